@@ -1,0 +1,454 @@
+#include "DataModule.h"
+#include "Prompter.h"
+#include "db/AppPaths.h"
+#include "db/IniFile.h"
+#include "db/SqlHelpers.h"
+#include <QDate>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTime>
+
+TDMSTOK* DMSTOK = nullptr;
+
+TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
+    : QObject(parent), m_conn(Conn), m_central(qsirket)
+{
+    setObjectName(QStringLiteral("DMSTOK"));
+    DMSTOK = this;
+    QCIKTI = addDataset(QStringLiteral("QCIKTI"), QStringLiteral("SELECT * FROM RAPOR"));
+    QLOGLISTE = addDataset(QStringLiteral("QLOGLISTE"), QStringLiteral("SELECT * FROM LOG WHERE /**/ 1=1 /**/"));
+    QSorgu = addDataset(QStringLiteral("QSorgu"), QString());
+    QB_CariKart = addDataset(QStringLiteral("QB_CariKart"), QStringLiteral("SELECT * FROM  B_CariKart"));
+    QKasa = addDataset(QStringLiteral("QKasa"), QStringLiteral("SELECT * FROM B_Kasa"));
+    QIptal = addDataset(QStringLiteral("QIptal"), QStringLiteral("SELECT * from B_Iptal"));
+    QUyari = addDataset(QStringLiteral("QUyari"), QStringLiteral("SELECT * from B_Rez"));
+    QMasaRez = addDataset(QStringLiteral("QMasaRez"), QStringLiteral("SELECT * from B_MasaRez"));
+    QMasaGrup = addDataset(QStringLiteral("QMasaGrup"), QStringLiteral("SELECT * from B_MasaGrup"));
+    QDEPARTMAN = addDataset(QStringLiteral("QDEPARTMAN"), QStringLiteral("SELECT * from DEPARTMAN WHERE VEVOVE=1"));
+    QB_Menu = addDataset(QStringLiteral("QB_Menu"), QStringLiteral("SELECT * FROM B_Menu"));
+    QB_Zaman = addDataset(QStringLiteral("QB_Zaman"), QStringLiteral("SELECT * FROM B_Zaman"));
+    QB_VevoveTipi = addDataset(QStringLiteral("QB_VevoveTipi"), QStringLiteral("SELECT * FROM B_VevoveTipi"));
+    QB_MisafirTipi = addDataset(QStringLiteral("QB_MisafirTipi"), QStringLiteral("SELECT * FROM B_MisafirTipi"));
+    QB_SalonDuzen = addDataset(QStringLiteral("QB_SalonDuzen"), QStringLiteral("SELECT * FROM B_SalonDuzen"));
+    QB_Ekip = addDataset(QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY KODU ASC"));
+    QB_Susle = addDataset(QStringLiteral("QB_Susle"), QStringLiteral("SELECT * FROM B_Susle"));
+    QB_Muzik = addDataset(QStringLiteral("QB_Muzik"), QStringLiteral("SELECT * FROM B_Muzik"));
+    QB_Havai = addDataset(QStringLiteral("QB_Havai"), QStringLiteral("SELECT * FROM B_Havai"));
+    QOzelGunler = addDataset(QStringLiteral("QOzelGunler"), QStringLiteral("SELECT * from B_OzelGunler"));
+    QRez = addDataset(QStringLiteral("QRez"), QStringLiteral("SELECT * FROM B_Rez"));
+    yQbanket = addDataset(QStringLiteral("yQbanket"), QStringLiteral("SELECT * FROM B_Rez"));
+    yQhesap = addDataset(QStringLiteral("yQhesap"), QStringLiteral("SELECT * FROM B_Kasa"));
+    QYDEPARTMAN = addDataset(QStringLiteral("QYDEPARTMAN"), QStringLiteral("SELECT * FROM DEPARTMAN"));
+    qvsdoviz = addDataset(QStringLiteral("qvsdoviz"), QStringLiteral("SELECT * FROM b_vdoviz"));
+    TAyar = addDataset(QStringLiteral("TAyar"),
+                       QStringLiteral("SELECT * FROM AYAR WHERE Ayar<>'Yonetici sifresi' AND Modul='VEVOVE'"));
+    q = QSqlQuery(m_conn->db());
+}
+
+TDMSTOK::~TDMSTOK()
+{
+    q = QSqlQuery();
+    if (DMSTOK == this)
+        DMSTOK = nullptr;
+}
+
+SqlDataset* TDMSTOK::addDataset(const QString& name, const QString& sql)
+{
+    auto* d = new SqlDataset(name, m_conn, sql, this);
+    m_datasetList << d;
+    m_byName.insert(name, d);
+    return d;
+}
+
+SqlDataset* TDMSTOK::dataset(const QString& name) const { return m_byName.value(name); }
+
+QMap<QString, SqlDataset*> TDMSTOK::reportDatasets() const
+{
+    return {
+        {QStringLiteral("DMQRez"), QRez},
+        {QStringLiteral("DMyQbanket"), yQbanket},
+        {QStringLiteral("DMyQhesap"), yQhesap},
+        {QStringLiteral("DMYQDEPATMAN"), QYDEPARTMAN},
+        {QStringLiteral("DMVdoviz"), qvsdoviz},
+        {QStringLiteral("DMQkasa"), QKasa},
+        {QStringLiteral("DMQB_CariKart"), QB_CariKart},
+        {QStringLiteral("DMIptal"), QIptal},
+        {QStringLiteral("DMQUyari"), QUyari},
+        {QStringLiteral("DMMasaRez"), QMasaRez},
+        {QStringLiteral("DMDEPARTMAN"), QDEPARTMAN},
+        {QStringLiteral("DMQB_Menu"), QB_Menu},
+        {QStringLiteral("DMQB_Zaman"), QB_Zaman},
+        {QStringLiteral("DMQB_VevoveTipi"), QB_VevoveTipi},
+        {QStringLiteral("DMQB_MisafirTipi"), QB_MisafirTipi},
+        {QStringLiteral("DMqB_SalonDuzen"), QB_SalonDuzen},
+        {QStringLiteral("DMQB_Ekip"), QB_Ekip},
+        {QStringLiteral("DMQSusle"), QB_Susle},
+        {QStringLiteral("DMQB_Muzik"), QB_Muzik},
+        {QStringLiteral("DMQB_Havai"), QB_Havai},
+        {QStringLiteral("DMQOzelGunler"), QOzelGunler},
+        {QStringLiteral("DBQLOGLISTE"), QLOGLISTE},
+    };
+}
+
+QSqlQuery TDMSTOK::newQuery() const { return QSqlQuery(m_conn->db()); }
+
+// ---------------------------------------------------------------- rights
+
+bool TDMSTOK::loadRights()
+{
+    QSqlQuery y(m_central->db());
+    y.setForwardOnly(true);
+    if (!y.exec(QStringLiteral("SELECT * FROM %1 WHERE MODUL='B'").arg(m_central->dialect().centralTable(QStringLiteral("YETKI"))))) {
+        m_lastError = y.lastError().text();
+        return false;
+    }
+    m_rights.clear();
+    const QSqlRecord rec = y.record();
+    while (y.next()) {
+        if (y.value(QStringLiteral("KODU")).toString() != UserCode)
+            continue;
+        const QString form = y.value(QStringLiteral("FORM")).toString();
+        if (m_rights.contains(form))
+            continue; // the first row of a form counts, as a locate would find it
+        QHash<QString, bool> cols;
+        for (int i = 0; i < rec.count(); ++i)
+            cols.insert(rec.fieldName(i).toUpper(), y.value(i).toBool());
+        m_rights.insert(form, cols);
+    }
+    m_rightsLoaded = true;
+    return true;
+}
+
+bool TDMSTOK::HasRight(const QString& formName, const QString& rightName)
+{
+    if (!m_rightsLoaded && !loadRights())
+        return false;
+    const auto it = m_rights.constFind(formName);
+    if (it == m_rights.constEnd())
+        return false;
+    return it->value(rightName.toUpper(), false);
+}
+
+// ---------------------------------------------------------------- settings
+
+QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QString& def)
+{
+    QSqlQuery Q1(m_conn->db());
+    Q1.prepare(QStringLiteral("SELECT Deger FROM AYAR WHERE Bolum= :Bolum AND Modul= :Modul AND Ayar= :Ayar"));
+    Q1.bindValue(QStringLiteral(":Bolum"), bolum);
+    Q1.bindValue(QStringLiteral(":Modul"), QStringLiteral("VEVOVE"));
+    Q1.bindValue(QStringLiteral(":Ayar"), ayar);
+    if (Q1.exec() && Q1.next())
+        return Q1.value(0).toString();
+    Q1.finish();
+    QSqlQuery ins(m_conn->db());
+    ins.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:Bolum,:Modul,:Ayar,:Deger)"));
+    ins.bindValue(QStringLiteral(":Bolum"), bolum);
+    ins.bindValue(QStringLiteral(":Modul"), QStringLiteral("VEVOVE"));
+    ins.bindValue(QStringLiteral(":Ayar"), ayar);
+    ins.bindValue(QStringLiteral(":Deger"), def);
+    if (!ins.exec())
+        m_lastError = ins.lastError().text();
+    return def;
+}
+
+QString TDMSTOK::ReadIniSetting(const QString& baseName, const QString& section, const QString& key, const QString& def)
+{
+    const QString s = section.isEmpty() ? QStringLiteral("XXX") : section;
+    const QString k = key.isEmpty() ? QStringLiteral("XXX") : key;
+    IniFile ini(AppPaths::exeFile(baseName + QStringLiteral(".Ini")));
+    QString v = ini.value(s, k, QString());
+    if (v.isEmpty()) {
+        v = def;
+        ini.setValue(s, k, def);
+    }
+    ini.save();
+    return v;
+}
+
+QString TDMSTOK::ReadAppIniSetting(const QString& section, const QString& key, const QString& def)
+{
+    return ReadIniSetting(AppPaths::exeBaseName(), section, key, def);
+}
+
+// ---------------------------------------------------------------- audit
+
+bool TDMSTOK::WriteLog(const QString& kayitNo, const QString& islem, const QString& tablo, const QString& kullanici,
+                       const QString& degisiklik)
+{
+    QSqlQuery QLOGEKLE(m_conn->db());
+    QLOGEKLE.prepare(QStringLiteral("INSERT INTO LOG(TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK) "
+                                    "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"));
+    QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate().toString(Qt::ISODate));
+    QLOGEKLE.bindValue(QStringLiteral(":SAAT"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    QLOGEKLE.bindValue(QStringLiteral(":KULLANICI"), kullanici.left(UserLabelWidth));
+    QLOGEKLE.bindValue(QStringLiteral(":ISLEM"), islem);
+    QLOGEKLE.bindValue(QStringLiteral(":TABLO"), tablo);
+    QLOGEKLE.bindValue(QStringLiteral(":KAYITNO"), kayitNo);
+    QLOGEKLE.bindValue(QStringLiteral(":DEGISIKLIK"), degisiklik);
+    if (!QLOGEKLE.exec()) {
+        m_lastError = QLOGEKLE.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString ChangeDescription(const QList<ColumnChange>& columns)
+{
+    QString r;
+    for (const ColumnChange& c : columns)
+        if (c.oldText != c.newText)
+            r += c.column + QStringLiteral(": ") + c.oldText + QStringLiteral(" --> ") + c.newText + QStringLiteral("/ ");
+    return r;
+}
+
+// ---------------------------------------------------------------- SQL
+
+bool TDMSTOK::TryRunSql(const QString& sql)
+{
+    q.finish();
+    q = QSqlQuery(m_conn->db());
+    // A text that does not begin with SELECT is executed; its result cannot be read.
+    const bool select = sql.left(6).toUpper() == QStringLiteral("SELECT");
+    if (!select)
+        q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    if (select)
+        q.first();
+    else
+        q.finish();
+    return true;
+}
+
+bool TDMSTOK::RunSql(const QString& sql)
+{
+    if (TryRunSql(sql))
+        return true;
+    ShowDbError(m_lastError);
+    return false;
+}
+
+void TDMSTOK::ShowDbError(const QString& error) const
+{
+    Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
+}
+
+bool TDMSTOK::OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy)
+{
+    query->close();
+    query->setSql(QStringLiteral("SELECT * FROM %1 %2 %3")
+                      .arg(table, where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where,
+                           orderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + orderBy));
+    if (!query->open()) {
+        m_lastError = query->lastError();
+        ShowDbError(m_lastError);
+        return false;
+    }
+    return true;
+}
+
+void TDMSTOK::TransactionStep(int step)
+{
+    switch (step) {
+    case 0:
+        if (!m_conn->inTransaction())
+            m_conn->beginTransaction();
+        break;
+    case 1:
+        if (m_conn->inTransaction())
+            m_conn->commit();
+        break;
+    case 2:
+        if (m_conn->inTransaction())
+            m_conn->rollback();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TDMSTOK::RunInTransaction(const std::function<bool()>& body)
+{
+    TransactionStep(0);
+    if (!m_conn->inTransaction()) {
+        m_lastError = m_conn->errorText();
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = body();
+    } catch (...) {
+        TransactionStep(2);
+        throw;
+    }
+    if (!ok) {
+        TransactionStep(2);
+        return false;
+    }
+    if (!m_conn->commit()) {
+        m_lastError = m_conn->errorText();
+        return false;
+    }
+    return true;
+}
+
+bool TDMSTOK::RequeryAndLocate(SqlDataset* dataset, const QString& keyField, const QVariant& keyValue)
+{
+    if (!dataset->requery()) {
+        m_lastError = dataset->lastError();
+        ShowDbError(m_lastError);
+        return false;
+    }
+    if (!dataset->isEmpty())
+        dataset->locate(keyField, keyValue);
+    return true;
+}
+
+bool TDMSTOK::RefreshKeepPosition(SqlDataset* dataset, const QString& keyField)
+{
+    const int key = dataset->isOpen() && dataset->currentRow() >= 0 ? dataset->field(keyField).toInt() : 0;
+    if (!dataset->requery()) {
+        m_lastError = dataset->lastError();
+        ShowDbError(m_lastError);
+        return false;
+    }
+    if (!dataset->isEmpty())
+        dataset->locate(keyField, key);
+    return true;
+}
+
+bool TDMSTOK::FillListFromTable(QStringList& items, const QString& table, const QString& field, const QString& orderBy)
+{
+    QSqlQuery t(m_conn->db());
+    t.setForwardOnly(true);
+    if (!t.exec(QStringLiteral("SELECT %1 FROM %2 %3")
+                    .arg(field, table, orderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + orderBy))) {
+        m_lastError = t.lastError().text();
+        ShowDbError(m_lastError);
+        return false;
+    }
+    while (t.next())
+        items << t.value(0).toString();
+    return true;
+}
+
+bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)
+{
+    if (!statement.exec()) {
+        m_lastError = statement.lastError().text();
+        return false;
+    }
+    if (newId) {
+        QSqlQuery idq(m_conn->db());
+        if (!idq.exec(m_conn->dialect().lastInsertIdSql()) || !idq.next()) {
+            m_lastError = idq.lastError().text();
+            return false;
+        }
+        *newId = idq.value(0);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TDMSTOK::ShowWarning(const QString& text) const { Prompter::instance().warning(text); }
+
+int TDMSTOK::AskChoice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled) const
+{
+    return Prompter::instance().choice(question, caption1, caption2, button3Enabled);
+}
+
+bool TDMSTOK::Confirm(const QString& question) const
+{
+    return AskChoice(question, QStringLiteral("Evet"), QStringLiteral("Hayır"), false) == 1;
+}
+
+bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
+{
+    // The workbook is an .xlsx (the writer makes Office Open XML files).
+    const QString ext = QStringLiteral("xlsx");
+    QString filter = QStringLiteral("# Dosyasi|*.#");
+    filter.replace(QLatin1Char('#'), ext.toUpper());
+    const int bar = filter.indexOf(QLatin1Char('|'));
+    const QString qtFilter = filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1).replace(ext.toUpper(), ext) + QLatin1Char(')');
+    QString file = Prompter::instance().saveFileName(QStringLiteral("Kaydet"), qtFilter, ext);
+    if (file.isEmpty())
+        return false;
+    if (!file.endsWith(QStringLiteral(".") + ext, Qt::CaseInsensitive))
+        file += QStringLiteral(".") + ext;
+    QString error;
+    if (!WriteXlsx(file, grid, &error)) {
+        ShowWarning(error);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- balances
+
+double TDMSTOK::RecalcAccountBalances(const QString& customerCode)
+{
+    const QString code = SqlStr(customerCode);
+    auto sum3 = [this](const QString& sql, double out[3]) {
+        out[0] = out[1] = out[2] = 0;
+        if (!RunSql(sql))
+            return false;
+        if (q.isValid())
+            for (int i = 0; i < 3; ++i)
+                out[i] = q.value(i).toDouble();
+        return true;
+    };
+    double col[3], pay[3], openCol[3], openPay[3];
+    sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
+                        "FROM B_Kasa WHERE (GC= 'T') AND KODU=") + code, col);
+    sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
+                        "FROM B_Kasa WHERE (GC= 'O') AND KODU=") + code, pay);
+    sum3(QStringLiteral("SELECT COALESCE((D_TAHSIL_TL),0) D_TAHSIL_TL,COALESCE((D_TAHSIL_USD),0) D_TAHSIL_USD, "
+                        "COALESCE((D_TAHSIL_EURO),0) D_TAHSIL_EURO FROM B_CariKart WHERE KODU=") + code, openCol);
+    sum3(QStringLiteral("SELECT COALESCE((D_ODEME_TL),0) D_ODEME_TL,COALESCE((D_ODEME_USD),0) D_ODEME_USD, "
+                        "COALESCE((D_ODEME_EURO),0) D_ODEME_EURO FROM B_CariKart WHERE  KODU=") + code, openPay);
+    double bookings = 0;
+    if (RunSql(QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU=") + code) && q.isValid())
+        bookings = q.value(0).toDouble();
+    BalanceTL = (col[0] + openCol[0]) - (pay[0] + openPay[0] + bookings);
+    BalanceUSD = (col[1] + openCol[1]) - (pay[1] + openPay[1]);
+    BalanceEURO = (col[2] + openCol[2]) - (pay[2] + openPay[2]);
+    RunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=%1, BAKIYE_USD=%2, BAKIYE_EURO=%3 WHERE KODU=%4")
+               .arg(FloatToSqlStr(BalanceTL), FloatToSqlStr(BalanceUSD), FloatToSqlStr(BalanceEURO), code));
+    return BalanceTL;
+}
+
+// ---------------------------------------------------------------- codes
+
+QString ReverseStr(const QString& s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (int i = s.size() - 1; i >= 0; --i)
+        r += s[i];
+    return r;
+}
+
+QString NextCode(const QString& code)
+{
+    QString r = ReverseStr(code);
+    for (int i = 0; i < r.size(); ++i) {
+        const QChar c = r[i];
+        if (c == QLatin1Char('9')) {
+            r[i] = QLatin1Char('0');
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('8')) {
+            r[i] = QChar(c.unicode() + 1);
+            break;
+        } else if (c == QLatin1Char('Z')) {
+            r[i] = QLatin1Char('A');
+        } else {
+            r[i] = QChar(c.unicode() + 1);
+            break;
+        }
+    }
+    return ReverseStr(r);
+}

@@ -1,0 +1,113 @@
+#pragma once
+#include "ExportTable.h"
+#include "SqlDataset.h"
+#include "db/DbConnection.h"
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// The data module: the one place of shared services (rights, settings, audit log, transactions,
+// messages, SQL on a scratch query, requery-and-locate, Excel export, customer balances, next code)
+// and of the shared datasets that list and edit windows work on.
+class TDMSTOK : public QObject {
+    Q_OBJECT
+public:
+    // Conn is the company catalog, qsirket the central one; neither is owned.
+    TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent = nullptr);
+    ~TDMSTOK() override;
+
+    DbConnection& Conn() const { return *m_conn; }
+    DbConnection& qsirket() const { return *m_central; }
+
+    // Values kept after login.
+    QString UserLabel;
+    QString UserCode;
+    bool SysAdmin = false;
+    QString CompanyYear;
+    double BalanceTL = 0, BalanceUSD = 0, BalanceEURO = 0;
+
+    static constexpr int UserLabelWidth = 20; // KULLANICI / SONKULLANICI columns
+    // UserLabel cut to the width of the columns it is written into.
+    QString UserLabelForColumn() const { return UserLabel.left(UserLabelWidth); }
+
+    // --- services ---
+    bool HasRight(const QString& formName, const QString& rightName);
+    QString ReadSetting(const QString& bolum, const QString& ayar, const QString& def);
+    QString ReadIniSetting(const QString& baseName, const QString& section, const QString& key, const QString& def);
+    QString ReadAppIniSetting(const QString& section, const QString& key, const QString& def);
+    bool WriteLog(const QString& kayitNo, const QString& islem, const QString& tablo, const QString& kullanici,
+                  const QString& degisiklik);
+
+    // Runs Sql on the scratch query q: a text starting with SELECT is opened (read the result from q),
+    // anything else executed. A failure shows the database error and returns false.
+    bool RunSql(const QString& sql);
+    // The same without showing the error (callers with a message of their own).
+    bool TryRunSql(const QString& sql);
+    QSqlQuery q;           // the scratch query
+    QString lastError() const { return m_lastError; }
+    // The standard error box of the program for a database error.
+    void ShowDbError(const QString& error) const;
+
+    bool OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy);
+    void TransactionStep(int step);
+    // Runs body inside one transaction: commits when it returns true, rolls back at once otherwise.
+    // Joins a transaction that is already open and then rolls that back on failure too, so that a
+    // failed save never leaves half its rows behind.
+    bool RunInTransaction(const std::function<bool()>& body);
+    bool RequeryAndLocate(SqlDataset* dataset, const QString& keyField, const QVariant& keyValue);
+    bool RefreshKeepPosition(SqlDataset* dataset, const QString& keyField);
+    bool FillListFromTable(QStringList& items, const QString& table, const QString& field, const QString& orderBy);
+
+    void ShowWarning(const QString& text) const;
+    int AskChoice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled) const;
+    bool Confirm(const QString& question) const;
+
+    // Asks for a file name and writes the grid's shown rows as an Excel workbook; false when cancelled or failed.
+    bool ExportGridToXls(const ExportTable& grid);
+
+    double RecalcAccountBalances(const QString& customerCode);
+
+    // Executes a prepared statement of the record protocol; on an INSERT reads back the new key.
+    // Errors are left to the caller (lastError()).
+    bool ExecRecord(QSqlQuery& statement, QVariant* newId = nullptr);
+
+    // --- shared datasets ---
+    SqlDataset* dataset(const QString& name) const;    // by the name used in the code ("QIptal")
+    QList<SqlDataset*> datasets() const { return m_datasetList; }
+    // Report datasets by the names templates use ("DMIptal" -> QIptal ...).
+    QMap<QString, SqlDataset*> reportDatasets() const;
+    SqlDataset *QCIKTI, *QLOGLISTE, *QSorgu, *QB_CariKart, *QKasa, *QIptal, *QUyari, *QMasaRez, *QMasaGrup,
+        *QDEPARTMAN, *QB_Menu, *QB_Zaman, *QB_VevoveTipi, *QB_MisafirTipi, *QB_SalonDuzen, *QB_Ekip, *QB_Susle,
+        *QB_Muzik, *QB_Havai, *QOzelGunler, *QRez, *yQbanket, *yQhesap, *QYDEPARTMAN, *qvsdoviz, *TAyar;
+
+    // The print header row (report dataset "DMTBLBASLIK").
+    struct { QString secenek, secenek2; bool open = false; } TBLBASLIK;
+
+    // Prepares a query on the company catalog.
+    QSqlQuery newQuery() const;
+
+private:
+    SqlDataset* addDataset(const QString& name, const QString& sql);
+    bool loadRights();
+
+    DbConnection* m_conn;
+    DbConnection* m_central;
+    QString m_lastError;
+    bool m_rightsLoaded = false;
+    QHash<QString, QHash<QString, bool>> m_rights; // FORM -> column -> value, for UserCode
+    QList<SqlDataset*> m_datasetList;
+    QMap<QString, SqlDataset*> m_byName;
+};
+
+extern TDMSTOK* DMSTOK;
+
+QString ReverseStr(const QString& s);
+QString NextCode(const QString& code);
+
+// The change description of an edit: "COL: old --> new/ " for each column whose text changed.
+struct ColumnChange { QString column, oldText, newText; };
+QString ChangeDescription(const QList<ColumnChange>& columns);

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// What an Excel export or a print needs of a grid: the columns shown, in their order and with
+// their captions, and exactly the rows shown.
+class ExportTable {
+public:
+    enum class Kind { Text, Number, Money, Date, DateTime, Flag };
+    virtual ~ExportTable() = default;
+    virtual int columnCount() const = 0;
+    virtual QString caption(int column) const = 0;
+    virtual Kind kind(int column) const { Q_UNUSED(column); return Kind::Text; }
+    virtual int rowCount() const = 0;
+    virtual QVariant value(int row, int column) const = 0;
+};
+
+// Writes the table as an .xlsx workbook (one sheet, a header row, typed cells).
+bool WriteXlsx(const QString& path, const ExportTable& table, QString* error, const QString& sheetName = QStringLiteral("Liste"));

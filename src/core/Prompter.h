@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Every message, question, text prompt and file dialog of the program goes through the prompter.
+// The program installs the one with real dialogs; tests install a scripted one.
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Question, Error };
+    virtual ~Prompter() = default;
+
+    // The data module's warning dialog: caption "Uyarı", one button "Tamam".
+    virtual void warning(const QString& text) = 0;
+    // Three-button choice ("Evet"/"Hayır"/"Vazgec" by default captions): 1, 2, 3, or 0 when closed otherwise.
+    virtual int choice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled) = 0;
+    // The system's Yes/No message box.
+    virtual bool yesNo(const QString& text, const QString& caption, Icon icon) = 0;
+    // The system's plain message box with one OK button.
+    virtual void message(const QString& text, const QString& caption = QString(), Icon icon = Icon::None) = 0;
+    // A text input box; false when cancelled.
+    virtual bool inputText(const QString& caption, const QString& prompt, QString* value) = 0;
+    // A file to save to; empty when cancelled. filter as "Excel Dosyasi (*.xlsx)".
+    virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) = 0;
+    // Runs a window modally and returns its result (QDialog::Accepted/Rejected or the window's own code).
+    virtual int runModal(QWidget* window) = 0;
+
+    static Prompter& instance();
+    // Installs p (not owned); returns the previous one.
+    static Prompter* install(Prompter* p);
+};

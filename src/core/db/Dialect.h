@@ -1,0 +1,40 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The few places where the two engines speak SQL differently. Statements are written once and
+// ask the dialect only for these pieces.
+class Dialect {
+public:
+    enum class Engine { SQLite, SQLServer };
+    virtual ~Dialect() = default;
+    virtual Engine engine() const = 0;
+
+    // A date as a quoted SQL literal: '2025-03-05' on SQLite, '05.03.2025' on SQL Server.
+    virtual QString dateLiteral(const QDate& d) const = 0;
+    // "SELECT ..." limited to its first row.
+    virtual QString selectFirst(const QString& selectStatement) const = 0;
+    // The statement that reads back the key of the row just inserted on this connection.
+    virtual QString lastInsertIdSql() const = 0;
+    // String concatenation of SQL expressions.
+    virtual QString concat(const QStringList& parts) const = 0;
+    // Condition: the date column lies in the current month of the server.
+    virtual QString inCurrentMonth(const QString& column) const = 0;
+    // Today's date as an SQL expression.
+    virtual QString today() const = 0;
+    // A text cast of an expression of at most n characters.
+    virtual QString castText(const QString& expr, int n) const = 0;
+    // Statements run right after a connection opens.
+    virtual QStringList afterOpen() const = 0;
+    // A table of the central catalog as seen from a connection to the central catalog.
+    virtual QString centralTable(const QString& table) const = 0;
+    // "BEGIN TRANSACTION" etc are left to Qt's driver.
+
+    static const Dialect& sqlite();
+    static const Dialect& sqlServer();
+};
+
+// The dialect of the company connection, used by helpers that build SQL text without one at hand.
+const Dialect& currentDialect();
+void setCurrentDialect(const Dialect& d);

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Passwords of [USER] are stored as "pbkdf2$<iterations>$<salt hex>$<hash hex>" (PBKDF2-HMAC-SHA256).
+QString HashPassword(const QString& password);
+bool IsPasswordHash(const QString& stored);
+bool VerifyPassword(const QString& password, const QString& stored);

@@ -1,0 +1,82 @@
+#include "SqlHelpers.h"
+#include "AppPaths.h"
+#include "Dialect.h"
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+QString SqlStr(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+QString SqlDate(const QDate& d) { return currentDialect().dateLiteral(d); }
+
+int DaysInMonthOf(const QDate& d) { return QDate(d.year(), d.month(), 1).daysInMonth(); }
+
+QString FloatToSqlStr(double x) { return QString::number(x, 'f', 2); }
+
+QString LikeEscape(const QString& s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+QString ExeIniValueIn(const QString& file, const QString& name, const QString& def)
+{
+    QStringList lines;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (QString& l : lines)
+            if (l.endsWith(QLatin1Char('\r')))
+                l.chop(1);
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        f.close();
+    }
+    int emptyAt = -1;
+    QString value;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int eq = lines[i].indexOf(QLatin1Char('='));
+        if (eq < 0 || lines[i].left(eq).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString v = lines[i].mid(eq + 1);
+        if (!v.isEmpty()) {
+            value = v;
+            emptyAt = -2;
+            break;
+        }
+        if (emptyAt == -1)
+            emptyAt = i;
+    }
+    if (emptyAt != -2) {
+        value = def;
+        if (def.isEmpty()) {
+            if (emptyAt >= 0)
+                lines.removeAt(emptyAt);
+        } else if (emptyAt >= 0) {
+            lines[emptyAt] = name + QLatin1Char('=') + def;
+        } else {
+            lines << name + QLatin1Char('=') + def;
+        }
+    }
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        out.write(lines.join(QLatin1Char('\n')).toUtf8());
+        if (!lines.isEmpty())
+            out.write("\n");
+        out.commit();
+    }
+    return value;
+}
+
+QString ExeIniValue(const QString& name, const QString& def) { return ExeIniValueIn(AppPaths::workstationIni(), name, def); }

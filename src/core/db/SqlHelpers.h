@@ -1,0 +1,17 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// S in single quotes, every quote inside doubled.
+QString SqlStr(const QString& s);
+// A date as the quoted literal of the current dialect.
+QString SqlDate(const QDate& d);
+int DaysInMonthOf(const QDate& d);
+// Two decimals and a point, whatever the locale: 1234.5 -> 1234.50
+QString FloatToSqlStr(double x);
+// The value of a Name=Value line of the workstation file; appends or fills Name=Default when missing.
+QString ExeIniValue(const QString& name, const QString& def);
+// The same on a named file (the workstation file by default).
+QString ExeIniValueIn(const QString& file, const QString& name, const QString& def);
+// Escapes % _ [ in a value meant for LIKE ... ESCAPE '\'.
+QString LikeEscape(const QString& s);

@@ -1,0 +1,106 @@
+#include "WidgetPrompter.h"
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon toIcon(Prompter::Icon i)
+{
+    switch (i) {
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::Error: return QMessageBox::Critical;
+    case Prompter::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+}
+
+void WidgetPrompter::warning(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Uyarı"), text, QMessageBox::NoButton, parentWindow());
+    box.setTextFormat(Qt::AutoText);
+    box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int WidgetPrompter::choice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Onay"), question, QMessageBox::NoButton, parentWindow());
+    QPushButton* b1 = box.addButton(caption1, QMessageBox::YesRole);
+    QPushButton* b2 = box.addButton(caption2, QMessageBox::NoRole);
+    QPushButton* b3 = box.addButton(QStringLiteral("Vazgec"), QMessageBox::RejectRole);
+    b3->setEnabled(button3Enabled);
+    box.setDefaultButton(b1);
+    box.exec();
+    QAbstractButton* c = box.clickedButton();
+    if (c == b1)
+        return 1;
+    if (c == b2)
+        return 2;
+    if (c == b3 && button3Enabled)
+        return 3;
+    return 0;
+}
+
+bool WidgetPrompter::yesNo(const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox box(toIcon(icon), caption, text, QMessageBox::NoButton, parentWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void WidgetPrompter::message(const QString& text, const QString& caption, Icon icon)
+{
+    QMessageBox box(toIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    QMessageBox::NoButton, parentWindow());
+    box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool WidgetPrompter::inputText(const QString& caption, const QString& prompt, QString* value)
+{
+    bool ok = false;
+    const QString r = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, *value, &ok);
+    if (ok)
+        *value = r;
+    return ok;
+}
+
+QString WidgetPrompter::saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix)
+{
+    QFileDialog dlg(parentWindow(), caption, QString(), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+int WidgetPrompter::runModal(QWidget* window)
+{
+    if (auto* dlg = qobject_cast<QDialog*>(window))
+        return dlg->exec();
+    // A plain window shown modally: wait until it is closed.
+    QPointer<QWidget> w(window);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    QEventLoop loop;
+    while (w && w->isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "core/Prompter.h"
+
+// The prompter of the running program: real message boxes, input and file dialogs.
+class WidgetPrompter : public Prompter {
+public:
+    void warning(const QString& text) override;
+    int choice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled) override;
+    bool yesNo(const QString& text, const QString& caption, Icon icon) override;
+    void message(const QString& text, const QString& caption, Icon icon) override;
+    bool inputText(const QString& caption, const QString& prompt, QString* value) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    int runModal(QWidget* window) override;
+};

@@ -1,0 +1,6 @@
+#include "RegisterWindows.h"
+#include "core/ui/WindowRegistry.h"
+
+void RegisterReservationWindows()
+{
+}

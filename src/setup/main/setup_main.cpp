@@ -1,0 +1,44 @@
+#include "core/db/AppPaths.h"
+#include "core/db/ConnectionString.h"
+#include "setup/Installer.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+// banket-setup [--demo] [--company KODU] [--name ADI] [--admin-password P]
+// Creates the embedded installation beside the executable; an existing one is left as it is.
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Banket salon yönetimi kurulumu"));
+    p.addHelpOption();
+    QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Örnek tanımlar ve rezervasyonlar ekle"));
+    QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Şirket kodu"), QStringLiteral("kodu"), QStringLiteral("01"));
+    QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Şirket adı"), QStringLiteral("adi"), QStringLiteral("DEMO ŞİRKET"));
+    QCommandLineOption pass(QStringLiteral("admin-password"), QStringLiteral("Yönetici şifresi"), QStringLiteral("sifre"));
+    QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Programın klasörü (Database.ini'nin yeri)"), QStringLiteral("klasor"));
+    p.addOptions({demo, company, name, pass, dir});
+    p.process(app);
+    if (p.isSet(dir))
+        AppPaths::setExeDir(p.value(dir));
+
+    QTextStream out(stdout);
+    if (ReadEngineSettings().engine.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0) {
+        out << "Database.ini SQL Server kullanıyor; kataloglar schema/sqlserver betikleriyle sunucuda oluşturulmalıdır.\n";
+        return 2;
+    }
+    BuildConnectionString(QStringLiteral("TRUVANEL")); // completes Database.ini with its defaults
+    InstallOptions o;
+    o.demo = p.isSet(demo);
+    o.companyCode = p.value(company);
+    o.companyName = p.value(name);
+    o.adminPassword = p.value(pass);
+    QString error;
+    if (!Installer::installSqlite(o, &error)) {
+        out << "Kurulum başarısız: " << error << "\n";
+        return 1;
+    }
+    out << "Kurulum hazır: " << AppPaths::exeFile(ReadEngineSettings().dataDir) << "\n";
+    return 0;
+}

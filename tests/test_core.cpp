@@ -1,0 +1,490 @@
+// Helper routines, connection strings, the SQL dialects, Turkish text and the data-module services.
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/DataModule.h"
+#include "core/db/AppPaths.h"
+#include "core/db/ConnectionString.h"
+#include "core/db/IniFile.h"
+#include "core/db/PasswordHash.h"
+#include "core/db/SqlHelpers.h"
+#include "core/db/TurkishText.h"
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sqlStr_data();
+    void sqlStr();
+    void sqlDate();
+    void daysInMonthOf_data();
+    void daysInMonthOf();
+    void floatToSqlStr_data();
+    void floatToSqlStr();
+    void nextCode_data();
+    void nextCode();
+    void exeIniValue();
+    void turkishCase();
+    void turkishLikeInSqlite_data();
+    void turkishLikeInSqlite();
+    void sqlServerDialect();
+    void buildConnectionStringFreshFolder();
+    void buildConnectionStringKeepsLiteralCase();
+    void missingCatalogIsReported();
+    void passwordHash();
+
+    void hasRight();
+    void readSetting();
+    void readAppIniSetting();
+    void runSql();
+    void transactionStep();
+    void runInTransactionRollsBack();
+    void writeLogCutsUserLabel();
+    void recalcAccountBalances();
+    void changeDescription();
+    void confirmAndChoice();
+    void exportGridToXls();
+};
+
+void TestCore::sqlStr_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("empty") << "" << "''";
+    QTest::newRow("plain") << "ABC" << "'ABC'";
+    QTest::newRow("apostrophe") << "D'Ali" << "'D''Ali'";
+    QTest::newRow("two") << "''" << "''''''";
+    QTest::newRow("turkish") << "İĞÜŞ" << "'İĞÜŞ'";
+}
+void TestCore::sqlStr()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(SqlStr(in), out);
+}
+
+void TestCore::sqlDate()
+{
+    setCurrentDialect(Dialect::sqlServer());
+    QCOMPARE(SqlDate(QDate(2025, 3, 5)), QStringLiteral("'05.03.2025'"));
+    setCurrentDialect(Dialect::sqlite());
+    QCOMPARE(SqlDate(QDate(2025, 3, 5)), QStringLiteral("'2025-03-05'"));
+}
+
+void TestCore::daysInMonthOf_data()
+{
+    QTest::addColumn<QDate>("d");
+    QTest::addColumn<int>("days");
+    QTest::newRow("feb 2024") << QDate(2024, 2, 10) << 29;
+    QTest::newRow("feb 2100") << QDate(2100, 2, 28) << 28;
+    QTest::newRow("feb 2000") << QDate(2000, 2, 1) << 29;
+    QTest::newRow("december") << QDate(2025, 12, 31) << 31;
+    QTest::newRow("april") << QDate(2025, 4, 30) << 30;
+}
+void TestCore::daysInMonthOf()
+{
+    QFETCH(QDate, d);
+    QFETCH(int, days);
+    QCOMPARE(DaysInMonthOf(d), days);
+}
+
+void TestCore::floatToSqlStr_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("one decimal") << 1234.5 << "1234.50";
+    QTest::newRow("rounded") << 2.005001 << "2.01";
+    QTest::newRow("negative") << -1200.0 << "-1200.00";
+    QTest::newRow("zero") << 0.0 << "0.00";
+    QTest::newRow("no thousands") << 1234567.891 << "1234567.89";
+}
+void TestCore::floatToSqlStr()
+{
+    QFETCH(double, x);
+    QFETCH(QString, out);
+    // A locale with a decimal comma must not leak into SQL text.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QCOMPARE(FloatToSqlStr(x), out);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestCore::nextCode_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("simple") << "0000001" << "0000002";
+    QTest::newRow("carry") << "T_00000009" << "T_00000010";
+    QTest::newRow("letter carry") << "A9" << "B0";
+    QTest::newRow("lower") << "a" << "b";
+    QTest::newRow("all nines") << "999" << "000";
+    QTest::newRow("all Z") << "ZZ" << "AA";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("seven") << "7" << "8";
+    QTest::newRow("nine") << "9" << "0";
+}
+void TestCore::nextCode()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(NextCode(in), out);
+    QCOMPARE(ReverseStr(ReverseStr(in)), in);
+}
+
+void TestCore::exeIniValue()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("banket.Ini"));
+    // A missing file is created with the one line.
+    QCOMPARE(ExeIniValueIn(file, QStringLiteral("Renk"), QStringLiteral("123")), QStringLiteral("123"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("Renk=123"));
+    f.close();
+    // The first default stays.
+    QCOMPARE(ExeIniValueIn(file, QStringLiteral("renk"), QStringLiteral("999")), QStringLiteral("123"));
+    // An empty value is filled in place; a section of the same file is kept.
+    WriteIniValue(file, QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("1"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+    f.write("Bos=\n");
+    f.close();
+    QCOMPARE(ExeIniValueIn(file, QStringLiteral("Bos"), QStringLiteral("7")), QStringLiteral("7"));
+    QCOMPARE(IniFile(file).value(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın")), QStringLiteral("1"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(text.count(QStringLiteral("Bos=")), 1);
+    QVERIFY(text.contains(QStringLiteral("Bos=7")));
+}
+
+void TestCore::turkishCase()
+{
+    QCOMPARE(trUpper(QStringLiteral("istanbul ılık")), QStringLiteral("İSTANBUL ILIK"));
+    QCOMPARE(trLower(QStringLiteral("İSTANBUL ILIK")), QStringLiteral("istanbul ılık"));
+    QVERIFY(trLike(QStringLiteral("iz%"), QStringLiteral("İZMİR")));
+    QVERIFY(!trLike(QStringLiteral("iz%"), QStringLiteral("IZMIR"))); // I is the capital of ı, not of i
+    QVERIFY(trLike(QStringLiteral("%50\\%%"), QStringLiteral("İndirim 50% ek"), QLatin1Char('\\')));
+    QVERIFY(!trLike(QStringLiteral("%50\\%%"), QStringLiteral("İndirim 500 ek"), QLatin1Char('\\')));
+}
+
+void TestCore::turkishLikeInSqlite_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("count");
+    QTest::newRow("i finds İ") << "ADI LIKE 'işl%'" << 1;
+    QTest::newRow("I finds ı") << "ADI LIKE 'IŞIK%'" << 1;
+    QTest::newRow("I does not find i") << "ADI LIKE '%ILIK'" << 0;
+    QTest::newRow("upper") << "UPPER(ADI)='IŞIK İLİK'" << 1;
+    QTest::newRow("lower") << "LOWER(ADI)='işlem'" << 1;
+    QTest::newRow("underscore") << "ADI LIKE '_ŞL%'" << 1;
+    QTest::newRow("escape") << "ADI LIKE '%\\_%' ESCAPE '\\'" << 1;
+}
+void TestCore::turkishLikeInSqlite()
+{
+    QFETCH(QString, where);
+    QFETCH(int, count);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TABLE T(ADI TEXT)")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO T VALUES('İŞLEM'),('ışık ilik'),('a_b')")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ") + where).toInt(), count);
+}
+
+void TestCore::sqlServerDialect()
+{
+    const Dialect& d = Dialect::sqlServer();
+    QCOMPARE(d.dateLiteral(QDate(2025, 3, 5)), QStringLiteral("'05.03.2025'"));
+    QCOMPARE(d.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
+             QStringLiteral("SELECT TOP 1 FISNO FROM B_Rez ORDER BY ID DESC"));
+    QCOMPARE(d.inCurrentMonth(QStringLiteral("TARIH")), QStringLiteral("(DATEDIFF(MONTH,TARIH,GETDATE())=0)"));
+    QCOMPARE(d.afterOpen(), QStringList{QStringLiteral("SET DATEFORMAT DMY")});
+    QCOMPARE(d.centralTable(QStringLiteral("YETKI")), QStringLiteral("TRUVANEL..YETKI"));
+    QCOMPARE(d.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A+B"));
+    QCOMPARE(d.lastInsertIdSql(), QStringLiteral("SELECT SCOPE_IDENTITY() AS ID"));
+    const Dialect& s = Dialect::sqlite();
+    QCOMPARE(s.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
+             QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1"));
+    QCOMPARE(s.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A || B"));
+}
+
+void TestCore::buildConnectionStringFreshFolder()
+{
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    const QString s = BuildConnectionString(QStringLiteral("TRUVANEL"));
+    const QString server = GetComputerNameStr() + QStringLiteral("\\SQLExpress");
+    QCOMPARE(s, QStringLiteral("Provider=SQLNCLI11.1;Persist security info=false;Initial Catalog=TRUVANEL;Data Source=%1;"
+                               "User ID=sa;Password=mirtolak").arg(server));
+    IniFile ini(DatabaseIniPath());
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("Server")), server);
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("Database")), QStringLiteral("TRUVANEL_2020"));
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("User")), QStringLiteral("sa"));
+    QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("Pass")), QStringLiteral("#DEFAULT#"));
+    // An empty catalog takes the Database key.
+    QVERIFY(BuildConnectionString(QString()).contains(QStringLiteral("Initial Catalog=TRUVANEL_2020;")));
+    // The engine keys are completed with their defaults too.
+    const EngineSettings e = ReadEngineSettings();
+    QCOMPARE(e.engine, QStringLiteral("SQLite"));
+    QCOMPARE(IniFile(DatabaseIniPath()).value(QStringLiteral("Database"), QStringLiteral("DataDir")), QStringLiteral("data"));
+    AppPaths::setExeDir(QString());
+}
+
+void TestCore::buildConnectionStringKeepsLiteralCase()
+{
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Server"), QStringLiteral("#default#"));
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), QStringLiteral("#default#"));
+    const QString s = BuildConnectionString(QStringLiteral("X"));
+    QVERIFY(s.contains(QStringLiteral("Data Source=#default#;")));
+    QVERIFY(s.endsWith(QStringLiteral("Password=#default#")));
+    // The password behind "#DEFAULT#" is a setting of the site.
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), QStringLiteral("#DEFAULT#"));
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("DefaultPass"), QStringLiteral("gizli"));
+    QVERIFY(BuildConnectionString(QStringLiteral("X")).endsWith(QStringLiteral("Password=gizli")));
+    AppPaths::setExeDir(QString());
+}
+
+void TestCore::missingCatalogIsReported()
+{
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    DbConnection c(QStringLiteral("missing"));
+    c.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY(!c.open());
+    QVERIFY(c.errorText().contains(QStringLiteral("TRUVANEL_99")));
+    QVERIFY(c.errorText().contains(QStringLiteral("bulunamadı")));
+    QVERIFY(!QFile::exists(DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_99"))));
+    AppPaths::setExeDir(QString());
+}
+
+void TestCore::passwordHash()
+{
+    const QString h = HashPassword(QStringLiteral("şifre1"));
+    QVERIFY(IsPasswordHash(h));
+    QVERIFY(!h.contains(QStringLiteral("şifre1")));
+    QVERIFY(VerifyPassword(QStringLiteral("şifre1"), h));
+    QVERIFY(!VerifyPassword(QStringLiteral("Şifre1"), h));
+    QVERIFY(HashPassword(QStringLiteral("şifre1")) != h); // salted
+    QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("x")));
+}
+
+// ---------------------------------------------------------------- data module
+
+void TestCore::hasRight()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.dm().HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE")));
+    QVERIFY(c.dm().HasRight(QStringLiteral("Rapor"), QStringLiteral("COGALT")));
+    QVERIFY(c.addUser(QStringLiteral("7"), QStringLiteral("AYŞE"), QString(), true,
+                      {QStringLiteral("Rez:LISTE,EKLE"), QStringLiteral("Kasa:")}));
+    c.loginAs(QStringLiteral("7"), QStringLiteral("AYŞE"), true);
+    QVERIFY(c.dm().HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE")));
+    QVERIFY(c.dm().HasRight(QStringLiteral("Rez"), QStringLiteral("EKLE")));
+    QVERIFY(!c.dm().HasRight(QStringLiteral("Rez"), QStringLiteral("SIL")));    // NULL column
+    QVERIFY(!c.dm().HasRight(QStringLiteral("Kasa"), QStringLiteral("LISTE"))); // row without rights
+    QVERIFY(!c.dm().HasRight(QStringLiteral("Tanim"), QStringLiteral("LISTE"))); // no row; SYSADMIN gives nothing
+    // Rights are read once and kept.
+    QSqlQuery q(c.qsirket().db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE YETKI SET SIL=1 WHERE KODU='7'")));
+    QVERIFY(!c.dm().HasRight(QStringLiteral("Rez"), QStringLiteral("SIL")));
+}
+
+void TestCore::readSetting()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM AYAR WHERE Ayar='SilNote'");
+    QCOMPARE(c.scalar(count).toInt(), 0);
+    QCOMPARE(c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(c.scalar(count).toInt(), 1);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT Modul FROM AYAR WHERE Ayar='SilNote'")).toString(), QStringLiteral("VEVOVE"));
+    // The stored value wins over a changed default; the row is inserted once.
+    QCOMPARE(c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("0")), QStringLiteral("1"));
+    QCOMPARE(c.scalar(count).toInt(), 1);
+    // A stored empty value stays empty.
+    QVERIFY(c.exec(QStringLiteral("UPDATE AYAR SET Deger='' WHERE Ayar='SilNote'")));
+    QCOMPARE(c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("1")), QString());
+    // The trailing blank of a key is part of it.
+    c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AYAR WHERE Ayar='Yıl Yontrol Et '")).toInt(), 1);
+}
+
+void TestCore::readAppIniSetting()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QCOMPARE(c.dm().ReadAppIniSetting(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("1")),
+             QStringLiteral("1"));
+    QCOMPARE(IniFile(c.path(QStringLiteral("banket.Ini"))).value(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın")),
+             QStringLiteral("1"));
+    WriteIniValue(c.path(QStringLiteral("banket.Ini")), QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("0"));
+    QCOMPARE(c.dm().ReadAppIniSetting(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("1")),
+             QStringLiteral("0"));
+    // Empty section and key are read as "XXX".
+    c.dm().ReadIniSetting(QStringLiteral("banket"), QString(), QString(), QStringLiteral("d"));
+    QCOMPARE(IniFile(c.path(QStringLiteral("banket.Ini"))).value(QStringLiteral("XXX"), QStringLiteral("XXX")), QStringLiteral("d"));
+}
+
+void TestCore::runSql()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.dm().RunSql(QStringLiteral("select count(*) from AYAR")));
+    QVERIFY(c.dm().q.isValid());
+    QCOMPARE(c.dm().q.value(0).toInt(), 0);
+    // A SELECT text that begins with a blank is executed, so no result can be read.
+    QVERIFY(c.dm().RunSql(QStringLiteral(" select count(*) from AYAR")));
+    QVERIFY(!c.dm().q.isValid());
+    // A failing statement shows the database error.
+    ScriptedPrompter p;
+    p.expectMessage();
+    QVERIFY(!c.dm().RunSql(QStringLiteral("UPDATE YOK SET A=1")));
+    VERIFY_PROMPTER(p);
+}
+
+void TestCore::transactionStep()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TDMSTOK& dm = c.dm();
+    dm.TransactionStep(1); // nothing open: nothing happens
+    dm.TransactionStep(0);
+    QVERIFY(c.Conn().inTransaction());
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('A','VEVOVE','k1','1')")));
+    dm.TransactionStep(0); // no nesting: ignored
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('A','VEVOVE','k2','1')")));
+    dm.TransactionStep(2); // one rollback undoes both
+    QVERIFY(!c.Conn().inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AYAR")).toInt(), 0);
+    dm.TransactionStep(0);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('A','VEVOVE','k3','1')")));
+    dm.TransactionStep(1);
+    dm.TransactionStep(2); // nothing open any more
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AYAR")).toInt(), 1);
+    dm.TransactionStep(7);
+    QVERIFY(!c.Conn().inTransaction());
+}
+
+void TestCore::runInTransactionRollsBack()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TDMSTOK& dm = c.dm();
+    const bool ok = dm.RunInTransaction([&] {
+        return dm.WriteLog(QStringLiteral("1"), QStringLiteral("DUZENLE"), QStringLiteral("B_Rez"), dm.UserLabel, QStringLiteral("x"))
+            && dm.TryRunSql(QStringLiteral("INSERT INTO YOK VALUES(1)"));
+    });
+    QVERIFY(!ok);
+    QVERIFY(!c.Conn().inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 0);
+    // A transaction opened before is rolled back too: nothing of a failed save stays.
+    dm.TransactionStep(0);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('A','VEVOVE','k','1')")));
+    QVERIFY(!dm.RunInTransaction([&] { return dm.TryRunSql(QStringLiteral("DELETE FROM YOK")); }));
+    QVERIFY(!c.Conn().inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AYAR")).toInt(), 0);
+    QVERIFY(dm.RunInTransaction([&] {
+        return dm.WriteLog(QStringLiteral("1"), QStringLiteral("SIL"), QStringLiteral("B_Rez"), dm.UserLabel, QStringLiteral("y"));
+    }));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), 1);
+}
+
+void TestCore::writeLogCutsUserLabel()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    c.dm().UserLabel = QStringLiteral("12345: ÇOK UZUN BİR KULLANICI ADI:");
+    QVERIFY(c.dm().WriteLog(QStringLiteral("42"), QStringLiteral("SIL"), QStringLiteral("B_Rez"), c.dm().UserLabel, QStringLiteral("metin")));
+    QSqlQuery q(c.Conn().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK FROM LOG")) && q.next());
+    QCOMPARE(q.value(0).toDate(), QDate::currentDate());
+    QVERIFY(!q.value(1).toString().isEmpty());
+    QCOMPARE(q.value(2).toString(), QStringLiteral("12345: ÇOK UZUN BİR "));
+    QCOMPARE(q.value(2).toString().size(), 20);
+    QCOMPARE(q.value(3).toString(), QStringLiteral("SIL"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("B_Rez"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("42"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("metin"));
+    QCOMPARE(c.dm().UserLabelForColumn(), QStringLiteral("12345: ÇOK UZUN BİR "));
+}
+
+void TestCore::recalcAccountBalances()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN) VALUES('C1','MÜŞTERİ')")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,MKODU,TOPLAM,DURUM) VALUES('1','C1',1000,'R'),('2','C1',500,'R'),('3','C2',999,'R')")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(GC,KODU,C_T_TL,C_T_USD,C_T_EURO) VALUES('T','C1',300,0,0)")));
+    QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("C1")), -1200.0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='C1'")).toDouble(), -1200.0);
+    // Opening balances and payments, per currency; bookings count in lira only.
+    QVERIFY(c.exec(QStringLiteral("UPDATE B_CariKart SET D_TAHSIL_TL=100,D_ODEME_TL=50,D_TAHSIL_USD=10,D_ODEME_EURO=5 WHERE KODU='C1'")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(GC,KODU,C_T_TL,C_T_USD,C_T_EURO) VALUES('O','C1',20,1,2)")));
+    QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("C1")), (300.0 + 100) - (20 + 50 + 1500));
+    QCOMPARE(c.dm().BalanceUSD, 10.0 - 1);
+    QCOMPARE(c.dm().BalanceEURO, -(2.0 + 5));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT BAKIYE_EURO FROM B_CariKart WHERE KODU='C1'")).toDouble(), -7.0);
+    // A quote in the code does not break the statements; a customer without rows has 0.
+    QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("O'NEIL")), 0.0);
+}
+
+void TestCore::changeDescription()
+{
+    QCOMPARE(ChangeDescription({{QStringLiteral("ADI"), QStringLiteral("A"), QStringLiteral("B")},
+                                {QStringLiteral("TEL"), QStringLiteral("1"), QStringLiteral("1")},
+                                {QStringLiteral("KISI"), QStringLiteral("10"), QStringLiteral("12")}}),
+             QStringLiteral("ADI: A --> B/ KISI: 10 --> 12/ "));
+    QCOMPARE(ChangeDescription({{QStringLiteral("ADI"), QStringLiteral("A"), QStringLiteral("A")}}), QString());
+}
+
+void TestCore::confirmAndChoice()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    p.expectChoice(1, QStringLiteral("Sil?")).expectChoice(2).expectChoice(0).expectChoice(3).expectWarning(QStringLiteral("Dikkat"));
+    QVERIFY(c.dm().Confirm(QStringLiteral("Sil?")));
+    QVERIFY(!c.dm().Confirm(QStringLiteral("Sil?")));
+    QCOMPARE(c.dm().AskChoice(QStringLiteral("?"), QStringLiteral("A"), QStringLiteral("B"), true), 0); // closed otherwise
+    QCOMPARE(c.dm().AskChoice(QStringLiteral("?"), QStringLiteral("A"), QStringLiteral("B"), true), 3);
+    c.dm().ShowWarning(QStringLiteral("Dikkat"));
+    VERIFY_PROMPTER(p);
+}
+
+namespace {
+class TwoRows : public ExportTable {
+public:
+    int columnCount() const override { return 3; }
+    QString caption(int c) const override { return QStringList{QStringLiteral("Adı"), QStringLiteral("Tutar"), QStringLiteral("Tarih")}[c]; }
+    Kind kind(int c) const override { return c == 1 ? Kind::Money : c == 2 ? Kind::Date : Kind::Text; }
+    int rowCount() const override { return 2; }
+    QVariant value(int r, int c) const override
+    {
+        if (c == 0)
+            return r ? QStringLiteral("İKİNCİ") : QStringLiteral("BİRİNCİ");
+        if (c == 1)
+            return 1234.5 * (r + 1);
+        return QStringLiteral("2025-03-05");
+    }
+};
+}
+
+void TestCore::exportGridToXls()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    p.expectSaveFile(c.path(QStringLiteral("liste"))).expectSaveFile(QString());
+    QVERIFY(c.dm().ExportGridToXls(TwoRows()));
+    QVERIFY(!c.dm().ExportGridToXls(TwoRows())); // cancelled
+    VERIFY_PROMPTER(p);
+    QCOMPARE(p.seen().first().text, QStringLiteral("XLSX Dosyasi (*.xlsx)"));
+    QFile f(c.path(QStringLiteral("liste.xlsx")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(2), QByteArray("PK")); // an Office Open XML (zip) workbook
+}
+
+QTEST_MAIN(TestCore)
+#include "test_core.moc"

@@ -1,0 +1,427 @@
+// The login window, the start-up sequence and the main window's child-window handling.
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/db/IniFile.h"
+#include "core/db/PasswordHash.h"
+#include "core/forms/MainForm.h"
+#include "core/forms/ZorvDBLogin.h"
+#include "core/ui/WindowRegistry.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+// Child windows with a close question, standing in for the lists of the program.
+class ProbeWindow : public QWidget {
+    Q_OBJECT
+public:
+    bool answer = true;
+    int questions = 0;
+public Q_SLOTS:
+    bool FormCloseQuery()
+    {
+        ++questions;
+        return answer;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (FormCloseQuery())
+            e->accept();
+        else
+            e->ignore();
+    }
+};
+class TFProbeList : public ProbeWindow {
+    Q_OBJECT
+};
+class TFOtherList : public ProbeWindow {
+    Q_OBJECT
+};
+class TFProbeDerived : public TFProbeList {
+    Q_OBJECT
+};
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void loginListsCompaniesAndUsers();
+    void loginWrongPassword_data();
+    void loginWrongPassword();
+    void loginQuoteInCode();
+    void loginHashedAndPlainPasswords();
+    void startUpFillsStatusAndValues();
+    void startUpCancelledLogin();
+    void startUpTrimsMenusForNonAdministrator();
+    void warningOffer_data();
+    void warningOffer();
+    void oneChildPerKind();
+    void closingThroughTabAndExit();
+    void closeMdiChildOfClass();
+    void closingQuestion();
+};
+
+void TestMainForm::initTestCase()
+{
+    WindowRegistry::add({QStringLiteral("TFProbeList"), [] { return new TFProbeList; }, {}});
+    WindowRegistry::add({QStringLiteral("TFOtherList"), [] { return new TFOtherList; }, {}});
+    WindowRegistry::add({QStringLiteral("TFProbeDerived"), [] { return new TFProbeDerived; }, {}});
+}
+
+namespace {
+
+// Answers the login window: picks the user row starting with userPrefix, types the password, presses "&Giris".
+std::function<int(QWidget*)> logIn(const QString& userPrefix, const QString& password, int* result = nullptr)
+{
+    return [=](QWidget* w) {
+        auto* login = qobject_cast<TFZorvDBLogin*>(w);
+        auto* user = login->findChild<QComboBox*>(QStringLiteral("TXTUser"));
+        const int i = user->findText(userPrefix, Qt::MatchStartsWith);
+        user->setCurrentIndex(i);
+        login->findChild<QLineEdit*>(QStringLiteral("TXTPass"))->setText(password);
+        QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnYazdir")), Qt::LeftButton);
+        if (result)
+            *result = login->result();
+        return login->result();
+    };
+}
+
+bool insertCompany(TestCatalog& c, const QString& year, const QString& code, const QString& name)
+{
+    QSqlQuery q(c.qsirket().db());
+    return q.exec(QStringLiteral("INSERT INTO SIRKET(YILI,KODU,ADI) VALUES('%1','%2','%3')").arg(year, code, name));
+}
+
+}
+
+void TestMainForm::loginListsCompaniesAndUsers()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(insertCompany(c, QStringLiteral("2019"), QStringLiteral("02"), QStringLiteral("ESKİ")));
+    QVERIFY(insertCompany(c, QStringLiteral("2099"), QStringLiteral("03"), QStringLiteral("YENİ")));
+    QVERIFY(c.addUser(QStringLiteral("5"), QStringLiteral("ALİ"), QString(), false, {}));
+    TFZorvDBLogin login(&c.qsirket());
+    QCOMPARE(login.windowTitle(), QStringLiteral("Kullanıcı Girişi"));
+    QCOMPARE(login.TXTSirket->count(), 3);
+    QCOMPARE(login.TXTSirket->currentText(), QStringLiteral("03")); // newest year first
+    QCOMPARE(login.TXTSirket->itemText(2), QStringLiteral("02"));
+    QCOMPARE(login.TXTUser->count(), 2);
+    QCOMPARE(login.TXTUser->itemText(0), QStringLiteral("1: YÖNETİCİ"));
+    QCOMPARE(login.TXTUser->itemText(1), QStringLiteral("5: ALİ"));
+    QCOMPARE(login.TXTUser->currentIndex(), 0);
+    QCOMPARE(login.btnYazdir->text(), QStringLiteral("&Giris"));
+    QCOMPARE(login.btnKapat->text(), QStringLiteral("&Kapat"));
+    QCOMPARE(login.TXTPass->echoMode(), QLineEdit::Password);
+}
+
+void TestMainForm::loginWrongPassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("good");
+    QTest::newRow("no password, empty box") << QString() << QString() << true;
+    QTest::newRow("no password, typed") << QString() << QStringLiteral("x") << false;
+    QTest::newRow("empty password, typed") << QStringLiteral("") << QStringLiteral("x") << false;
+    QTest::newRow("plain, right") << QStringLiteral("gizli") << QStringLiteral("gizli") << true;
+    QTest::newRow("plain, wrong") << QStringLiteral("gizli") << QStringLiteral("yanlis") << false;
+    QTest::newRow("plain, empty box") << QStringLiteral("gizli") << QString() << false;
+}
+
+void TestMainForm::loginWrongPassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, good);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.addUser(QStringLiteral("5"), QStringLiteral("ALİ"), stored, false, {}));
+    ScriptedPrompter p;
+    if (!good)
+        p.expectMessage(QStringLiteral("Yanlis sifre"));
+    TFZorvDBLogin login(&c.qsirket());
+    int result = -1;
+    logIn(QStringLiteral("5:"), typed, &result)(&login);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(result == QDialog::Accepted, good);
+    if (good) {
+        QCOMPARE(login.LoginUserCode, QStringLiteral("5"));
+        QCOMPARE(login.LoginUserName, QStringLiteral("ALİ"));
+        QCOMPARE(login.LoginSysAdmin, false);
+        QVERIFY(login.CompanyConnectionString.contains(QStringLiteral("Initial Catalog=TRUVANEL_01;")));
+    }
+}
+
+void TestMainForm::loginQuoteInCode()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    p.expectMessage(QStringLiteral("Yanlis sifre")).expectMessage(QStringLiteral("Yanlis sifre"));
+    TFZorvDBLogin login(&c.qsirket());
+    // A code that would end the literal and open every row must not log anybody in.
+    login.TXTUser->setEditText(QStringLiteral("1' OR '1'='1: x"));
+    login.btnYazdirClick();
+    login.TXTUser->setEditText(QStringLiteral("yok"));
+    login.btnYazdirClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(login.result() != QDialog::Accepted);
+    QVERIFY(login.LoginUserCode.isEmpty());
+}
+
+void TestMainForm::loginHashedAndPlainPasswords()
+{
+    TestCatalog::Options o;
+    o.adminPassword = QStringLiteral("Yönetici1");
+    TestCatalog c(o);
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QSqlQuery q(c.qsirket().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT SIFRESI FROM [USER] WHERE KODU=1")) && q.next());
+    QVERIFY(IsPasswordHash(q.value(0).toString())); // the installer never stores it in the clear
+    ScriptedPrompter p;
+    p.expectMessage(QStringLiteral("Yanlis sifre"));
+    TFZorvDBLogin login(&c.qsirket());
+    int result = -1;
+    logIn(QStringLiteral("1:"), QStringLiteral("yönetici1"), &result)(&login);
+    QVERIFY(result != QDialog::Accepted);
+    logIn(QStringLiteral("1:"), QStringLiteral("Yönetici1"), &result)(&login);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(login.LoginSysAdmin, true);
+    VERIFY_PROMPTER(p);
+}
+
+void TestMainForm::startUpFillsStatusAndValues()
+{
+    TestCatalog::Options o;
+    o.login = false;
+    TestCatalog c(o);
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TfMainForm f;
+    TDMSTOK dm(&f.Conn, &f.qsirket);
+    ScriptedPrompter p;
+    p.expectModal(logIn(QStringLiteral("1:"), QString()), QStringLiteral("TFZorvDBLogin"));
+    QVERIFY(f.FormShow());
+    VERIFY_PROMPTER(p);
+    QCOMPARE(dm.UserLabel, QStringLiteral("1: YÖNETİCİ:"));
+    QCOMPARE(dm.UserCode, QStringLiteral("1"));
+    QVERIFY(dm.SysAdmin);
+    QCOMPARE(dm.CompanyYear, QString::number(QDate::currentDate().year()));
+    QCOMPARE(f.statusPanel(1)->text(), QStringLiteral("01"));
+    QCOMPARE(f.statusPanel(3)->text(), QStringLiteral("YÖNETİCİ"));
+    QCOMPARE(f.statusPanel(5)->text(), dm.CompanyYear);
+    QCOMPARE(f.statusPanel(0)->text(), QStringLiteral("Sirket Kodu"));
+    QCOMPARE(f.statusPanel(2)->text(), QStringLiteral("Kullanici"));
+    QVERIFY(f.Conn.isOpen());
+    QCOMPARE(f.Conn.catalog(), QStringLiteral("TRUVANEL_01"));
+    QVERIFY(f.menu(QStringLiteral("Sistemlemleri1"))->isEnabled());
+    QVERIFY(f.menu(QStringLiteral("tanmlar2"))->isEnabled());
+    QVERIFY(f.menu(QStringLiteral("YAPILACAKLAR1"))->isEnabled());
+    // The workstation setting was written with its default.
+    QCOMPARE(IniFile(c.path(QStringLiteral("banket.Ini"))).value(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın")),
+             QStringLiteral("1"));
+}
+
+void TestMainForm::startUpCancelledLogin()
+{
+    TestCatalog::Options o;
+    o.login = false;
+    TestCatalog c(o);
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TfMainForm f;
+    TDMSTOK dm(&f.Conn, &f.qsirket);
+    ScriptedPrompter p;
+    p.expectModal([](QWidget* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnKapat")), Qt::LeftButton);
+        return qobject_cast<QDialog*>(w)->result();
+    });
+    QVERIFY(!f.FormShow());
+    VERIFY_PROMPTER(p);
+    QVERIFY(!f.Conn.isOpen());
+    QVERIFY(dm.UserCode.isEmpty());
+}
+
+void TestMainForm::startUpTrimsMenusForNonAdministrator()
+{
+    TestCatalog::Options o;
+    o.login = false;
+    TestCatalog c(o);
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    {
+        DbConnection central(QStringLiteral("setup-central"));
+        central.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL"));
+        QVERIFY(central.open());
+        QSqlQuery q(central.db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO [USER](KODU,ADI,SYSADMIN) VALUES(8,'VELİ',0)")));
+        // Every right of the definitions, none of the bookings: the menus still follow the flags.
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO YETKI(MODUL,KODU,FORM,LISTE) VALUES('B','8','Tanim',1)")));
+    }
+    TfMainForm f;
+    TDMSTOK dm(&f.Conn, &f.qsirket);
+    ScriptedPrompter p;
+    p.expectModal(logIn(QStringLiteral("8:"), QString()));
+    QVERIFY(f.FormShow());
+    VERIFY_PROMPTER(p);
+    QVERIFY(!f.menu(QStringLiteral("Sistemlemleri1"))->menuAction()->isEnabled());
+    QVERIFY(!f.menu(QStringLiteral("tanmlar2"))->menuAction()->isEnabled());
+    QVERIFY(!f.menu(QStringLiteral("YAPILACAKLAR1"))->menuAction()->isEnabled());
+    QVERIFY(f.action(QStringLiteral("OnlineDestek1"))->isEnabled());
+}
+
+void TestMainForm::warningOffer_data()
+{
+    QTest::addColumn<QString>("iniValue");
+    QTest::addColumn<bool>("hasRight");
+    QTest::addColumn<int>("optionDaysFromToday");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("overdue") << "1" << true << -1 << true;
+    QTest::newRow("option today does not count") << "1" << true << 0 << false;
+    QTest::newRow("option tomorrow") << "1" << true << 1 << false;
+    QTest::newRow("setting off") << "0" << true << -3 << false;
+    QTest::newRow("no right") << "1" << false << -3 << false;
+}
+
+void TestMainForm::warningOffer()
+{
+    QFETCH(QString, iniValue);
+    QFETCH(bool, hasRight);
+    QFETCH(int, optionDaysFromToday);
+    QFETCH(bool, offered);
+    TestCatalog::Options o;
+    o.login = false;
+    TestCatalog c(o);
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    WriteIniValue(c.path(QStringLiteral("banket.Ini")), QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), iniValue);
+    {
+        DbConnection company(QStringLiteral("setup-company"));
+        company.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL_01"));
+        QVERIFY(company.open());
+        QSqlQuery q(company.db());
+        q.prepare(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('1','HAYIR',:O,'R')"));
+        q.bindValue(QStringLiteral(":O"), QDate::currentDate().addDays(optionDaysFromToday).toString(Qt::ISODate));
+        QVERIFY(q.exec());
+        // A confirmed booking with an old option date is never counted.
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('2','EVET','2000-01-01','R')")));
+        DbConnection central(QStringLiteral("setup-central"));
+        central.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL"));
+        QVERIFY(central.open());
+        QSqlQuery u(central.db());
+        if (!hasRight)
+            QVERIFY(u.exec(QStringLiteral("UPDATE YETKI SET LISTE=0 WHERE FORM='Rez'")));
+    }
+    TfMainForm f;
+    TDMSTOK dm(&f.Conn, &f.qsirket);
+    ScriptedPrompter p;
+    p.expectModal(logIn(QStringLiteral("1:"), QString()));
+    if (offered)
+        p.expectYesNo(false, QStringLiteral("Listeye Bakmak İstermisiniz?"));
+    QVERIFY(f.FormShow());
+    VERIFY_PROMPTER(p);
+    if (offered)
+        QCOMPARE(p.seen().last().caption, QStringLiteral("Günlük Uyarı Listeniz Var"));
+}
+
+namespace {
+struct RunningFrame {
+    TestCatalog c;
+    TfMainForm f;
+    RunningFrame() { DMSTOK = &c.dm(); }
+};
+}
+
+void TestMainForm::oneChildPerKind()
+{
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QWidget* first = r.f.ShowMdiChild(QStringLiteral("TFProbeList"));
+    QVERIFY(first);
+    QCOMPARE(r.f.ShowMdiChild(QStringLiteral("TFProbeList")), nullptr); // brought forward, not created
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    QWidget* other = r.f.ShowMdiChild(QStringLiteral("TFOtherList"));
+    QVERIFY(other);
+    QCOMPARE(r.f.mdiChildren().size(), 2);
+    QCOMPARE(r.f.ShowMdiChild(QStringLiteral("TFProbeList")), nullptr);
+    QCOMPARE(r.f.mdiArea()->activeSubWindow()->widget(), first);
+    QCOMPARE(r.f.ShowMdiChild(QStringLiteral("TFUnknown")), nullptr);
+}
+
+void TestMainForm::closingThroughTabAndExit()
+{
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    r.f.show();
+    auto* a = static_cast<TFProbeList*>(r.f.ShowMdiChild(QStringLiteral("TFProbeList")));
+    r.f.ShowMdiChild(QStringLiteral("TFOtherList"));
+    QPointer<QWidget> guard(a);
+    // Closing through the tab (the sub-window's close) removes it; the next command makes a fresh one.
+    for (QMdiSubWindow* s : r.f.mdiArea()->subWindowList())
+        if (s->widget() == a)
+            s->close();
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    QVERIFY(r.f.ShowMdiChild(QStringLiteral("TFProbeList")));
+    QCOMPARE(r.f.mdiChildren().size(), 2);
+    // "Çıkış" closes only the active child.
+    r.f.ShowMdiChild(QStringLiteral("TFOtherList"));
+    QWidget* active = r.f.mdiArea()->activeSubWindow()->widget();
+    QPointer<QWidget> activeGuard(active);
+    QTest::mouseClick(r.f.toolButton(QStringLiteral("btn_kapat")), Qt::LeftButton);
+    QTRY_VERIFY(activeGuard.isNull());
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    QVERIFY(r.f.isVisible());
+    QCOMPARE(r.f.toolButton(QStringLiteral("btn_kapat"))->text(), QStringLiteral("Çıkış"));
+}
+
+void TestMainForm::closeMdiChildOfClass()
+{
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.f.CloseMdiChildOfClass(QStringLiteral("TFProbeList"), false)); // none open
+    auto* a = static_cast<TFProbeList*>(r.f.ShowMdiChild(QStringLiteral("TFProbeList")));
+    a->setWindowTitle(QStringLiteral("Rezervasyon"));
+    a->answer = false; // its own question would refuse, but freeing does not ask it
+    ScriptedPrompter p;
+    p.expectChoice(2, QStringLiteral("Rezervasyon formu arka planda acik gozukuyor. Form kapatilsin mi?")).expectChoice(1);
+    QVERIFY(!r.f.CloseMdiChildOfClass(QStringLiteral("TFProbeList"), false));
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    QVERIFY(r.f.CloseMdiChildOfClass(QStringLiteral("TFProbeList"), false));
+    QCOMPARE(r.f.mdiChildren().size(), 0);
+    VERIFY_PROMPTER(p);
+    // A derived class counts as the class; silent frees without asking.
+    r.f.ShowMdiChild(QStringLiteral("TFProbeDerived"));
+    QCOMPARE(r.f.ShowMdiChild(QStringLiteral("TFProbeList")), nullptr);
+    QVERIFY(r.f.CloseMdiChildOfClass(QStringLiteral("TFProbeList"), true));
+    QCOMPARE(r.f.mdiChildren().size(), 0);
+}
+
+void TestMainForm::closingQuestion()
+{
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    r.f.show();
+    auto* a = static_cast<TFProbeList*>(r.f.ShowMdiChild(QStringLiteral("TFProbeList")));
+    // A child that refuses keeps everything open, without the frame's question.
+    a->answer = false;
+    ScriptedPrompter p;
+    QVERIFY(!r.f.close());
+    QCOMPARE(a->questions, 1);
+    // Then the frame asks; "Hayır" keeps the program running.
+    a->answer = true;
+    p.expectChoice(2, QStringLiteral("Cikmak istediginizden emin misiniz?"));
+    QVERIFY(!r.f.close());
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    p.expectChoice(1, QStringLiteral("Cikmak istediginizden emin misiniz?"));
+    QVERIFY(r.f.close());
+    QCOMPARE(r.f.mdiChildren().size(), 0);
+    VERIFY_PROMPTER(p);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "test_mainform.moc"
