@@ -1,0 +1,272 @@
+#include "BookingSave.h"
+#include "BookingColumns.h"
+#include "amounts.h"
+#include "core/DataModule.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+using Status = BookingSaveResult::Status;
+using Refusal = BookingSaveResult::Refusal;
+
+const QString Section = QStringLiteral("VEVOVE");
+const QString GoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
+
+bool emptyBox(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+BookingSaveResult refuse(Refusal why, const QString& message, const QString& focus = QString())
+{
+    DMSTOK->ShowWarning(message);
+    BookingSaveResult r;
+    r.status = Status::Refused;
+    r.refusal = why;
+    r.message = message;
+    r.focusControl = focus;
+    return r;
+}
+
+BookingSaveResult databaseError(const QString& error)
+{
+    BookingSaveResult r;
+    r.status = Status::DatabaseError;
+    r.message = error;
+    return r;
+}
+
+// Every column's value as the save writes it; the names of the columns that cannot be read go to *bad.
+QVariantMap normalizedValues(const BookingSaveRequest& request, QStringList* bad)
+{
+    QVariantMap out;
+    for (const BookingColumn& c : bookingColumns()) {
+        bool ok = true;
+        out.insert(c.name, bookingColumnValue(c, request.values.value(c.name), &ok));
+        if (!ok)
+            bad->append(c.name);
+    }
+    if (request.editMode == 1 && out.value(QStringLiteral("ID")).isNull() && !bad->contains(QStringLiteral("ID")))
+        bad->prepend(QStringLiteral("ID"));
+    return out;
+}
+
+// Another booking holding the number: nullopt after a database error (shown).
+std::optional<bool> numberTaken(const QVariantMap& values, int editMode, QString* error)
+{
+    BoundSql s;
+    s.sql = QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:FISNO");
+    s.bindings.insert(QStringLiteral(":FISNO"), values.value(QStringLiteral("FISNO")));
+    if (editMode == 1) {
+        s.sql += QStringLiteral(" AND ID<>:ID");
+        s.bindings.insert(QStringLiteral(":ID"), values.value(QStringLiteral("ID")));
+    }
+    const auto count = queryScalar(s, error);
+    if (!count)
+        return std::nullopt;
+    return count->toInt() > 0;
+}
+
+}
+
+QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName)
+{
+    static const QList<QPair<QString, QString>> required = {
+        {QStringLiteral("TARIH"), QStringLiteral("RezerIslvasyon tarihi, ")},
+        {QStringLiteral("ISLEMTARIH"), QStringLiteral("İşlem (sözleşme) tarihi, ")},
+        {QStringLiteral("ADISOYADI"), QStringLiteral("Adı Soyadı, ")},
+        {QStringLiteral("MKODU"), QStringLiteral("Müşteri kodu, ")},
+        {QStringLiteral("ZAMAN"), QStringLiteral("Zaman, ")},
+    };
+    QString names;
+    for (const auto& [column, name] : required)
+        if (emptyBox(values.value(column)))
+            names += name;
+    // A hall name without its code would store a booking that no hall, list or clash test finds.
+    if (hallName.isEmpty() || emptyBox(values.value(QStringLiteral("DEPARTMAN"))))
+        names += QStringLiteral("Departman, ");
+    if (names.isEmpty())
+        return {};
+    names.chop(2);
+    return QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen ") + names + QStringLiteral(" bilgisini kontrol edin.");
+}
+
+QString numberInUseMessage() { return QStringLiteral("İşlem Onaylanmadı Nedeni :\r\nNo Kullanılmış!\r\nYeni Kodu girin!"); }
+
+std::optional<BoundSql> receivedAmountSql(const QString& rezFisHesap, const QString& customerCode,
+                                          const QString& bookingId)
+{
+    // A payment (GC "O") gives money back: it lowers what was received.
+    BoundSql s;
+    s.sql = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN GC='T' THEN C_T_TL WHEN GC='O' THEN -C_T_TL ELSE 0 END),0)"
+                           " AS C_T_TL FROM B_Kasa WHERE ");
+    if (rezFisHesap == QLatin1String("1")) {
+        s.sql += QStringLiteral("(KODU=:KODU)");
+        s.bindings.insert(QStringLiteral(":KODU"), customerCode);
+        return s;
+    }
+    bool ok = false;
+    const qlonglong id = bookingId.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    s.sql += QStringLiteral("(OZELNO=:OZELNO)");
+    s.bindings.insert(QStringLiteral(":OZELNO"), id);
+    return s;
+}
+
+std::optional<double> ReceivedAmount(const QString& rezFisHesap, const QString& customerCode,
+                                     const QString& bookingId, QString* error)
+{
+    const auto s = receivedAmountSql(rezFisHesap, customerCode, bookingId);
+    if (!s)
+        return 0.0;
+    const auto sum = queryScalar(*s, error);
+    if (!sum)
+        return std::nullopt;
+    return sum->toDouble();
+}
+
+QString bookingInsertSql()
+{
+    QStringList names, params;
+    for (const BookingColumn& c : bookingDataColumns()) {
+        names << c.name;
+        params << QLatin1Char(':') + c.name;
+    }
+    return QStringLiteral("INSERT INTO B_Rez (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+}
+
+QString bookingUpdateSql()
+{
+    QStringList sets;
+    for (const BookingColumn& c : bookingDataColumns())
+        sets << c.name + QStringLiteral("=:") + c.name;
+    return QStringLiteral("UPDATE B_Rez SET %1 WHERE ID=:ID").arg(sets.join(QLatin1Char(',')));
+}
+
+std::optional<QString> BuildBookingChangeText(qlonglong id, const QVariantMap& newValues, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"));
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError().isValid() ? q.lastError().text() : GoneMessage;
+        return std::nullopt;
+    }
+    const QSqlRecord stored = q.record();
+    QList<ColumnChange> changes;
+    for (const BookingColumn& c : bookingDataColumns()) {
+        const QString oldText = bookingValueText(c, stored.value(c.name));
+        const QString newText = bookingValueText(c, newValues.value(c.name));
+        if (oldText != newText)
+            changes.append({c.name, oldText, newText});
+    }
+    return ChangeDescription(changes);
+}
+
+BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClashList& showList)
+{
+    const int mode = request.editMode;
+    if (mode != 1 && mode != 2)
+        return {};
+
+    const QString missing = requiredFieldsMessage(request.values, request.hallName);
+    if (!missing.isEmpty())
+        return refuse(Refusal::RequiredFields, missing);
+
+    QStringList bad;
+    QVariantMap values = normalizedValues(request, &bad);
+    if (!bad.isEmpty())
+        return refuse(Refusal::InvalidValues,
+                      QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + bad.join(QStringLiteral(", ")),
+                      findBookingColumn(bad.first())->control);
+
+    QString error;
+    const auto taken = numberTaken(values, mode, &error);
+    if (!taken)
+        return databaseError(error);
+    if (*taken)
+        return refuse(Refusal::NumberInUse, numberInUseMessage(), QStringLiteral("TXTFISNO"));
+
+    const QDate date = values.value(QStringLiteral("TARIH")).toDate();
+    if (DMSTOK->ReadSetting(Section, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0")) == QLatin1String("1")) {
+        const ClashKey key{values.value(QStringLiteral("ID")).toString(), values.value(QStringLiteral("DEPARTMAN")).toString(),
+                           values.value(QStringLiteral("ZAMAN")).toString(), date};
+        if (Bosmukaydet(key, mode, showList, &error)) {
+            BookingSaveResult r;
+            r.status = Status::Refused;
+            r.refusal = Refusal::Clash;
+            r.message = saveClashQuestion();
+            return r;
+        }
+        if (!error.isEmpty())
+            return databaseError(error);
+    }
+
+    if (DMSTOK->ReadSetting(Section, QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0")) == QLatin1String("1")
+        && date.year() != DMSTOK->CompanyYear.toInt())
+        return refuse(Refusal::ForeignYear, ForeignYearMessage);
+
+    const QString rezFisHesap = DMSTOK->ReadSetting(Section, QStringLiteral("RezFisHesap"), QStringLiteral("1"));
+    const auto received = ReceivedAmount(rezFisHesap, values.value(QStringLiteral("MKODU")).toString(),
+                                         values.value(QStringLiteral("ID")).toString(), &error);
+    if (!received)
+        return databaseError(error);
+    const double total = values.value(QStringLiteral("TOPLAM")).toDouble();
+    values.insert(QStringLiteral("ALINAN"), roundAmount(*received, 4));
+    values.insert(QStringLiteral("BAKIYE"), roundAmount(total - *received, 4));
+
+    BookingSaveResult result;
+    result.values = values;
+    result.amountsComputed = true;
+
+    const bool audit = mode == 1
+        && DMSTOK->ReadSetting(Section, QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1");
+    const qlonglong id = values.value(QStringLiteral("ID")).toLongLong();
+    QVariant newId;
+    const bool saved = DMSTOK->RunInTransaction([&]() {
+        if (audit) {
+            const auto text = BuildBookingChangeText(id, values, &error);
+            if (!text)
+                return false;
+            if (!text->isEmpty()
+                && !DMSTOK->WriteLog(QString::number(id), QStringLiteral("DUZENLE"), QStringLiteral("B_Rez"),
+                                     values.value(QStringLiteral("KULLANICI")).toString(), *text)) {
+                error = DMSTOK->lastError();
+                return false;
+            }
+        }
+        QSqlQuery q = DMSTOK->newQuery();
+        if (!q.prepare(mode == 2 ? bookingInsertSql() : bookingUpdateSql())) {
+            error = q.lastError().text();
+            return false;
+        }
+        for (const BookingColumn& c : bookingDataColumns())
+            q.bindValue(QLatin1Char(':') + c.name, values.value(c.name));
+        if (mode == 1)
+            q.bindValue(QStringLiteral(":ID"), id);
+        if (!DMSTOK->ExecRecord(q, mode == 2 ? &newId : nullptr)) {
+            error = DMSTOK->lastError();
+            return false;
+        }
+        // An edit of a booking deleted meanwhile on another workstation must not pass for a save.
+        if (mode == 1 && q.numRowsAffected() == 0) {
+            error = GoneMessage;
+            return false;
+        }
+        return true;
+    });
+    if (!saved) {
+        if (error.isEmpty())
+            error = DMSTOK->lastError();
+        DMSTOK->ShowDbError(error);
+        result.status = Status::DatabaseError;
+        result.message = error;
+        return result;
+    }
+    if (mode == 2)
+        result.values.insert(QStringLiteral("ID"), newId);
+    result.status = Status::Saved;
+    DMSTOK->RecalcAccountBalances(values.value(QStringLiteral("MKODU")).toString());
+    return result;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include "clash.h"
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// What the reservation editor hands to the save.
+struct BookingSaveRequest {
+    // Column of B_Rez -> the value of its box (a typed value or the box's text; see bookingColumnValue).
+    // An edit carries the booking's ID; KULLANICI is the creator's label, which the audit entry names.
+    QVariantMap values;
+    QString hallName;   // text of CBDEPARTMAN: the required-field test looks at the name box
+    int editMode = 0;   // 1 edit, 2 new; anything else saves nothing
+};
+
+struct BookingSaveResult {
+    enum class Status { NotEditing, Saved, Refused, DatabaseError };
+    enum class Refusal { None, RequiredFields, InvalidValues, NumberInUse, Clash, ForeignYear };
+    Status status = Status::NotEditing;
+    Refusal refusal = Refusal::None;
+    QString message;        // the text shown to the user (refusal or database error)
+    QString focusControl;   // control the editor should focus afterwards ("TXTFISNO"), if any
+    // The values as written (ID of a new booking included) once the received amount was worked out;
+    // the editor copies ALINAN, BAKIYE and ID back into its boxes when amountsComputed is set.
+    QVariantMap values;
+    bool amountsComputed = false;
+};
+
+// Saves a booking in the order the editor's save runs: required fields, readable numbers and dates,
+// the booking number, the clash setting, the working-year setting, the received amount and balance,
+// then the row and (for an edit) its audit entry in one transaction, and the customer's balances.
+// Every refusal and error is shown through the data module before this returns.
+BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClashList& showList = {});
+
+// The warning for empty required boxes, or an empty text when all are filled. A blank counts as filled.
+QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName);
+// The warning for a booking number that another booking holds.
+QString numberInUseMessage();
+inline const QString ForeignYearMessage = QStringLiteral("Çalışma yılı farklı kayıt yapılamaz.");
+
+// The received amount of a booking: collections minus payments (C_T_TL of B_Kasa by GC) over the
+// customer's vouchers when rezFisHesap is "1", else over the booking's own vouchers. nullopt when there
+// is nothing to count (a booking not yet saved under the per-booking rule): the amount is then 0.
+std::optional<BoundSql> receivedAmountSql(const QString& rezFisHesap, const QString& customerCode,
+                                          const QString& bookingId);
+// Runs it; nullopt after a database error, which is shown.
+std::optional<double> ReceivedAmount(const QString& rezFisHesap, const QString& customerCode,
+                                     const QString& bookingId, QString* error = nullptr);
+
+// The parameterised statements of the save, over bookingDataColumns().
+QString bookingInsertSql();
+QString bookingUpdateSql();
+
+// The change description of an edit: the stored row read (inside the caller's transaction) against the
+// new values (as the save writes them). nullopt when the row cannot be read; *error says why.
+std::optional<QString> BuildBookingChangeText(qlonglong id, const QVariantMap& newValues, QString* error = nullptr);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// What the editor proposes for a new booking, to be copied into its boxes. The date, the time slot,
+// the hall and the banquet type are not part of it: the caller of a new booking sets them.
+struct NewBookingProposal {
+    QVariantMap values;         // column of B_Rez -> value (dates as QDate, empty ones as null QDate)
+    QStringList guestTypes;     // items of CBMTIPI
+    QStringList banquetTypes;   // items of CBTIPI
+};
+
+// The successor of the number of the booking with the highest ID; "0000001" for the first booking.
+QString NextBookingNumber();
+
+// Fills the proposal: the next number, today as the contract date, the customer code, guest type, price
+// mode and civil-wedding settings (created with their defaults when missing), one guest, zero amounts,
+// the creator's label and "HAYIR" as approval.
+NewBookingProposal ProposeNewBooking();

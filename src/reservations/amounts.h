@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Amounts and counts as users type them into the editor: Turkish format, a decimal comma and an
+// optional point between thousands ("1.234,50", "1234,5"). An empty text counts as 0; anything that
+// is not such a number ("abc", "1e5", "12.5") is rejected.
+std::optional<double> parseAmount(const QString& text);
+// A whole number ("1.200" is twelve hundred); "12,5" is rejected.
+std::optional<int> parseCount(const QString& text);
+
+// An amount as the currency boxes show it: grouped, two decimals ("1.234,50", "-0,50").
+QString formatAmount(double value);
+// An amount as plain text: no grouping, a decimal comma, at most four decimals, no trailing zeros
+// ("1234,5", "250", "-3,1416").
+QString plainAmountText(double value);
+
+// Rounds half away from zero to the given decimals, forgiving binary noise (1.005 -> 1.01).
+double roundAmount(double value, int decimals = 2);
