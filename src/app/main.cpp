@@ -3,6 +3,7 @@
 #include "core/ui/WidgetPrompter.h"
 #include "reservations/RegisterWindows.h"
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
 
     TfMainForm mainForm;
     TDMSTOK dataModule(&mainForm.Conn, &mainForm.qsirket);
+    // Without a window manager "maximized" means nothing: take the screen's free area first.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     return QApplication::exec();
 }
