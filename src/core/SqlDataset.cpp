@@ -16,6 +16,20 @@ void DatasetModel::fetchAllRows()
         fetchMore();
 }
 
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !m_fetching && QSqlQueryModel::canFetchMore(parent);
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (m_fetching)
+        return;
+    m_fetching = true;
+    QSqlQueryModel::fetchMore(parent);
+    m_fetching = false;
+}
+
 void SplitOrderBy(const QString& sql, QString* body, QString* orderBy)
 {
     static const QRegularExpression re(QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -174,10 +188,9 @@ void SqlDataset::close()
 
 bool SqlDataset::requery()
 {
-    if (m_open) {
-        m_model.clear();
-        m_open = false;
-    }
+    // open() replaces the model's query in one reset; clearing first would make views see an
+    // empty model in between (and drop their column layout twice).
+    m_open = false;
     return open();
 }
 

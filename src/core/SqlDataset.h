@@ -14,6 +14,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Fetches every row of the result (footers, exports and prints need all of them).
     void fetchAllRows();
+    // A listener of rowsInserted that asks for more rows while a fetch is under way is ignored:
+    // the base class would insert rows inside its own insertion.
+    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
+
+private:
+    bool m_fetching = false;
 };
 
 // A named query of the program (QIptal, QUyari, QB_Menu, a list's own query ...): its SQL text,

@@ -1,0 +1,194 @@
+// The data grid over 100,000 bookings: opening the reservation list's query, a filter-row
+// condition, a month condition, a server-side sort, the last row, an incremental search and the
+// Excel export, each beside the plain query that SQLite needs for the same rows.
+//   bench_grid [bookings]   (default 100000)
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/SqlDataset.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridModel.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+double timeMs(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The plain query: every row stepped through, nothing kept.
+double plainQuery(QSqlDatabase db, const QString& sql, int* rows)
+{
+    return timeMs([&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        int n = 0;
+        while (q.next())
+            ++n;
+        *rows = n;
+    });
+}
+
+// The plain query's first screen: what a lazily fetching list needs before it can show rows.
+double plainFirstPage(QSqlDatabase db, const QString& sql)
+{
+    return timeMs([&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        for (int n = 0; n < 256 && q.next(); ++n) {
+        }
+    });
+}
+
+void line(const char* what, double gridMs, double plainMs, const QString& note = QString())
+{
+    out << QStringLiteral("%1 %2 ms   plain SQLite %3 ms  %4\n")
+               .arg(QLatin1String(what), -34)
+               .arg(gridMs, 9, 'f', 1)
+               .arg(plainMs, 9, 'f', 1)
+               .arg(note);
+    out.flush();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+
+    TestCatalog cat(TestCatalog::Options{true, true, QString()});
+    if (!cat.ok()) {
+        std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
+        return 1;
+    }
+    QString error;
+    const double genMs = timeMs([&] { GenerateBookings(cat.Conn().db(), count, &error, 1); });
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "bookings: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int total = cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
+    out << QStringLiteral("%1 bookings generated in %2 ms\n\n").arg(total).arg(genMs, 0, 'f', 0);
+    QSqlDatabase db = cat.Conn().db();
+    const QString listSql = QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC");
+
+    SqlDataset ds(QStringLiteral("QRezListe"), &cat.Conn(), listSql);
+    DataGrid grid;
+    grid.setKeyField(QStringLiteral("ID"));
+    grid.addColumn(QStringLiteral("ONAYLA"));
+    grid.addColumn(QStringLiteral("FISNO"));
+    grid.addColumn(QStringLiteral("ID"), QString(), DataGrid::Kind::Number);
+    grid.addColumn(QStringLiteral("TARIH"), QStringLiteral("REZ.TARIH"), DataGrid::Kind::Date);
+    grid.addColumn(QStringLiteral("DEPARTMAN"), QStringLiteral("DEPT"));
+    grid.addColumn(QStringLiteral("ZAMAN"));
+    grid.addColumn(QStringLiteral("ADISOYADI"));
+    grid.addColumn(QStringLiteral("TEL"));
+    grid.addColumn(QStringLiteral("KISI"), QString(), DataGrid::Kind::Number);
+    grid.addColumn(QStringLiteral("TOPLAM"), QString(), DataGrid::Kind::Money);
+    grid.addColumn(QStringLiteral("ALINAN"), QString(), DataGrid::Kind::Money);
+    grid.addColumn(QStringLiteral("BAKIYE"), QString(), DataGrid::Kind::Money);
+    grid.setFooterCount(QStringLiteral("ADISOYADI"));
+    grid.setFooterSums({QStringLiteral("TOPLAM"), QStringLiteral("BAKIYE")});
+    grid.setDataset(&ds);
+    grid.resize(1200, 700);
+    grid.show();
+    QApplication::processEvents();
+
+    int rows = 0;
+    double plain = plainQuery(db, listSql, &rows);
+    double first = plainFirstPage(db, listSql);
+    double ms = timeMs([&] {
+        ds.open();
+        QApplication::processEvents();
+    });
+    line("open list (first page + footer)", ms, first, QStringLiteral("all %1 rows: %2 ms").arg(rows).arg(plain, 0, 'f', 1));
+    out << QStringLiteral("    rows in the model: %1, footer: %2 / %3\n")
+               .arg(grid.model()->rowCount())
+               .arg(grid.footerText(QStringLiteral("ADISOYADI")), grid.footerText(QStringLiteral("TOPLAM")));
+
+    // A filter-row cell: the name begins with "a", Turkish case.
+    plain = plainQuery(db, QStringLiteral("SELECT * FROM B_Rez WHERE ADISOYADI LIKE 'a%' ESCAPE '\\' ORDER BY TARIH ASC"), &rows);
+    ms = timeMs([&] {
+        grid.setFilterRowText(QStringLiteral("ADISOYADI"), QStringLiteral("a"));
+        QApplication::processEvents();
+    });
+    line("filter row ADISOYADI 'a'", ms, plain, QStringLiteral("%1 rows; grid counts %2").arg(rows).arg(grid.recordCount()));
+    ms = timeMs([&] {
+        grid.setFilterRowText(QStringLiteral("ADISOYADI"), QStringLiteral("ay"));
+        QApplication::processEvents();
+    });
+    line("  next key 'ay'", ms, plainFirstPage(db, QStringLiteral("SELECT * FROM B_Rez WHERE ADISOYADI LIKE 'ay%' ESCAPE '\\' ORDER BY TARIH ASC")),
+         QStringLiteral("plain: first page only"));
+
+    // A month tab: two conditions from code.
+    const int y = QDate::currentDate().year();
+    grid.clearFilter(false);
+    plain = plainQuery(db, QStringLiteral("SELECT * FROM B_Rez WHERE TARIH >= '%1-03-01' AND TARIH < '%1-04-01' ORDER BY TARIH ASC").arg(y), &rows);
+    ms = timeMs([&] {
+        grid.setCodeConditions(QStringLiteral("month"),
+                               {GridCondition::make(QStringLiteral("TARIH"), GridCondition::Op::GreaterOrEqual, QDate(y, 3, 1)),
+                                GridCondition::make(QStringLiteral("TARIH"), GridCondition::Op::LessOrEqual, QDate(y, 3, 31))});
+        QApplication::processEvents();
+    });
+    line("month condition", ms, plain, QStringLiteral("%1 rows").arg(rows));
+
+    // Sort by a caption over every row.
+    grid.clearFilter();
+    plain = plainFirstPage(db, QStringLiteral("SELECT * FROM B_Rez ORDER BY TOPLAM DESC"));
+    ms = timeMs([&] {
+        grid.setSort(QStringLiteral("TOPLAM"), Qt::DescendingOrder);
+        QApplication::processEvents();
+    });
+    line("sort TOPLAM descending", ms, plain, QStringLiteral("plain: first page"));
+    grid.clearSort();
+
+    // The last row: every row comes into the model.
+    plain = plainQuery(db, listSql, &rows);
+    ms = timeMs([&] {
+        grid.last();
+        QApplication::processEvents();
+    });
+    line("navigator last (fetch all)", ms, plain, QStringLiteral("row %1").arg(grid.currentRow()));
+
+    // Incremental search for a name that no row has: answered by the server without fetching.
+    ds.requery();
+    grid.setCurrentRow(0);
+    grid.view()->setCurrentIndex(grid.model()->index(0, grid.model()->columnOf(QStringLiteral("ADISOYADI"))));
+    plain = plainQuery(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI LIKE 'zzz%' ESCAPE '\\'"), &rows);
+    ms = timeMs([&] { grid.searchIncremental(QStringLiteral("zzz")); });
+    line("incremental search, no match", ms, plain, QStringLiteral("rows in the model: %1").arg(grid.model()->rowCount()));
+
+    // Excel export of the filtered rows and of every row.
+    ScriptedPrompter prompter;
+    grid.setFilterRowText(QStringLiteral("ADISOYADI"), QStringLiteral("a"));
+    const QString part = cat.path(QStringLiteral("part.xlsx"));
+    prompter.expectSaveFile(part);
+    plain = plainQuery(db, QStringLiteral("SELECT * FROM B_Rez WHERE ADISOYADI LIKE 'a%' ESCAPE '\\' ORDER BY TARIH ASC"), &rows);
+    ms = timeMs([&] { grid.exportToExcel(); });
+    line("export filtered rows", ms, plain, QStringLiteral("%1 rows, %2 KB").arg(rows).arg(QFileInfo(part).size() / 1024));
+    grid.clearFilter();
+    const QString all = cat.path(QStringLiteral("all.xlsx"));
+    prompter.expectSaveFile(all);
+    plain = plainQuery(db, listSql, &rows);
+    ms = timeMs([&] { grid.exportToExcel(); });
+    line("export every row", ms, plain, QStringLiteral("%1 rows, %2 KB").arg(rows).arg(QFileInfo(all).size() / 1024));
+    return 0;
+}

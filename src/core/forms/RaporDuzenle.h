@@ -1,0 +1,68 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QSqlTableModel;
+class QTableView;
+
+// The report definitions: rows of RAPOR edited in a grid inside a transaction that "Yeni Kayıt"
+// or "Düzelt" opens and "Kaydet" (or closing) commits, and the designer of a definition's template.
+class TFRaporDuzenle : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFRaporDuzenle(QWidget* parent = nullptr);
+    ~TFRaporDuzenle() override;
+
+    enum class State { Browse, Edit, Insert };
+    State state() const { return m_state; }
+
+    // Shows the active definitions of a group (what the report choice offered).
+    void setGroup(const QString& group);
+    QSqlTableModel* model() const { return m_model; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // Sets a cell of the current row as typing into the grid does (only in edit or insert mode).
+    bool setCell(const QString& field, const QVariant& value);
+
+    QLabel* Panel1;
+    QTableView* RAPORGrid;
+    QPushButton *Btn_Yeni, *Btn_Kaydet, *Btn_Duzelt, *Btn_Sil, *Btn_Goster, *Btn_Cogalt, *Btn_Tumliste, *Btn_Iptal,
+        *Btn_Raporduzenle, *Btn_kapat;
+
+public Q_SLOTS:
+    void Btn_RaporduzenleClick();
+    void Btn_YeniClick();
+    void Btn_DuzeltClick();
+    void Btn_KaydetClick();
+    void Btn_SilClick();
+    void Btn_GosterClick();
+    void Btn_CogaltClick();
+    void Btn_TumlisteClick();
+    void Btn_IptalClick();
+    void Btn_kapatClick();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    // Posts the pending row and moves to focusId (default: the stored row); false shows the database error.
+    bool storeRow(int focusId = 0);
+    int idAt(int row) const;
+    void locateId(int id);
+    void refreshKeepPosition();
+    void startEditing(State s);
+    void onCurrentRowChanged(int row, int previous);
+    bool askName(const QString& proposal, QString* name);
+    void finish();
+    void applyFilter();
+
+    QSqlTableModel* m_model;
+    State m_state = State::Browse;
+    int m_editRow = -1;
+    bool m_finished = false;
+    bool m_storing = false;
+    QString m_baseFilter;
+    QList<int> m_storedIds;
+};

@@ -1,0 +1,549 @@
+#include "ReportRenderer.h"
+#include "core/db/TurkishText.h"
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+// Stand-ins for the page number and count until a page is painted.
+const QChar kPageMark(0xE000);
+const QChar kPagesMark(0xE001);
+
+const QLocale& turkish()
+{
+    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
+    return l;
+}
+
+// [DS."F"], [COUNT(DS)], [COUNT(DS."F")], [SUM(DS."F")], [LINE] ..., each with an optional :format=arg.
+const QRegularExpression& tokenRe()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\[\\s*(?:(COUNT|SUM)\\s*\\(\\s*([A-Za-z_]\\w*)\\s*(?:\\.\\s*\"([^\"\\]]*)\")?\\s*\\)"
+                       "|([A-Za-z_]\\w*)\\s*\\.\\s*\"([^\"\\]]*)\""
+                       "|(LINE|DATE|TIME|PAGES|PAGE))"
+                       "\\s*(?::\\s*([A-Za-z]+)(?:\\s*=\\s*([^\\]]*?))?)?\\s*\\]"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+bool isNumericType(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Dates arrive as QDate/QDateTime or, from SQLite, as ISO text.
+QDateTime asDateTime(const QVariant& v, bool* hasTime)
+{
+    *hasTime = false;
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        *hasTime = dt.time() != QTime(0, 0);
+        return dt;
+    }
+    if (v.metaType().id() != QMetaType::QString)
+        return {};
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.\\d+)?)?$"));
+    static const QRegularExpression dmy(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4})(?: (\\d{2}:\\d{2}(?::\\d{2})?))?$"));
+    const QString s = v.toString().trimmed();
+    QDate d;
+    QString time;
+    if (const auto m = iso.match(s); m.hasMatch()) {
+        d = QDate::fromString(m.captured(1), Qt::ISODate);
+        time = m.captured(2);
+    } else if (const auto m2 = dmy.match(s); m2.hasMatch()) {
+        d = QDate::fromString(m2.captured(1), QStringLiteral("dd.MM.yyyy"));
+        time = m2.captured(2);
+    }
+    if (!d.isValid())
+        return {};
+    QTime t(0, 0);
+    if (!time.isEmpty())
+        t = QTime::fromString(time, time.size() > 5 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    *hasTime = t.isValid() && t != QTime(0, 0);
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+}
+
+bool asNumber(const QVariant& v, double* d)
+{
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    if (isNumericType(v)) {
+        *d = v.toDouble(&ok);
+        return ok;
+    }
+    const QString s = v.toString().trimmed();
+    *d = s.toDouble(&ok);
+    if (!ok)
+        *d = turkish().toDouble(s, &ok);
+    return ok;
+}
+
+QString plainNumber(double d)
+{
+    if (std::fabs(d - std::round(d)) < 1e-9 && std::fabs(d) < 1e15)
+        return QString::number(qint64(std::llround(d)));
+    return turkish().toString(d, 'f', QLocale::FloatingPointShortest).remove(turkish().groupSeparator());
+}
+
+bool isTruthy(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    double d = 0;
+    if (asNumber(v, &d))
+        return d != 0;
+    const QString s = v.toString().trimmed();
+    return !s.isEmpty() && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+ExportTable::Kind kindOfFormat(const QString& fmt)
+{
+    const QString f = fmt.toLower();
+    if (f == QLatin1String("money"))
+        return ExportTable::Kind::Money;
+    if (f == QLatin1String("number") || f == QLatin1String("int"))
+        return ExportTable::Kind::Number;
+    if (f == QLatin1String("date"))
+        return ExportTable::Kind::Date;
+    if (f == QLatin1String("datetime"))
+        return ExportTable::Kind::DateTime;
+    return ExportTable::Kind::Text;
+}
+
+class Renderer {
+public:
+    explicit Renderer(const ReportRenderInput& in) : m_in(in) {}
+
+    RenderedReport run(const ReportTemplate& tpl)
+    {
+        RenderedReport r;
+        r.page = tpl.page;
+        m_firstBand = tpl.firstBand();
+        if (m_firstBand)
+            prepareBandColumns(*m_firstBand);
+        r.bodyHtml = nodes(tpl.body, {}, false);
+        if (!tpl.pageHeader.isEmpty())
+            r.headerHtml = tpl.styles + nodes(tpl.pageHeader, {}, true);
+        if (!tpl.pageFooter.isEmpty())
+            r.footerHtml = tpl.styles + nodes(tpl.pageFooter, {}, true);
+        finishBandKinds();
+        r.band = m_band;
+        r.problems = m_problems;
+        return r;
+    }
+
+private:
+    struct Ctx {
+        QString band;   // dataset of the band being repeated
+        int row = -1;
+    };
+    struct Cell {
+        QList<TemplateNode> nodes;
+        bool single = false;          // the cell is one field
+        QString dataset, field, format;
+    };
+
+    void problem(const QString& p)
+    {
+        if (!m_seen.contains(p)) {
+            m_seen.insert(p);
+            m_problems << p;
+        }
+    }
+
+    // The source of a dataset name (exact, then ignoring case); null when there is none.
+    const ReportSource* source(const QString& name, bool* declared)
+    {
+        *declared = false;
+        auto it = m_in.sources.constFind(name);
+        if (it == m_in.sources.cend())
+            for (auto i = m_in.sources.cbegin(); i != m_in.sources.cend(); ++i)
+                if (i.key().compare(name, Qt::CaseInsensitive) == 0) {
+                    it = i;
+                    break;
+                }
+        if (it != m_in.sources.cend() && !it.value().isNull())
+            return &it.value();
+        *declared = !declaredFields(name).isEmpty();
+        if (!*declared)
+            problem(QStringLiteral("Bilinmeyen veri kümesi: %1").arg(name));
+        return nullptr;
+    }
+
+    QStringList declaredFields(const QString& name) const
+    {
+        for (auto i = m_in.declaredFields.cbegin(); i != m_in.declaredFields.cend(); ++i)
+            if (i.key().compare(name, Qt::CaseInsensitive) == 0)
+                return i.value();
+        return {};
+    }
+
+    // Column of a field in its source; -1 when it has no value (reported when plainly unknown).
+    int column(const QString& ds, const QString& field, const ReportSource** src)
+    {
+        const QString key = ds.toLower() + QLatin1Char('\n') + field;
+        bool declared = false;
+        *src = source(ds, &declared);
+        if (auto it = m_columns.constFind(key); it != m_columns.cend())
+            return it.value();
+        int col = -1;
+        bool known = false;
+        QStringList fields = declaredFields(ds);
+        if (*src) {
+            col = (*src)->fieldIndex(field);
+            known = col >= 0;
+            const QStringList present = (*src)->fieldNames();
+            if (!present.isEmpty())
+                fields = present;
+        }
+        if (!known && (*src || declared)) {
+            for (const QString& f : fields)
+                known = known || f.compare(field, Qt::CaseInsensitive) == 0;
+            if (!known && !fields.isEmpty())
+                problem(QStringLiteral("Bilinmeyen alan: %1.\"%2\"").arg(ds, field));
+        }
+        m_columns.insert(key, col);
+        return col;
+    }
+
+    QVariant fieldValue(const QString& ds, const QString& field, const Ctx& ctx)
+    {
+        const ReportSource* src = nullptr;
+        const int col = column(ds, field, &src);
+        if (!src || col < 0)
+            return {};
+        const int row = ctx.band.compare(ds, Qt::CaseInsensitive) == 0 ? ctx.row : src->currentRow();
+        return src->value(row, col);
+    }
+
+    QString format(const QVariant& v, const QString& fmt, const QString& arg, const QString& token)
+    {
+        bool known = true;
+        const QString s = FormatReportValue(v, fmt, arg, &known);
+        if (!known)
+            problem(QStringLiteral("Bilinmeyen biçim: %1 (%2)").arg(fmt, token));
+        return s;
+    }
+
+    QString aggregate(const QRegularExpressionMatch& m, const Ctx& ctx)
+    {
+        const bool sum = m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
+        const QString ds = m.captured(2), field = m.captured(3);
+        Q_UNUSED(ctx);
+        if (sum && field.isEmpty()) {
+            problem(QStringLiteral("SUM bir alan ister: %1").arg(m.captured(0)));
+            return {};
+        }
+        bool declared = false;
+        const ReportSource* src = source(ds, &declared);
+        int col = -1;
+        if (!field.isEmpty())
+            col = column(ds, field, &src);
+        const int rows = src ? src->rowCount() : 0;
+        if (!sum && field.isEmpty())
+            return format(rows, m.captured(7), m.captured(8), m.captured(0));
+        double total = 0;
+        int count = 0;
+        for (int r = 0; src && col >= 0 && r < rows; ++r) {
+            const QVariant v = src->value(r, col);
+            double d = 0;
+            if (sum && asNumber(v, &d))
+                total += d;
+            if (!sum && !v.isNull() && !v.toString().trimmed().isEmpty())
+                ++count;
+        }
+        return format(sum ? QVariant(total) : QVariant(count), m.captured(7), m.captured(8), m.captured(0));
+    }
+
+    QString token(const QRegularExpressionMatch& m, const Ctx& ctx, bool pageTokens)
+    {
+        if (!m.captured(1).isEmpty())
+            return aggregate(m, ctx);
+        if (!m.captured(4).isEmpty()) {
+            const QVariant v = fieldValue(m.captured(4), m.captured(5), ctx);
+            QString s = format(v, m.captured(7), m.captured(8), m.captured(0)).toHtmlEscaped();
+            s.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+            s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+            return s;
+        }
+        const QString kw = m.captured(6).toUpper();
+        if (kw == QLatin1String("LINE"))
+            return ctx.row >= 0 ? QString::number(ctx.row + 1) : QString();
+        if (kw == QLatin1String("DATE"))
+            return format(m_in.now.date(), m.captured(7).isEmpty() ? QStringLiteral("date") : m.captured(7),
+                          m.captured(8), m.captured(0));
+        if (kw == QLatin1String("TIME"))
+            return m_in.now.time().toString(QStringLiteral("HH:mm"));
+        if (!pageTokens) {
+            problem(QStringLiteral("%1 yalnız sayfa başlığında ve sayfa altında kullanılabilir").arg(m.captured(0)));
+            return {};
+        }
+        return QString(kw == QLatin1String("PAGE") ? kPageMark : kPagesMark);
+    }
+
+    QString text(const QString& markup, const Ctx& ctx, bool pageTokens)
+    {
+        QString out;
+        qsizetype last = 0;
+        for (auto it = tokenRe().globalMatch(markup); it.hasNext();) {
+            const auto m = it.next();
+            out += QStringView(markup).mid(last, m.capturedStart() - last);
+            out += token(m, ctx, pageTokens);
+            last = m.capturedEnd();
+        }
+        out += QStringView(markup).mid(last);
+        return out;
+    }
+
+    bool test(const TemplateNode& n, const Ctx& ctx)
+    {
+        const QVariant v = fieldValue(n.dataset, n.field, ctx);
+        switch (n.test) {
+        case TemplateNode::Test::NotEmpty:
+            return isTruthy(v);
+        case TemplateNode::Test::Equal:
+            return v.toString().trimmed() == n.literal;
+        case TemplateNode::Test::NotEqual:
+            return v.toString().trimmed() != n.literal;
+        }
+        return false;
+    }
+
+    QString nodes(const QList<TemplateNode>& list, const Ctx& ctx, bool pageTokens)
+    {
+        QString out;
+        for (const TemplateNode& n : list) {
+            switch (n.kind) {
+            case TemplateNode::Kind::Text:
+                out += text(n.text, ctx, pageTokens);
+                break;
+            case TemplateNode::Kind::If:
+                if (test(n, ctx))
+                    out += nodes(n.children, ctx, pageTokens);
+                break;
+            case TemplateNode::Kind::Band: {
+                bool declared = false;
+                const ReportSource* src = source(n.dataset, &declared);
+                int rows = src ? src->rowCount() : 0;
+                if (m_in.maxBandRows >= 0)
+                    rows = std::min(rows, m_in.maxBandRows);
+                for (int r = 0; r < rows; ++r) {
+                    const Ctx rowCtx{n.dataset, r};
+                    out += nodes(n.children, rowCtx, pageTokens);
+                    if (&n == m_firstBand)
+                        addBandRow(rowCtx);
+                }
+                break;
+            }
+            }
+        }
+        return out;
+    }
+
+    // The first band's cells: <td>/<th> cells of its markup, or else each field it names.
+    void prepareBandColumns(const TemplateNode& band)
+    {
+        static const QRegularExpression cellRe(QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t\\1>"),
+                                               QRegularExpression::CaseInsensitiveOption
+                                                   | QRegularExpression::DotMatchesEverythingOption);
+        QStringList markups;
+        for (auto it = cellRe.globalMatch(band.raw); it.hasNext();)
+            markups << it.next().captured(2);
+        const bool fromCells = !markups.isEmpty();
+        if (!fromCells)
+            for (auto it = tokenRe().globalMatch(band.raw); it.hasNext();) {
+                const auto m = it.next();
+                if (!m.captured(4).isEmpty())
+                    markups << m.captured(0);
+            }
+        for (int i = 0; i < markups.size(); ++i) {
+            Cell c;
+            ReportTemplate part;
+            QString err;
+            if (ParseReportTemplate(markups[i], &part, &err))
+                c.nodes = part.body;
+            else
+                c.nodes = {TemplateNode{TemplateNode::Kind::Text, markups[i]}};
+            const QString bare = ReportHtmlToText(markups[i]);
+            const auto m = tokenRe().match(bare);
+            if (m.hasMatch() && m.capturedLength() == bare.size() && !m.captured(4).isEmpty()) {
+                c.single = true;
+                c.dataset = m.captured(4);
+                c.field = m.captured(5);
+                c.format = m.captured(7);
+            }
+            QString caption = fromCells ? ReportHtmlToText(text(band.captions.value(i), {}, false)) : QString();
+            if (caption.isEmpty())
+                caption = c.single ? c.field : QStringLiteral("Sütun %1").arg(i + 1);
+            m_band.captions << caption;
+            m_cells << c;
+        }
+    }
+
+    void addBandRow(const Ctx& ctx)
+    {
+        QVariantList values;
+        QStringList texts;
+        for (const Cell& c : m_cells) {
+            const QString shown = ReportHtmlToText(nodes(c.nodes, ctx, false));
+            texts << shown;
+            QVariant v = shown;
+            if (c.single) {
+                const QVariant raw = fieldValue(c.dataset, c.field, ctx);
+                const ExportTable::Kind k = kindOfFormat(c.format);
+                bool hasTime = false;
+                double d = 0;
+                if (raw.isNull())
+                    v = QVariant();
+                else if ((k == ExportTable::Kind::Money || k == ExportTable::Kind::Number) && asNumber(raw, &d))
+                    v = d;
+                else if (c.format.isEmpty() && isNumericType(raw))
+                    v = raw;
+                else if ((k == ExportTable::Kind::Date || k == ExportTable::Kind::DateTime || c.format.isEmpty())
+                         && asDateTime(raw, &hasTime).isValid())
+                    v = k == ExportTable::Kind::DateTime || hasTime ? QVariant(asDateTime(raw, &hasTime))
+                                                                      : QVariant(asDateTime(raw, &hasTime).date());
+            }
+            values << v;
+        }
+        m_band.values << values;
+        m_band.texts << texts;
+    }
+
+    // A column is typed when every value in it is of one kind; otherwise it is text.
+    void finishBandKinds()
+    {
+        for (int c = 0; c < m_cells.size(); ++c) {
+            ExportTable::Kind kind = ExportTable::Kind::Text;
+            bool first = true, mixed = false;
+            for (const QVariantList& row : std::as_const(m_band.values)) {
+                const QVariant& v = row[c];
+                if (v.isNull())
+                    continue;
+                ExportTable::Kind k = ExportTable::Kind::Text;
+                if (isNumericType(v))
+                    k = kindOfFormat(m_cells[c].format) == ExportTable::Kind::Money ? ExportTable::Kind::Money
+                                                                                   : ExportTable::Kind::Number;
+                else if (v.metaType().id() == QMetaType::QDate)
+                    k = ExportTable::Kind::Date;
+                else if (v.metaType().id() == QMetaType::QDateTime)
+                    k = ExportTable::Kind::DateTime;
+                if (first)
+                    kind = k;
+                else if (k != kind)
+                    mixed = true;
+                first = false;
+            }
+            if (mixed) {
+                kind = ExportTable::Kind::Text;
+                for (int r = 0; r < m_band.values.size(); ++r)
+                    m_band.values[r][c] = m_band.texts[r][c];
+            }
+            m_band.kinds << kind;
+        }
+    }
+
+    const ReportRenderInput& m_in;
+    QStringList m_problems;
+    QSet<QString> m_seen;
+    QHash<QString, int> m_columns;
+    const TemplateNode* m_firstBand = nullptr;
+    QList<Cell> m_cells;
+    ReportBandTable m_band;
+};
+
+} // namespace
+
+RenderedReport RenderReport(const ReportTemplate& tpl, const ReportRenderInput& input)
+{
+    return Renderer(input).run(tpl);
+}
+
+QString FillPageNumbers(const QString& html, int page, int pages)
+{
+    QString s = html;
+    s.replace(kPageMark, QString::number(page));
+    s.replace(kPagesMark, QString::number(pages));
+    return s;
+}
+
+QString FormatReportValue(const QVariant& value, const QString& format, const QString& arg, bool* known)
+{
+    if (known)
+        *known = true;
+    const QString f = format.toLower();
+    if (f.isEmpty() || f == QLatin1String("text") || f == QLatin1String("upper")) {
+        if (value.isNull())
+            return {};
+        QString s;
+        bool hasTime = false;
+        if (f == QLatin1String("text"))
+            s = value.toString();
+        else if (const QDateTime dt = asDateTime(value, &hasTime); dt.isValid())
+            s = dt.toString(hasTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+        else if (value.metaType().id() == QMetaType::Bool)
+            s = value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+        else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
+            s = plainNumber(value.toDouble());
+        else
+            s = value.toString();
+        return f == QLatin1String("upper") ? trUpper(s) : s;
+    }
+    if (f == QLatin1String("money") || f == QLatin1String("number") || f == QLatin1String("int")) {
+        double d = 0;
+        if (!asNumber(value, &d))
+            return value.toString();
+        if (f == QLatin1String("int"))
+            return QString::number(qint64(std::llround(d)));
+        int decimals = 2;
+        if (f == QLatin1String("number") && !arg.isEmpty()) {
+            bool ok = false;
+            const int n = arg.trimmed().toInt(&ok);
+            if (ok && n >= 0 && n <= 10)
+                decimals = n;
+        }
+        // Rounding first keeps -0,00 away.
+        const double p = std::pow(10.0, decimals);
+        d = std::round(d * p) / p;
+        if (d == 0)
+            d = 0;
+        return turkish().toString(d, 'f', decimals);
+    }
+    if (f == QLatin1String("date") || f == QLatin1String("datetime") || f == QLatin1String("time")) {
+        bool hasTime = false;
+        const QDateTime dt = asDateTime(value, &hasTime);
+        if (!dt.isValid()) {
+            if (f == QLatin1String("time") && value.metaType().id() == QMetaType::QTime)
+                return value.toTime().toString(QStringLiteral("HH:mm"));
+            return value.toString();
+        }
+        if (f == QLatin1String("time"))
+            return dt.time().toString(QStringLiteral("HH:mm"));
+        if (f == QLatin1String("datetime"))
+            return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        return turkish().toString(dt.date(), arg.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : arg.trimmed());
+    }
+    if (f == QLatin1String("flag")) {
+        if (value.isNull())
+            return {};
+        return isTruthy(value) ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    }
+    if (known)
+        *known = false;
+    return FormatReportValue(value);
+}

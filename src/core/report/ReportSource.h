@@ -1,0 +1,52 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QAbstractItemModel;
+class SqlDataset;
+class TDMSTOK;
+
+// The rows a template reads under one dataset name: a query of the program, an item model
+// (memory tables of a window) or a few fixed rows (the print header row).
+class ReportSource {
+public:
+    ReportSource() = default;
+    static ReportSource fromDataset(SqlDataset* dataset);
+    // Field names are the model's horizontal header texts.
+    static ReportSource fromModel(const QAbstractItemModel* model);
+    static ReportSource fromRows(const QStringList& fields, const QList<QVariantList>& rows);
+    // The one-row print header ("DMTBLBASLIK"): fields secenek and secenek2.
+    static ReportSource headerRow(const QString& secenek, const QString& secenek2 = QString());
+
+    bool isNull() const { return m_kind == Kind::None; }
+    QStringList fieldNames() const;
+    int rowCount() const;
+    // The row a field outside a band reads: the dataset's current row, else the first.
+    int currentRow() const;
+    // Index of a field (exact name first, then ignoring ASCII case); -1 when unknown.
+    int fieldIndex(const QString& field) const;
+    QVariant value(int row, int fieldIndex) const;
+    QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+
+private:
+    enum class Kind { None, Dataset, Model, Rows };
+    struct Rows {
+        QStringList fields;
+        QList<QVariantList> rows;
+    };
+    Kind m_kind = Kind::None;
+    QPointer<SqlDataset> m_dataset;
+    QPointer<const QAbstractItemModel> m_model;
+    std::shared_ptr<const Rows> m_rows;
+};
+
+using ReportSources = QMap<QString, ReportSource>;
+
+// The report datasets of the data module under the names templates use, with the print header
+// row "DMTBLBASLIK" (one row while the header is open, none otherwise).
+ReportSources DataModuleReportSources(const TDMSTOK& dm);

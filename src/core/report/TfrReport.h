@@ -1,0 +1,88 @@
+#pragma once
+#include "ReportExport.h"
+#include "ReportRenderer.h"
+#include "ReportSource.h"
+#include "ReportTemplate.h"
+#include <QObject>
+#include <QSqlDatabase>
+#include <memory>
+
+class QTextDocument;
+class QWidget;
+class ReportPages;
+
+// The report engine: one template, the datasets it reads, the prepared pages, preview, exports and
+// the designer. A print loads "rapor/<ID>.fr3", sets the data module's datasets plus its own,
+// and shows the preview; the report-definition window opens the designer on a template.
+class TfrReport : public QObject {
+    Q_OBJECT
+public:
+    explicit TfrReport(QObject* parent = nullptr);
+    ~TfrReport() override;
+
+    // "rapor/<id>.fr3" beside the executable.
+    static QString templatePath(const QString& id);
+
+    // Reads a template. A missing file is no error: the report is empty and templateExists() false.
+    // False only for a file that cannot be read or is damaged (errorText() says why).
+    bool loadFromFile(const QString& path);
+    QString fileName() const { return m_fileName; }
+    bool templateExists() const { return m_exists; }
+    QString source() const { return m_source; }
+    // Replaces the template text (the designer's edits); false with errorText() when it is damaged.
+    bool setSource(const QString& source);
+    // Writes the template text to path (default: fileName()), creating its folder when missing.
+    bool saveToFile(const QString& path = QString());
+
+    void setDatasets(const ReportSources& sources);
+    void addDataset(const QString& name, const ReportSource& source);
+    const ReportSources& datasets() const { return m_sources; }
+    // Where the fields of known datasets without data are read from (default: DMSTOK's company catalog).
+    void setCatalogDatabase(const QSqlDatabase& db);
+    QSqlDatabase catalogDatabase() const;
+    // Every dataset a template may name here, with its fields: the ones set and the known ones.
+    QMap<QString, QStringList> availableFields() const;
+    // Renders another template text with this report's datasets (the designer's live preview);
+    // false and *error for a damaged text. maxBandRows limits each band (-1: all rows).
+    bool renderText(const QString& source, RenderedReport* out, QString* error, int maxBandRows = -1) const;
+
+    // Fills the template with the datasets' rows; false for a damaged template (errorText()).
+    bool prepare();
+    bool isPrepared() const { return m_pages != nullptr; }
+    QString errorText() const { return m_error; }
+    // Unknown datasets, fields and formats met by the last prepare (they printed empty).
+    QStringList problems() const { return m_rendered.problems; }
+    const RenderedReport& rendered() const { return m_rendered; }
+    // The prepared body and its pages; null before a successful prepare.
+    QTextDocument* document() const;
+    ReportPages* pages() const { return m_pages.get(); }
+    int pageCount() const;
+
+    // Exports the prepared report (prepares it first when needed); errorText() on failure.
+    bool exportTo(ReportFormat format, const QString& path, QStringList* written = nullptr);
+
+    // The print preview, modal through the prompter. A missing template offers the designer instead;
+    // a damaged one shows why. False when no preview was shown.
+    bool showPreview(QWidget* parent = nullptr);
+    // The designer on this template, modal through the prompter; true when it saved the template
+    // (which is then loaded again).
+    bool design(QWidget* parent = nullptr);
+
+private:
+    QString m_fileName;
+    QString m_source;
+    bool m_exists = false;
+    ReportTemplate m_template;
+    QString m_parseError;
+    ReportSources m_sources;
+    QSqlDatabase m_catalogDb;
+    bool m_catalogDbSet = false;
+    mutable QMap<QString, QStringList> m_catalogFields;
+    mutable bool m_catalogRead = false;
+    RenderedReport m_rendered;
+    std::unique_ptr<ReportPages> m_pages;
+    QString m_error;
+
+    QMap<QString, QStringList> catalogFields() const;
+    void invalidate();
+};

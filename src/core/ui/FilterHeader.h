@@ -1,0 +1,55 @@
+#pragma once
+#include <QHash>
+#include <QHeaderView>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+// A horizontal header with the filter row under its captions: one editor per column, aligned
+// with its section. While no cell holds text and none has the focus, the row shows the hint
+// instead; a click on the hint opens the cell under the mouse.
+class FilterHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit FilterHeader(QWidget* parent = nullptr);
+
+    // Names the field of a logical section (editors keep their text by field across model resets).
+    void setFieldResolver(std::function<QString(int)> fieldOf) { m_fieldOf = std::move(fieldOf); }
+
+    void setHint(const QString& hint);
+    QString hint() const;
+
+    QString text(const QString& field) const { return m_texts.value(field); }
+    // Sets a cell's text without emitting filterEdited.
+    void setText(const QString& field, const QString& text);
+    void clearTexts();
+    void setInvalid(const QString& field, bool invalid);
+    QLineEdit* editor(const QString& field) const { return m_editors.value(field); }
+    // Opens the row for typing and puts the focus into the field's cell.
+    void openRow(const QString& field = QString());
+
+    QSize sizeHint() const override;
+    // Places the editors after a scroll, a move or a resize of the sections.
+    void placeEditors();
+
+Q_SIGNALS:
+    void filterEdited(const QString& field, const QString& text);
+    void filterCommitted(const QString& field);
+
+protected:
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuildEditors();
+    void closeRowIfIdle();
+    int stripHeight() const;
+
+    std::function<QString(int)> m_fieldOf;
+    QHash<QString, QLineEdit*> m_editors;
+    QHash<QString, QString> m_texts;
+    QLabel* m_hint;
+    bool m_open = false;
+};

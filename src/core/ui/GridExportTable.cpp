@@ -1,0 +1,41 @@
+#include "GridExportTable.h"
+#include "core/SqlDataset.h"
+#include <QSqlRecord>
+
+DatasetExportTable::DatasetExportTable(const SqlDataset* dataset, const QList<Column>& columns)
+    : m_dataset(dataset), m_columns(columns)
+{
+    if (dataset && dataset->isOpen())
+        m_rows = dataset->aggregate({QStringLiteral("COUNT(*)")}).value(0).toInt();
+}
+
+DatasetExportTable::~DatasetExportTable() = default;
+
+bool DatasetExportTable::seek(int row) const
+{
+    if (row < 0 || row >= m_rows)
+        return false;
+    if (!m_cursor || row < m_pos) {
+        m_cursor = std::make_unique<QSqlQuery>(
+            m_dataset->selectOver(QStringLiteral("*"), QString(), {}, m_dataset->effectiveOrderClause()));
+        m_pos = -1;
+        m_at.clear();
+        const QSqlRecord rec = m_cursor->record();
+        for (const Column& c : m_columns)
+            m_at << rec.indexOf(c.field);
+    }
+    while (m_pos < row) {
+        if (!m_cursor->next())
+            return false;
+        ++m_pos;
+    }
+    return true;
+}
+
+QVariant DatasetExportTable::value(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !seek(row))
+        return {};
+    const int at = m_at.value(column, -1);
+    return at < 0 ? QVariant() : m_cursor->value(at);
+}

@@ -1,0 +1,153 @@
+#include "GridModel.h"
+#include "core/GridFilter.h"
+#include <QDateTime>
+#include <QLocale>
+
+QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    static const QLocale tr = [] {
+        QLocale l(QLocale::Turkish);
+        return l;
+    }();
+    switch (kind) {
+    case ExportTable::Kind::Money: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? tr.toString(d, 'f', 2) : value.toString();
+    }
+    case ExportTable::Kind::Number: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        QLocale plain = tr;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(d, 'g', 15);
+    }
+    case ExportTable::Kind::Date:
+    case ExportTable::Kind::DateTime: {
+        const QDateTime dt = GridValueDateTime(value);
+        if (!dt.isValid())
+            return value.toString();
+        return kind == ExportTable::Kind::Date ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                               : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    case ExportTable::Kind::Flag:
+    case ExportTable::Kind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+GridModel::GridModel(QObject* parent) : QIdentityProxyModel(parent)
+{
+    // Connected before any view, so the field names are current when a view asks after a reset.
+    connect(this, &QAbstractItemModel::modelReset, this, &GridModel::refreshFields);
+    connect(this, &QAbstractItemModel::columnsInserted, this, &GridModel::refreshFields);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, &GridModel::refreshFields);
+    connect(this, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+        if (o == Qt::Horizontal)
+            refreshFields();
+    });
+}
+
+void GridModel::setColumnInfo(const QString& field, const QString& caption, Kind kind)
+{
+    Info& i = m_info[field];
+    i.caption = caption;
+    i.kind = kind;
+    const int c = columnOf(field);
+    if (c >= 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, c), index(rowCount() - 1, c));
+    }
+}
+
+QString GridModel::caption(const QString& field) const
+{
+    const auto it = m_info.constFind(field);
+    return it == m_info.cend() || it->caption.isEmpty() ? field : it->caption;
+}
+
+GridModel::Kind GridModel::kind(const QString& field) const { return m_info.value(field).kind; }
+
+void GridModel::setIcons(const QString& field, const QHash<QString, QIcon>& icons) { m_info[field].icons = icons; }
+
+void GridModel::setSourceModel(QAbstractItemModel* source)
+{
+    QIdentityProxyModel::setSourceModel(source);
+    refreshFields();
+}
+
+void GridModel::refreshFields()
+{
+    m_fields.clear();
+    if (!sourceModel())
+        return;
+    const int n = sourceModel()->columnCount();
+    for (int c = 0; c < n; ++c)
+        m_fields << sourceModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+QString GridModel::fieldOf(int column) const { return m_fields.value(column); }
+
+int GridModel::columnOf(const QString& field) const { return m_fields.indexOf(field); }
+
+void GridModel::setCurrentRow(int row)
+{
+    if (row == m_current)
+        return;
+    const int old = m_current;
+    m_current = row;
+    const int n = rowCount();
+    if (old >= 0 && old < n)
+        Q_EMIT headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0 && row < n)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QString field = fieldOf(index.column());
+    const auto it = m_info.constFind(field);
+    const Kind k = it == m_info.cend() ? Kind::Text : it->kind;
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (k == Kind::Flag)
+            return QVariant();
+        return FormatGridValue(QIdentityProxyModel::data(index, Qt::DisplayRole), k);
+    }
+    case Qt::EditRole:
+        return QIdentityProxyModel::data(index, Qt::DisplayRole);
+    case Qt::CheckStateRole:
+        if (k == Kind::Flag) {
+            const QVariant v = QIdentityProxyModel::data(index, Qt::DisplayRole);
+            return v.isNull() ? QVariant() : QVariant(v.toBool() ? Qt::Checked : Qt::Unchecked);
+        }
+        return {};
+    case Qt::DecorationRole:
+        if (it != m_info.cend() && !it->icons.isEmpty())
+            return it->icons.value(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
+        return {};
+    case Qt::TextAlignmentRole:
+        if (k == Kind::Money || k == Kind::Number)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return QIdentityProxyModel::data(index, role);
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return caption(fieldOf(section));
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section == m_current ? QStringLiteral("\u25B6") : QString();
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}

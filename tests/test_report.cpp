@@ -1,0 +1,610 @@
+// The report layer: template parsing and rendering, formats, exports, preview, designer and the
+// shipped templates against the real schema.
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/DataModule.h"
+#include "core/db/AppPaths.h"
+#include "core/report/ReportCatalog.h"
+#include "core/report/ReportPages.h"
+#include "core/report/ReportRenderer.h"
+#include "core/report/ReportTemplate.h"
+#include "core/report/TfrDesigner.h"
+#include "core/report/TfrPreview.h"
+#include "core/report/TfrReport.h"
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString renderBody(const QString& source, const ReportSources& sources, QStringList* problems = nullptr,
+                   const QMap<QString, QStringList>& declared = {})
+{
+    ReportTemplate tpl;
+    QString error;
+    if (!ParseReportTemplate(source, &tpl, &error)) {
+        qWarning("%s", qPrintable(error));
+        return QStringLiteral("<damaged>");
+    }
+    ReportRenderInput in;
+    in.sources = sources;
+    in.declaredFields = declared;
+    in.now = QDateTime(QDate(2024, 3, 5), QTime(14, 30));
+    const RenderedReport r = RenderReport(tpl, in);
+    if (problems)
+        *problems = r.problems;
+    return r.bodyHtml;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Three fireworks items (markup, a separator and Turkish letters in their names) in an open QB_Havai.
+bool openHavai(TestCatalog& c)
+{
+    if (!c.exec(QStringLiteral("INSERT INTO B_Havai(ACIKLAMA,TUTARI,TARIH,KULLANICI) VALUES "
+                               "('Şelale <büyük>',1000.5,'2024-02-01','1: A:'),"
+                               "('Volkan',234,'2024-02-02','1: A:'),"
+                               "('Roket;10',0,NULL,'1: A:')")))
+        return false;
+    c.dm().QB_Havai->setSql(QStringLiteral("SELECT * FROM B_Havai ORDER BY ID"));
+    return c.dm().QB_Havai->open();
+}
+
+const QString kHavaiList = QStringLiteral(
+    "<table><thead><tr><th>Sıra</th><th>Adı</th><th>Fiyat</th><th>Tarih</th></tr></thead>\n"
+    "<!-- band DMQB_Havai -->\n"
+    "<tr><td>[LINE]</td><td>[DMQB_Havai.\"ACIKLAMA\"]</td><td>[DMQB_Havai.\"TUTARI\":money]</td>"
+    "<td>[DMQB_Havai.\"TARIH\"]</td></tr>\n"
+    "<!-- /band -->\n</table>\n"
+    "<p>Adet [COUNT(DMQB_Havai)] Toplam [SUM(DMQB_Havai.\"TUTARI\"):money] İlk [DMQB_Havai.\"ACIKLAMA\"]</p>");
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formatValue_data();
+    void formatValue();
+    void bandOverDataset();
+    void ifBlocks();
+    void memoryTableSource();
+    void unknownNamesRenderEmptyAndAreListed();
+    void damagedTemplate_data();
+    void damagedTemplate();
+    void missingTemplateOffersDesigner();
+    void exports();
+    void pagesRepeatHeaderAndFooter();
+    void previewExportMenu();
+    void designerEditsAndSaves();
+    void shippedTemplatesMatchSchema();
+    void contractAndReceiptPrintTheirData();
+};
+
+void TestReport::formatValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("iso date text") << QVariant(QStringLiteral("2024-03-05")) << "" << "" << "05.03.2024";
+    QTest::newRow("iso date-time at midnight") << QVariant(QStringLiteral("2024-03-05 00:00:00")) << "" << "" << "05.03.2024";
+    QTest::newRow("QDate") << QVariant(QDate(2024, 12, 31)) << "" << "" << "31.12.2024";
+    QTest::newRow("date pattern") << QVariant(QStringLiteral("2024-03-05")) << "date" << "dd.MM" << "05.03";
+    QTest::newRow("datetime") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(9, 7))) << "datetime" << "" << "05.03.2024 09:07";
+    QTest::newRow("money grouped") << QVariant(1234567.891) << "money" << "" << "1.234.567,89";
+    QTest::newRow("money from int") << QVariant(1500) << "money" << "" << "1.500,00";
+    QTest::newRow("money from text") << QVariant(QStringLiteral("12.5")) << "money" << "" << "12,50";
+    QTest::newRow("money negative zero") << QVariant(-0.001) << "money" << "" << "0,00";
+    QTest::newRow("money null") << QVariant() << "money" << "" << "";
+    QTest::newRow("number 4") << QVariant(32.12345) << "number" << "4" << "32,1235";
+    QTest::newRow("int rounds") << QVariant(41.6) << "int" << "" << "42";
+    QTest::newRow("plain double") << QVariant(2.5) << "" << "" << "2,5";
+    QTest::newRow("whole double") << QVariant(150.0) << "" << "" << "150";
+    QTest::newRow("id stays ungrouped") << QVariant(12345) << "" << "" << "12345";
+    QTest::newRow("flag set") << QVariant(1) << "flag" << "" << "Evet";
+    QTest::newRow("flag clear") << QVariant(0) << "flag" << "" << "Hayır";
+    QTest::newRow("upper Turkish") << QVariant(QStringLiteral("istanbul ılık")) << "upper" << "" << "İSTANBUL ILIK";
+    QTest::newRow("text keeps iso") << QVariant(QStringLiteral("2024-03-05")) << "text" << "" << "2024-03-05";
+    QTest::newRow("time") << QVariant(QStringLiteral("2024-03-05 18:45:00")) << "time" << "" << "18:45";
+}
+
+void TestReport::formatValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, arg);
+    QFETCH(QString, expected);
+    bool known = false;
+    QCOMPARE(FormatReportValue(value, format, arg, &known), expected);
+    QVERIFY(known);
+}
+
+void TestReport::bandOverDataset()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(openHavai(c));
+    c.dm().QB_Havai->setCurrentRow(1);
+
+    QStringList problems;
+    const QString html = renderBody(kHavaiList, DataModuleReportSources(c.dm()), &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    // Every row once, in order, escaped, with the line number; dates as dd.MM.yyyy.
+    const qsizetype r1 = html.indexOf(QStringLiteral("<td>1</td><td>Şelale &lt;büyük&gt;</td><td>1.000,50</td><td>01.02.2024</td>"));
+    const qsizetype r2 = html.indexOf(QStringLiteral("<td>2</td><td>Volkan</td><td>234,00</td><td>02.02.2024</td>"));
+    const qsizetype r3 = html.indexOf(QStringLiteral("<td>3</td><td>Roket;10</td><td>0,00</td><td></td>"));
+    QVERIFY2(r1 >= 0 && r2 > r1 && r3 > r2, qPrintable(html));
+    // Outside the band a field reads the dataset's current row.
+    QVERIFY2(html.contains(QStringLiteral("Adet 3 Toplam 1.234,50 İlk Volkan")), qPrintable(html));
+}
+
+void TestReport::ifBlocks()
+{
+    const ReportSources sources{
+        {QStringLiteral("R"), ReportSource::fromRows({QStringLiteral("GC"), QStringLiteral("N"), QStringLiteral("T")},
+                                                     {{QStringLiteral("T"), 0, QStringLiteral("x")},
+                                                      {QStringLiteral("O"), 2.5, QString()}})}};
+    const QString src = QStringLiteral(
+        "<!-- if R.\"T\" -->dolu<!-- /if -->|<!-- if R.\"N\" -->sıfır değil<!-- /if -->|"
+        "<!-- band R -->[R.\"GC\"]:<!-- if R.\"GC\" = \"O\" -->ödeme<!-- /if --><!-- if R.\"GC\" <> \"O\" -->tahsil"
+        "<!-- if R.\"N\" -->!<!-- /if --><!-- /if -->;<!-- /band -->");
+    QCOMPARE(renderBody(src, sources), QStringLiteral("dolu||T:tahsil;O:ödeme;"));
+}
+
+void TestReport::memoryTableSource()
+{
+    // A window's memory table reaches templates through its model, fields named by the header.
+    QStandardItemModel grid(0, 2);
+    grid.setHorizontalHeaderLabels({QStringLiteral("DEPARTMAN"), QStringLiteral("A1")});
+    grid.appendRow({new QStandardItem(QStringLiteral("Kristal")), new QStandardItem(QStringLiteral(":250 DÜĞÜN"))});
+    grid.appendRow({new QStandardItem(QStringLiteral("Bahçe")), new QStandardItem(QString())});
+    QStringList problems;
+    const QString html = renderBody(QStringLiteral("<!-- band SQLTBL -->[SQLTBL.\"DEPARTMAN\"]=[SQLTBL.\"A1\"][SQLTBL.\"A2\"];<!-- /band -->"),
+                                    {{QStringLiteral("SQLTBL"), ReportSource::fromModel(&grid)}}, &problems);
+    QCOMPARE(html, QStringLiteral("Kristal=:250 DÜĞÜN;Bahçe=;"));
+    QCOMPARE(problems, QStringList{QStringLiteral("Bilinmeyen alan: SQLTBL.\"A2\"")});
+}
+
+void TestReport::unknownNamesRenderEmptyAndAreListed()
+{
+    const ReportSources sources{{QStringLiteral("S"), ReportSource::fromRows({QStringLiteral("A")}, {{QStringLiteral("a")}})}};
+    const QMap<QString, QStringList> declared{{QStringLiteral("KAPALI"), {QStringLiteral("X")}}};
+    QStringList problems;
+    const QString html = renderBody(QStringLiteral("<p>[S.\"A\"]|[S.\"YOK\"]|[YOKKUME.\"A\"]|[S.\"A\":para]|"
+                                                   "[KAPALI.\"X\"]|[KAPALI.\"Z\"]|[COUNT(YOKKUME)]|[PAGE]</p>"),
+                                    sources, &problems, declared);
+    QVERIFY2(html.contains(QStringLiteral("<p>a|||a|||0|</p>")), qPrintable(html));
+    QCOMPARE(problems, QStringList({QStringLiteral("Bilinmeyen alan: S.\"YOK\""),
+                                    QStringLiteral("Bilinmeyen veri kümesi: YOKKUME"),
+                                    QStringLiteral("Bilinmeyen biçim: para ([S.\"A\":para])"),
+                                    QStringLiteral("Bilinmeyen alan: KAPALI.\"Z\""),
+                                    QStringLiteral("[PAGE] yalnız sayfa başlığında ve sayfa altında kullanılabilir")}));
+}
+
+void TestReport::damagedTemplate_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("band left open") << "<p>x</p>\n<!-- band A -->\n<tr></tr>" << "\"A\" bandı kapatılmamış (<!-- /band --> eksik) (satır 2)";
+    QTest::newRow("band closed twice") << "<!-- band A --><!-- /band --><!-- /band -->" << "\"band\" bloğu açılmadan kapatılmış";
+    QTest::newRow("nested bands") << "<!-- band A -->\n<!-- band B --><!-- /band --><!-- /band -->" << "bandlar iç içe olamaz (satır 2)";
+    QTest::newRow("if left open") << "<!-- if A.\"X\" -->" << "\"X\" koşulu kapatılmamış";
+    QTest::newRow("if crossing band") << "<!-- if A.\"X\" --><!-- band A --><!-- /if --><!-- /band -->" << "\"if\" bloğu açılmadan kapatılmış";
+    QTest::newRow("bad condition") << "<!-- if A.\"X\" == 3 --><!-- /if -->" << "koşulu okunamadı";
+    QTest::newRow("comment not closed") << "<p>a</p>\n\n<!-- yorum" << "kapatılmamış HTML yorumu (\"<!--\" var, \"-->\" yok) (satır 3)";
+    QTest::newRow("footer left open") << "<!-- pagefooter --><p>x</p>" << "sayfa altı kapatılmamış";
+    QTest::newRow("paper size") << "<!-- page size=B9 -->" << "bilinmeyen kağıt boyu \"B9\"";
+    QTest::newRow("margins") << "<!-- page margins=10,10 -->" << "kenar boşlukları \"10,10\" okunamadı";
+    QTest::newRow("other engine") << "<?xml version=\"1.0\"?>\n<TfrxReport Version=\"4\"></TfrxReport>"
+                                  << "başka bir rapor programının biçiminde";
+    QTest::newRow("binary") << QString::fromLatin1("ab\0cd", 5) << "dosya metin değil";
+}
+
+void TestReport::damagedTemplate()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("9.fr3"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(source.toUtf8());
+    f.close();
+
+    TfrReport rep;
+    QVERIFY(!rep.loadFromFile(path));
+    QVERIFY2(rep.errorText().contains(message), qPrintable(rep.errorText()));
+    QVERIFY(!rep.prepare());
+    QVERIFY(!rep.exportTo(ReportFormat::Pdf, dir.filePath(QStringLiteral("x.pdf"))));
+    // The preview says why instead of showing anything.
+    ScriptedPrompter p;
+    p.expectWarning(message);
+    QVERIFY(!rep.showPreview());
+    VERIFY_PROMPTER(p);
+}
+
+void TestReport::missingTemplateOffersDesigner()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(!QDir(c.path(QStringLiteral("rapor"))).exists());
+    const QString path = TfrReport::templatePath(QStringLiteral("77"));
+    QCOMPARE(path, c.path(QStringLiteral("rapor/77.fr3")));
+    QCOMPARE(TfrReport::templatePath(QStringLiteral("../../x")), c.path(QStringLiteral("rapor/.._.._x.fr3")));
+
+    TfrReport rep;
+    QVERIFY(rep.loadFromFile(path));
+    QVERIFY(!rep.templateExists());
+    QVERIFY(rep.prepare());
+
+    ScriptedPrompter p;
+    p.expectYesNo(false, QStringLiteral("\"77.fr3\" rapor şablonu henüz yok."));
+    QVERIFY(!rep.showPreview());
+    VERIFY_PROMPTER(p);
+
+    // Accepting the offer opens the designer on a new page; saving creates rapor/ and the file.
+    p.expectYesNo(true, QStringLiteral("henüz yok"));
+    p.expectModal(
+        [](QWidget* w) {
+            auto* editor = w->findChild<QPlainTextEdit*>(QStringLiteral("edtKaynak"));
+            if (!editor || !editor->toPlainText().contains(QStringLiteral("size=A4")))
+                return 0;
+            editor->setPlainText(QStringLiteral("<p>Yeni şablon [DMTBLBASLIK.\"secenek\"]</p>"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnKaydet")), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnKapat")), Qt::LeftButton);
+            return 0;
+        },
+        QStringLiteral("TfrDesigner"));
+    QVERIFY(!rep.showPreview());
+    VERIFY_PROMPTER(p);
+    QVERIFY(rep.templateExists());
+    QCOMPARE(QString::fromUtf8(readFile(path)), QStringLiteral("<p>Yeni şablon [DMTBLBASLIK.\"secenek\"]</p>"));
+    QCOMPARE(rep.source(), QStringLiteral("<p>Yeni şablon [DMTBLBASLIK.\"secenek\"]</p>"));
+}
+
+void TestReport::exports()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(openHavai(c));
+
+    TfrReport rep;
+    QVERIFY(rep.setSource(QStringLiteral("<!-- pageheader --><p>Başlık [PAGE]/[PAGES]</p><!-- /pageheader -->\n")
+                          + kHavaiList));
+    rep.setDatasets(DataModuleReportSources(c.dm()));
+    QVERIFY(rep.prepare());
+    QCOMPARE(rep.pageCount(), 1);
+    const QString dir = c.dir();
+    auto out = [&](const QString& name) { return QDir(dir).filePath(name); };
+
+    QVERIFY2(rep.exportTo(ReportFormat::Pdf, out("r.pdf")), qPrintable(rep.errorText()));
+    const QByteArray pdf = readFile(out("r.pdf"));
+    QVERIFY(pdf.startsWith("%PDF") && pdf.size() > 1000);
+
+    QVERIFY(rep.exportTo(ReportFormat::Html, out("r.html")));
+    const QString html = QString::fromUtf8(readFile(out("r.html")));
+    QVERIFY(html.contains(QStringLiteral("charset=\"utf-8\"")));
+    QVERIFY(html.contains(QStringLiteral("Şelale &lt;büyük&gt;")));
+    QVERIFY(!html.contains(QStringLiteral("Başlık"))); // page furniture stays on the pages
+
+    // CSV: the band's cells under the table's header captions, as printed; ';' inside a value is quoted.
+    QVERIFY(rep.exportTo(ReportFormat::Csv, out("r.csv")));
+    QCOMPARE(readFile(out("r.csv")).left(3), QByteArray("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(readFile(out("r.csv")).mid(3)),
+             QStringLiteral("Sıra;Adı;Fiyat;Tarih\r\n1;Şelale <büyük>;1.000,50;01.02.2024\r\n"
+                            "2;Volkan;234,00;02.02.2024\r\n3;\"Roket;10\";0,00;\r\n"));
+    // XLSX gets typed cells: the band table carries numbers and dates, not their printed text.
+    const ReportBandTable& band = rep.rendered().band;
+    QCOMPARE(band.kind(2), ExportTable::Kind::Money);
+    QCOMPARE(band.kind(3), ExportTable::Kind::Date);
+    QCOMPARE(band.value(0, 2).toDouble(), 1000.5);
+    QCOMPARE(band.value(1, 3).toDate(), QDate(2024, 2, 2));
+    QVERIFY(rep.exportTo(ReportFormat::Xlsx, out("r.xlsx")));
+    QVERIFY(readFile(out("r.xlsx")).startsWith("PK"));
+
+    QVERIFY(rep.exportTo(ReportFormat::Odt, out("r.odt")));
+    QVERIFY(readFile(out("r.odt")).startsWith("PK"));
+    QVERIFY(rep.exportTo(ReportFormat::Text, out("r.txt")));
+    QVERIFY(QString::fromUtf8(readFile(out("r.txt"))).contains(QStringLiteral("2\tVolkan\t234,00\t02.02.2024\n")));
+
+    QStringList written;
+    QVERIFY(rep.exportTo(ReportFormat::Jpeg, out("r.jpg"), &written));
+    QCOMPARE(written, QStringList{out("r.jpg")});
+    QImage page(out("r.jpg"));
+    QCOMPARE(page.size(), rep.pages()->pixelSize(150));
+
+    // A report without a band has no rows to give CSV or Excel.
+    QVERIFY(rep.setSource(QStringLiteral("<p>Yalnız metin</p>")));
+    QVERIFY(!rep.exportTo(ReportFormat::Csv, out("b.csv")));
+    QVERIFY(rep.errorText().contains(QStringLiteral("satır bandı yok")));
+    QVERIFY(!rep.exportTo(ReportFormat::Pdf, out("yok/klasor/r.pdf")));
+    QVERIFY(!rep.errorText().isEmpty());
+}
+
+void TestReport::pagesRepeatHeaderAndFooter()
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows << QVariantList{i};
+    TfrReport rep;
+    rep.setCatalogDatabase(QSqlDatabase());
+    QVERIFY(rep.setSource(QStringLiteral("<!-- page size=A5 -->\n<!-- pageheader --><p>ÜST</p><!-- /pageheader -->"
+                                         "<!-- pagefooter --><p>Sayfa [PAGE] / [PAGES]</p><!-- /pagefooter -->"
+                                         "<table><!-- band N --><tr><td>Satır [N.\"I\"]</td></tr><!-- /band --></table>")));
+    rep.addDataset(QStringLiteral("N"), ReportSource::fromRows({QStringLiteral("I")}, rows));
+    QVERIFY(rep.prepare());
+    const int pages = rep.pageCount();
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    QCOMPARE(rep.pages()->pageLayout().pageSize().id(), QPageSize::A5);
+
+    QTemporaryDir dir;
+    QStringList written;
+    QVERIFY(rep.exportTo(ReportFormat::Png, dir.filePath(QStringLiteral("s.png")), &written));
+    QCOMPARE(written.size(), pages);
+    QCOMPARE(written.last(), dir.filePath(QStringLiteral("s_%1.png").arg(pages)));
+    // Each page carries its own number: the last page differs from a copy painted as page one.
+    QImage last(written.last());
+    QImage first(written.first());
+    QVERIFY(!last.isNull() && last.size() == first.size());
+    QVERIFY(last != first);
+    QCOMPARE(FillPageNumbers(rep.rendered().footerHtml, 2, pages).count(QStringLiteral("Sayfa 2 / %1").arg(pages)), 1);
+}
+
+void TestReport::previewExportMenu()
+{
+    QList<QVariantList> rows;
+    QByteArray expectedCsv("\xEF\xBB\xBF" "Ad\r\n");
+    for (int i = 1; i <= 120; ++i) {
+        rows << QVariantList{QStringLiteral("satır %1").arg(i)};
+        expectedCsv += QStringLiteral("satır %1\r\n").arg(i).toUtf8();
+    }
+    TfrReport rep;
+    rep.setCatalogDatabase(QSqlDatabase());
+    QVERIFY(rep.setSource(QStringLiteral("<table><tr><th>Ad</th></tr><!-- band S --><tr><td>[S.\"A\"]</td></tr><!-- /band --></table>")));
+    rep.addDataset(QStringLiteral("S"), ReportSource::fromRows({QStringLiteral("A")}, rows));
+    QVERIFY(rep.prepare());
+    const int pages = rep.pageCount();
+    QVERIFY(pages > 1);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("liste")); // the extension is added
+    ScriptedPrompter p;
+    int previewPages = -1;
+    p.expectModal(
+        [&previewPages](QWidget* w) {
+            // The preview paints the report's pages.
+            auto* view = w->findChild<QPrintPreviewWidget*>();
+            if (!view)
+                return 0;
+            view->updatePreview();
+            previewPages = view->pageCount();
+            // The export menu sits on the preview's own tool bar.
+            auto* button = w->findChild<QToolButton*>(QStringLiteral("btnDisaAktar"));
+            auto* action = w->findChild<QAction*>(QStringLiteral("actExport_csv"));
+            if (!button || !action || !qobject_cast<QToolBar*>(button->parentWidget()))
+                return 0;
+            action->trigger();
+            return 1;
+        },
+        QStringLiteral("TfrPreview"));
+    p.expectSaveFile(csv);
+    p.expectMessage(QStringLiteral("liste.csv"));
+    QVERIFY(rep.showPreview());
+    VERIFY_PROMPTER(p);
+    QCOMPARE(previewPages, pages);
+    QCOMPARE(readFile(csv + QStringLiteral(".csv")), expectedCsv);
+}
+
+void TestReport::designerEditsAndSaves()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QDir().mkpath(c.path(QStringLiteral("rapor")));
+    const QString path = TfrReport::templatePath(QStringLiteral("3"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<!-- band DMIptal --><p>[DMIptal.\"FISNO\"]</p><!-- /band -->");
+    f.close();
+    c.dm().TBLBASLIK.secenek = QStringLiteral("ADI LIKE 'A%'");
+    c.dm().TBLBASLIK.open = true;
+
+    TfrReport rep;
+    QVERIFY(rep.loadFromFile(path));
+    rep.setDatasets(DataModuleReportSources(c.dm()));
+    TfrDesigner d(&rep);
+    auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("treeAlanlar"));
+    auto* editor = d.findChild<QPlainTextEdit*>(QStringLiteral("edtKaynak"));
+    auto* browser = d.findChild<QTextBrowser*>(QStringLiteral("brwOnizleme"));
+    auto* problems = d.findChild<QListWidget*>(QStringLiteral("lstSorunlar"));
+    QVERIFY(tree && editor && browser && problems);
+
+    // The tree offers the known datasets with the schema's columns, also those of lists not open now.
+    auto field = [&](const QString& ds, const QString& name) -> QTreeWidgetItem* {
+        for (QTreeWidgetItem* top : tree->findItems(ds, Qt::MatchExactly))
+            for (int i = 0; i < top->childCount(); ++i)
+                if (top->child(i)->text(0) == name)
+                    return top->child(i);
+        return nullptr;
+    };
+    QVERIFY(field(QStringLiteral("DMIptal"), QStringLiteral("IPTALNEDENI")));
+    QVERIFY(field(QStringLiteral("QRezListe"), QStringLiteral("DeptAdi")));
+    QVERIFY(field(QStringLiteral("SQLTBL"), QStringLiteral("A31")));
+
+    // Double-click inserts the field where the cursor stands; the preview follows the text.
+    editor->setPlainText(QStringLiteral("<p>Filtre: </p>"));
+    QTextCursor cur = editor->textCursor();
+    cur.setPosition(11);
+    editor->setTextCursor(cur);
+    QTreeWidgetItem* secenek = field(QStringLiteral("DMTBLBASLIK"), QStringLiteral("secenek"));
+    QVERIFY(secenek);
+    Q_EMIT tree->itemDoubleClicked(secenek, 0);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("<p>Filtre: [DMTBLBASLIK.\"secenek\"]</p>"));
+    d.refreshPreview();
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("Filtre: ADI LIKE 'A%'")));
+    QCOMPARE(problems->count(), 0);
+
+    editor->appendPlainText(QStringLiteral("[DMIptal.\"YOKALAN\"]<!-- band DMIptal -->"));
+    d.refreshPreview();
+    QCOMPARE(problems->count(), 1);
+    QVERIFY(problems->item(0)->text().contains(QStringLiteral("\"DMIptal\" bandı kapatılmamış")));
+    editor->appendPlainText(QStringLiteral("<!-- /band -->"));
+    d.refreshPreview();
+    QCOMPARE(problems->count(), 1);
+    QCOMPARE(problems->item(0)->text(), QStringLiteral("Bilinmeyen alan: DMIptal.\"YOKALAN\""));
+
+    // Closing with changes asks; "Vazgeç" keeps the window, "Kaydet" writes the file.
+    ScriptedPrompter p;
+    p.expectChoice(3, QStringLiteral("kaydedilmemiş değişiklikler"));
+    p.expectChoice(1, QStringLiteral("kaydedilmemiş değişiklikler"));
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnKapat")), Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnKapat")), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    VERIFY_PROMPTER(p);
+    QVERIFY(d.saved());
+    QCOMPARE(QString::fromUtf8(readFile(path)), editor->toPlainText());
+}
+
+void TestReport::shippedTemplatesMatchSchema()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QMap<QString, QStringList> known = KnownReportDatasetFields(c.Conn().db());
+    QVERIFY(known.value(QStringLiteral("DMyQbanket")).contains(QStringLiteral("OZELSART1")));
+    QVERIFY(known.value(QStringLiteral("DMyQhesap")).contains(QStringLiteral("Yazi")));
+
+    // Every report group and the dataset its rows come from (the first band).
+    const QMap<QString, QString> groups{
+        {QStringLiteral("Vevove:Rezervasyon"), QStringLiteral("DMyQhesap")},
+        {QStringLiteral("Vevove:RezListesi"), QStringLiteral("QRezListe")},
+        {QStringLiteral("Vevove:IptalListesi"), QStringLiteral("DMIptal")},
+        {QStringLiteral("Vevove:UyariListesi"), QStringLiteral("DMQUyari")},
+        {QStringLiteral("Vevove:AylikListesi"), QStringLiteral("SQLTBL")},
+        {QStringLiteral("Vevove:MasaRezLis"), QStringLiteral("DMMasaRez")},
+        {QStringLiteral("Vevove:LogListe"), QStringLiteral("DBQLOGLISTE")},
+        {QStringLiteral("Vevove:Cari Listesi"), QStringLiteral("DMQB_CariKart")},
+        {QStringLiteral("Vevove:Kasa Listesi"), QStringLiteral("DMQkasa")},
+        {QStringLiteral("Vevove:KasaMakbuzu"), QString()},
+        {QStringLiteral("Vevove:SusleListesi"), QStringLiteral("DMQSusle")},
+        {QStringLiteral("Vevove:MuzikListesi"), QStringLiteral("DMQB_Muzik")},
+        {QStringLiteral("Vevove:EkipListesi"), QStringLiteral("DMQB_Ekip")},
+        {QStringLiteral("Vevove:TipiListesi"), QStringLiteral("DMQB_VevoveTipi")},
+        {QStringLiteral("Vevove:MisafirListesi"), QStringLiteral("DMQB_MisafirTipi")},
+        {QStringLiteral("Vevove:HavaiListesi"), QStringLiteral("DMQB_Havai")},
+        {QStringLiteral("Vevove:SalonDuzenListesi"), QStringLiteral("DMqB_SalonDuzen")},
+        {QStringLiteral("Vevove:MenuListesi"), QStringLiteral("DMQB_Menu")},
+        {QStringLiteral("Vevove:ZamanListesi"), QStringLiteral("DMQB_Zaman")},
+        {QStringLiteral("DepartmanListesi"), QStringLiteral("DMDEPARTMAN")},
+    };
+    // Lists printed with the header row; the others must not print it (it may hold an old filter).
+    const QStringList withHeader{QStringLiteral("Vevove:RezListesi"), QStringLiteral("Vevove:IptalListesi"),
+                                 QStringLiteral("Vevove:UyariListesi"), QStringLiteral("Vevove:MasaRezLis"),
+                                 QStringLiteral("Vevove:LogListe"), QStringLiteral("Vevove:Cari Listesi"),
+                                 QStringLiteral("Vevove:Kasa Listesi")};
+
+    // The installer registered one RAPOR row per line of defaults.tsv.
+    const QStringList lines = QString::fromUtf8(readFile(QStringLiteral(BANKET_RAPOR_DIR "/defaults.tsv")))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE AKTIF=1")).toInt(), lines.size());
+    QSet<QString> covered;
+    QSet<int> ids;
+    for (const QString& line : lines) {
+        const QStringList p = line.split(QLatin1Char('\t'));
+        QCOMPARE(p.size(), 4);
+        const int id = p[0].toInt();
+        QVERIFY2(id > 0 && !ids.contains(id), qPrintable(line));
+        ids << id;
+        const QString group = p[1];
+        QVERIFY2(groups.contains(group), qPrintable(group));
+        QVERIFY(p[2].size() <= 50);
+        covered << group;
+
+        const QString file = QStringLiteral(BANKET_RAPOR_DIR "/%1.fr3").arg(id);
+        TfrReport rep;
+        rep.setCatalogDatabase(c.Conn().db());
+        QVERIFY2(rep.loadFromFile(file), qPrintable(file + QStringLiteral(": ") + rep.errorText()));
+        QVERIFY2(rep.templateExists(), qPrintable(file));
+        RenderedReport r;
+        QString error;
+        QVERIFY(rep.renderText(rep.source(), &r, &error));
+        QVERIFY2(r.problems.isEmpty(), qPrintable(file + QStringLiteral(": ") + r.problems.join(QStringLiteral("; "))));
+
+        ReportTemplate tpl;
+        QVERIFY(ParseReportTemplate(rep.source(), &tpl, &error));
+        const TemplateNode* band = tpl.firstBand();
+        QCOMPARE(band ? band->dataset : QString(), groups.value(group));
+        QCOMPARE(rep.source().contains(QStringLiteral("DMTBLBASLIK")), withHeader.contains(group));
+    }
+    QCOMPARE(covered.size(), groups.size());
+}
+
+void TestReport::contractAndReceiptPrintTheirData()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,VEVOVE) VALUES('S1','Kristal Salon',1)")));
+    QVERIFY(c.exec(QStringLiteral(
+        "INSERT INTO B_Rez(ID,FISNO,TARIH,ISLEMTARIH,DEPARTMAN,ZAMAN,BASSAAT,BITSAAT,ADISOYADI,KISI,KISI1,MENU1,FIYAT1,"
+        "TOP_MENU,TOPLAM,ALINAN,BAKIYE,OZELSART1,HAVAI,YERTOPLAM) VALUES(7,'0000007','2024-06-15','2024-03-01','S1',"
+        "'AKŞAM','19:00','23:30','Ayşe Yılmaz',250,250,'Düğün Menüsü',400,100000,112500.5,20000,92500.5,"
+        "'Pasta müşteriden','',0)")));
+    QVERIFY(c.exec(QStringLiteral(
+        "INSERT INTO B_Kasa(ID,TARIH,KODU,FISNO,UNVAN,PBIRIM,GC,EVRAK,KASAKODU,TAHSIL_TL,C_T_TL,Yazi,OZELNO,GRUP) "
+        "VALUES(3,'2024-03-02','C1','T_00000001','Ayşe Yılmaz','TL','T','Gelir Cari','NAKİT',20000,20000,"
+        "'YİRMİBİN TÜRK LİRASI','7','PEŞİNAT')")));
+    TDMSTOK& dm = c.dm();
+    dm.yQbanket->setSql(QStringLiteral("SELECT * FROM B_rez WHERE ID = 7"));
+    dm.yQhesap->setSql(QStringLiteral("SELECT * FROM B_Kasa WHERE OZELNO = '7' ORDER BY TARIH ASC"));
+    dm.QYDEPARTMAN->setSql(QStringLiteral("SELECT * FROM DEPARTMAN WHERE KODU = 'S1' ORDER BY ID ASC"));
+    QVERIFY(dm.yQbanket->open() && dm.yQhesap->open() && dm.QYDEPARTMAN->open());
+
+    auto body = [&](const QString& id) {
+        TfrReport rep;
+        if (!rep.loadFromFile(QStringLiteral(BANKET_RAPOR_DIR "/%1.fr3").arg(id)))
+            return QString();
+        rep.setDatasets(DataModuleReportSources(dm));
+        if (!rep.prepare() || !rep.problems().isEmpty())
+            return QString();
+        return DocumentPlainText(*rep.document());
+    };
+    const QString contract = body(QStringLiteral("1"));
+    for (const QString& s : {QStringLiteral("REZERVASYON SÖZLEŞMESİ"), QStringLiteral("Kristal Salon (S1)"),
+                             QStringLiteral("15.06.2024"), QStringLiteral("AKŞAM (19:00 - 23:30)"),
+                             QStringLiteral("Düğün Menüsü"), QStringLiteral("400,00"),
+                             QStringLiteral("112.500,50 TL"), QStringLiteral("20.000,00 TL"),
+                             QStringLiteral("92.500,50 TL"), QStringLiteral("Pasta müşteriden"),
+                             QStringLiteral("02.03.2024\tT_00000001\tPEŞİNAT\tNAKİT\t20.000,00")})
+        QVERIFY2(contract.contains(s), qPrintable(s + QStringLiteral("\n----\n") + contract));
+    // Empty menu groups and extras leave no rows behind.
+    QVERIFY(!contract.contains(QStringLiteral("Ek Hizmetler")));
+    QVERIFY(!contract.contains(QStringLiteral("İndirim")));
+
+    dm.yQhesap->setSql(QStringLiteral("SELECT * FROM B_Kasa WHERE ID = 3 ORDER BY TARIH ASC"));
+    QVERIFY(dm.yQhesap->open());
+    const QString receipt = body(QStringLiteral("10"));
+    for (const QString& s : {QStringLiteral("TAHSİLAT MAKBUZU"), QStringLiteral("Yalnız: YİRMİBİN TÜRK LİRASI"),
+                             QStringLiteral("C1 - Ayşe Yılmaz"), QStringLiteral("0000007 - 15.06.2024 - Ayşe Yılmaz"),
+                             QStringLiteral("TL\t20.000,00")})
+        QVERIFY2(receipt.contains(s), qPrintable(s + QStringLiteral("\n----\n") + receipt));
+    QVERIFY(!receipt.contains(QStringLiteral("ÖDEME MAKBUZU")));
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
