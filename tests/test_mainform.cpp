@@ -78,6 +78,17 @@ void TestMainForm::initTestCase()
 
 namespace {
 
+// An installation and a frame that has not started yet: FormShow() runs the start-up.
+struct FreshFrame {
+    TestCatalog c{[] {
+        TestCatalog::Options o;
+        o.login = false;
+        return o;
+    }()};
+    TfMainForm f;
+    TDMSTOK dm{&f.Conn, &f.qsirket};
+};
+
 // Answers the login window: picks the user row starting with userPrefix, types the password, presses "&Giris".
 std::function<int(QWidget*)> logIn(const QString& userPrefix, const QString& password, int* result = nullptr)
 {
@@ -200,12 +211,11 @@ void TestMainForm::loginHashedAndPlainPasswords()
 
 void TestMainForm::startUpFillsStatusAndValues()
 {
-    TestCatalog::Options o;
-    o.login = false;
-    TestCatalog c(o);
-    QVERIFY2(c.ok(), qPrintable(c.error()));
-    TfMainForm f;
-    TDMSTOK dm(&f.Conn, &f.qsirket);
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    TestCatalog& c = r.c;
+    TfMainForm& f = r.f;
+    TDMSTOK& dm = r.dm;
     ScriptedPrompter p;
     p.expectModal(logIn(QStringLiteral("1:"), QString()), QStringLiteral("TFZorvDBLogin"));
     QVERIFY(f.FormShow());
@@ -231,12 +241,11 @@ void TestMainForm::startUpFillsStatusAndValues()
 
 void TestMainForm::startUpCancelledLogin()
 {
-    TestCatalog::Options o;
-    o.login = false;
-    TestCatalog c(o);
-    QVERIFY2(c.ok(), qPrintable(c.error()));
-    TfMainForm f;
-    TDMSTOK dm(&f.Conn, &f.qsirket);
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    TestCatalog& c = r.c;
+    TfMainForm& f = r.f;
+    TDMSTOK& dm = r.dm;
     ScriptedPrompter p;
     p.expectModal([](QWidget* w) {
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnKapat")), Qt::LeftButton);
@@ -250,21 +259,12 @@ void TestMainForm::startUpCancelledLogin()
 
 void TestMainForm::startUpTrimsMenusForNonAdministrator()
 {
-    TestCatalog::Options o;
-    o.login = false;
-    TestCatalog c(o);
-    QVERIFY2(c.ok(), qPrintable(c.error()));
-    {
-        DbConnection central(QStringLiteral("setup-central"));
-        central.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL"));
-        QVERIFY(central.open());
-        QSqlQuery q(central.db());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO [USER](KODU,ADI,SYSADMIN) VALUES(8,'VELİ',0)")));
-        // Every right of the definitions, none of the bookings: the menus still follow the flags.
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO YETKI(MODUL,KODU,FORM,LISTE) VALUES('B','8','Tanim',1)")));
-    }
-    TfMainForm f;
-    TDMSTOK dm(&f.Conn, &f.qsirket);
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    TestCatalog& c = r.c;
+    TfMainForm& f = r.f;
+    // Every right of the definitions, none of the bookings: the menus still follow the flags.
+    QVERIFY(c.addUser(QStringLiteral("8"), QStringLiteral("VELİ"), QString(), false, {QStringLiteral("Tanim:LISTE")}));
     ScriptedPrompter p;
     p.expectModal(logIn(QStringLiteral("8:"), QString()));
     QVERIFY(f.FormShow());
@@ -294,30 +294,17 @@ void TestMainForm::warningOffer()
     QFETCH(bool, hasRight);
     QFETCH(int, optionDaysFromToday);
     QFETCH(bool, offered);
-    TestCatalog::Options o;
-    o.login = false;
-    TestCatalog c(o);
-    QVERIFY2(c.ok(), qPrintable(c.error()));
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    TestCatalog& c = r.c;
+    TfMainForm& f = r.f;
     WriteIniValue(c.path(QStringLiteral("banket.Ini")), QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), iniValue);
-    {
-        DbConnection company(QStringLiteral("setup-company"));
-        company.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL_01"));
-        QVERIFY(company.open());
-        QSqlQuery q(company.db());
-        q.prepare(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('1','HAYIR',:O,'R')"));
-        q.bindValue(QStringLiteral(":O"), QDate::currentDate().addDays(optionDaysFromToday).toString(Qt::ISODate));
-        QVERIFY(q.exec());
-        // A confirmed booking with an old option date is never counted.
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('2','EVET','2000-01-01','R')")));
-        DbConnection central(QStringLiteral("setup-central"));
-        central.setConnectionString(QStringLiteral("Initial Catalog=TRUVANEL"));
-        QVERIFY(central.open());
-        QSqlQuery u(central.db());
-        if (!hasRight)
-            QVERIFY(u.exec(QStringLiteral("UPDATE YETKI SET LISTE=0 WHERE FORM='Rez'")));
-    }
-    TfMainForm f;
-    TDMSTOK dm(&f.Conn, &f.qsirket);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('1','HAYIR','%1','R')")
+                       .arg(QDate::currentDate().addDays(optionDaysFromToday).toString(Qt::ISODate))));
+    // A confirmed booking with an old option date is never counted.
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,ONAYLA,OPSIYON,DURUM) VALUES('2','EVET','2000-01-01','R')")));
+    if (!hasRight)
+        QVERIFY(c.execCentral(QStringLiteral("UPDATE YETKI SET LISTE=0 WHERE FORM='Rez'")));
     ScriptedPrompter p;
     p.expectModal(logIn(QStringLiteral("1:"), QString()));
     if (offered)

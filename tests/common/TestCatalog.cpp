@@ -45,6 +45,11 @@ void TestCatalog::build(const Options& o)
 
 TestCatalog::~TestCatalog()
 {
+    for (const QString& n : QSqlDatabase::connectionNames())
+        if (n.startsWith(QStringLiteral("test-scratch-")) && n.endsWith(QString::number(quintptr(this)))) {
+            QSqlDatabase::database(n, false).close();
+            QSqlDatabase::removeDatabase(n);
+        }
     m_dm.reset();
     m_conn.reset();
     m_central.reset();
@@ -54,9 +59,43 @@ TestCatalog::~TestCatalog()
 
 QString TestCatalog::path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
 
+namespace {
+// A connection of its own when the catalog was built without logging in.
+QSqlDatabase scratch(const QString& name, const QString& catalog)
+{
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(DbConnection::sqliteFileOf(catalog));
+    db.open();
+    return db;
+}
+}
+
+QSqlDatabase TestCatalog::companyDb()
+{
+    return m_conn ? m_conn->db() : scratch(QStringLiteral("test-scratch-company-%1").arg(quintptr(this)), QStringLiteral("TRUVANEL_01"));
+}
+
+QSqlDatabase TestCatalog::centralDb()
+{
+    return m_central ? m_central->db() : scratch(QStringLiteral("test-scratch-central-%1").arg(quintptr(this)), QStringLiteral("TRUVANEL"));
+}
+
+bool TestCatalog::execCentral(const QString& sql)
+{
+    QSqlQuery q(centralDb());
+    if (!q.exec(sql)) {
+        m_error = q.lastError().text() + QStringLiteral(" in ") + sql;
+        qWarning("%s", qPrintable(m_error));
+        return false;
+    }
+    return true;
+}
+
 bool TestCatalog::exec(const QString& sql)
 {
-    QSqlQuery q(m_conn->db());
+    QSqlQuery q(companyDb());
     if (!q.exec(sql)) {
         m_error = q.lastError().text() + QStringLiteral(" in ") + sql;
         qWarning("%s", qPrintable(m_error));
@@ -67,7 +106,7 @@ bool TestCatalog::exec(const QString& sql)
 
 QVariant TestCatalog::scalar(const QString& sql)
 {
-    QSqlQuery q(m_conn->db());
+    QSqlQuery q(companyDb());
     if (!q.exec(sql) || !q.next()) {
         m_error = q.lastError().text() + QStringLiteral(" in ") + sql;
         return {};
@@ -78,7 +117,7 @@ QVariant TestCatalog::scalar(const QString& sql)
 bool TestCatalog::addUser(const QString& code, const QString& name, const QString& password, bool sysAdmin,
                           const QStringList& rights)
 {
-    QSqlQuery q(m_central->db());
+    QSqlQuery q(centralDb());
     q.prepare(QStringLiteral("INSERT INTO [USER](KODU,ADI,SIFRESI,SYSADMIN) VALUES(:K,:A,:S,:Y)"));
     q.bindValue(QStringLiteral(":K"), code);
     q.bindValue(QStringLiteral(":A"), name);

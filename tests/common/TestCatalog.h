@@ -27,8 +27,11 @@ public:
     DbConnection& qsirket() { return *m_central; }
     TDMSTOK& dm() { return *m_dm; }
 
-    // Runs a statement on the company catalog (the test fails loudly through error()).
+    // Runs a statement on the company catalog (the test fails loudly through error()); works before login too.
     bool exec(const QString& sql);
+    bool execCentral(const QString& sql);
+    QSqlDatabase companyDb();
+    QSqlDatabase centralDb();
     // First value of a query on the company catalog.
     QVariant scalar(const QString& sql);
     // Adds a user with rights: each entry "FORM:LISTE,EKLE".
