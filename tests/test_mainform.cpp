@@ -319,7 +319,11 @@ namespace {
 struct RunningFrame {
     TestCatalog c;
     TfMainForm f;
-    RunningFrame() { DMSTOK = &c.dm(); }
+    RunningFrame()
+    {
+        DMSTOK = &c.dm();
+        f.StartUpOnShow = false;
+    }
 };
 }
 

@@ -246,7 +246,7 @@ QMenu* TfMainForm::menu(const QString& n) const { return m_menus.value(n); }
 void TfMainForm::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    if (m_started)
+    if (m_started || !StartUpOnShow)
         return;
     m_started = true;
     // After the window is on screen, as the original start-up ran from its show event.

@@ -22,6 +22,9 @@ public:
     explicit TfMainForm(QWidget* parent = nullptr);
     ~TfMainForm() override;
 
+    // Tests that host windows over a catalog of their own switch the start-up off before showing the frame.
+    bool StartUpOnShow = true;
+
     DbConnection Conn{QStringLiteral("Conn")};
     DbConnection qsirket{QStringLiteral("qsirket")};
 
