@@ -8,6 +8,11 @@
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
+#include "core/db/Dialect.h"
+#include "core/ui/DateEdit.h"
+#include "reservations/RezerLis.h"
+#include <QLineEdit>
+#include <QTabBar>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -63,6 +68,38 @@ void line(const char* what, double gridMs, double plainMs, const QString& note =
                .arg(plainMs, 9, 'f', 1)
                .arg(note);
     out.flush();
+}
+
+
+// The reservation list window over the same bookings: every command that reloads it is one statement
+// into the lazily fetching grid, with its footer count.
+void benchReservationList(TestCatalog& cat)
+{
+    out << QStringLiteral("\nreservation list window\n");
+    TFRezerLis w;
+    w.resize(1200, 700);
+    w.show();
+    QApplication::processEvents();
+    auto step = [&](const char* what, const std::function<void()>& f) {
+        const double ms = timeMs([&] {
+            f();
+            QApplication::processEvents();
+        });
+        out << QStringLiteral("%1 %2 ms   %3\n").arg(QString::fromUtf8(what), -34).arg(ms, 9, 'f', 1).arg(w.stok->footerText(QStringLiteral("ADISOYADI")));
+        out.flush();
+    };
+    const QString month = QStringLiteral("SELECT * FROM B_Rez WHERE %1 ORDER BY TARIH ASC ").arg(cat.Conn().dialect().inCurrentMonth(QStringLiteral("TARIH")));
+    step("open on this month", [&] { w.LoadSql(month); });
+    step("tab Tümü", [&] { w.TabControl1->setCurrentIndex(0); });
+    step("tab MART", [&] { w.TabControl1->setCurrentIndex(3); });
+    step("name 'ay'", [&] { w.e_adi->setText(QStringLiteral("ay")); });
+    step("name 'zzz' (no match)", [&] { w.e_adi->setText(QStringLiteral("zzz")); });
+    step("Tüm Liste", [&] { w.AdvGlowButton2Click(); });
+    step("booking date this week", [&] { w.Reztarihibuhaftalkkaytlar1Click(); });
+    step("contract date this week", [&] { w.lemTarihibuhaftakikaytlar1Click(); });
+    step("option date today", [&] { w.opsiyonTarihibuGnkler1Click(); });
+    w.DateEdit1->setDate(QDate::currentDate().addMonths(-1));
+    step("date range of a month (option)", [&] { w.btn_TarihListeClick(); });
 }
 
 }
@@ -190,5 +227,6 @@ int main(int argc, char** argv)
     plain = plainQuery(db, listSql, &rows);
     ms = timeMs([&] { grid.exportToExcel(); });
     line("export every row", ms, plain, QStringLiteral("%1 rows, %2 KB").arg(rows).arg(QFileInfo(all).size() / 1024));
+    benchReservationList(cat);
     return 0;
 }

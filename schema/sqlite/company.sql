@@ -131,6 +131,9 @@ CREATE INDEX IF NOT EXISTS IX_B_Rez_FISNO ON B_Rez (FISNO);
 CREATE INDEX IF NOT EXISTS IX_B_Rez_MKODU ON B_Rez (MKODU);
 
 CREATE INDEX IF NOT EXISTS IX_B_Rez_ONAYLA ON B_Rez (ONAYLA, OPSIYON);
+-- The warning offer and the lists' option-date and contract-date filters.
+CREATE INDEX IF NOT EXISTS IX_B_Rez_OPSIYON ON B_Rez (OPSIYON);
+CREATE INDEX IF NOT EXISTS IX_B_Rez_ISLEMTARIH ON B_Rez (ISLEMTARIH);
 
 -- Cancelled bookings moved out of B_Rez: its columns up to SONKULLANICI, the old ID as a plain
 -- number (several rows may carry it), the two notes of the move and a key of its own.

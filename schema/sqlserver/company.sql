@@ -142,6 +142,12 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_MKODU' AND obje
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_ONAYLA' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
     CREATE INDEX IX_B_Rez_ONAYLA ON B_Rez (ONAYLA, OPSIYON);
 
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_OPSIYON' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
+    CREATE INDEX IX_B_Rez_OPSIYON ON B_Rez (OPSIYON);
+
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_ISLEMTARIH' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
+    CREATE INDEX IX_B_Rez_ISLEMTARIH ON B_Rez (ISLEMTARIH);
+
 -- Cancelled bookings moved out of B_Rez: its columns up to SONKULLANICI, the old ID as a plain
 -- number (several rows may carry it), the two notes of the move and a key of its own.
 IF OBJECT_ID(N'dbo.B_Iptal', N'U') IS NULL CREATE TABLE B_Iptal (

@@ -1,6 +1,15 @@
 #include "RegisterWindows.h"
+#include "IPTAL_LIS.h"
+#include "RezerIsl.h"
+#include "RezerLis.h"
+#include "UYARI.h"
 #include "core/ui/WindowRegistry.h"
 
 void RegisterReservationWindows()
 {
+    WindowRegistry::add({QStringLiteral("TFRezerIsl"), [] { return new TFRezerIsl; }, {}});
+    WindowRegistry::add({QStringLiteral("TFRezerLis"), [] { return new TFRezerLis; },
+                         [](QWidget* w, const QString& sql) { return static_cast<TFRezerLis*>(w)->LoadSql(sql); }});
+    WindowRegistry::add({QStringLiteral("TfIPTAL_LIS"), [] { return new TfIPTAL_LIS; }, {}});
+    WindowRegistry::add({QStringLiteral("TFUYARI"), [] { return new TFUYARI; }, {}});
 }

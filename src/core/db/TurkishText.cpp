@@ -14,10 +14,21 @@ QString trUpper(const QString& s)
 
 QString trLower(const QString& s)
 {
-    QString r = s;
-    r.replace(QChar(0x0049), QChar(0x0131)); // I -> ı
-    r.replace(QChar(0x0130), QChar(0x0069)); // İ -> i
-    return r.toLower();
+    // One pass: ASCII directly, I -> ı and İ -> i, everything else through Unicode.
+    QString r(s.size(), Qt::Uninitialized);
+    QChar* out = r.data();
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'I')
+            *out++ = QChar(0x0131);
+        else if (u < 128)
+            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        else if (u == 0x0130)
+            *out++ = QChar(u'i');
+        else
+            *out++ = c.toLower();
+    }
+    return r;
 }
 
 namespace {
@@ -74,8 +85,15 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         esc = e[0];
     }
-    // LIKE(A,B) is "B LIKE A": the pattern comes first.
-    sqlite3_result_int(ctx, trLike(argText(argv[0]), argText(argv[1]), esc) ? 1 : 0);
+    // LIKE(A,B) is "B LIKE A": the pattern comes first. Its folded form is kept for the statement's
+    // other rows, so each row folds only its own text.
+    const auto* cached = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 0));
+    const QString pattern = cached ? *cached : trLower(argText(argv[0]));
+    const QChar foldedEsc = esc.isNull() ? esc : trLower(QString(esc)).at(0);
+    sqlite3_result_int(ctx, likeMatch(pattern, 0, trLower(argText(argv[1])), 0, foldedEsc) ? 1 : 0);
+    // Set last: SQLite may free the data at once when it cannot keep it.
+    if (!cached)
+        sqlite3_set_auxdata(ctx, 0, new QString(pattern), [](void* p) { delete static_cast<QString*>(p); });
 }
 
 void sqlCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)

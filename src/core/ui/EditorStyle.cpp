@@ -1,0 +1,40 @@
+#include "EditorStyle.h"
+#include <QWidget>
+
+namespace EditorStyle {
+
+namespace {
+
+QString rgb(const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+
+const char* const Boxes = "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QAbstractSpinBox";
+
+// Every box selector with a pseudo state: "QLineEdit:focus, QPlainTextEdit:focus, ...".
+QString withState(const QString& state)
+{
+    QStringList parts = QString::fromLatin1(Boxes).split(QStringLiteral(", "));
+    for (QString& p : parts)
+        p += state;
+    return parts.join(QStringLiteral(", "));
+}
+
+}
+
+QString styleSheet()
+{
+    // Later rules win: focus over hover, disabled over both. The focus border takes the box's own
+    // colour so that the box does not jump when it gains the focus.
+    return QStringLiteral("%1 { background-color: %2; color: black; border: 1px solid %3; }\n"
+                          "%4 { background-color: %5; }\n"
+                          "%6 { background-color: %7; color: black; border: 1px solid %7; }\n"
+                          "%8 { background-color: white; color: black; border: 1px solid %9; }\n")
+        .arg(QString::fromLatin1(Boxes), rgb(Background), rgb(Border), withState(QStringLiteral(":hover")), rgb(Hover),
+             withState(QStringLiteral(":focus")), rgb(Focus), withState(QStringLiteral(":disabled")), rgb(DisabledBorder));
+}
+
+void apply(QWidget* window, const QString& extra)
+{
+    window->setStyleSheet(styleSheet() + extra);
+}
+
+}

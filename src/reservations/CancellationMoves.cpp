@@ -1,0 +1,241 @@
+#include "CancellationMoves.h"
+#include "BookingListActions.h"
+#include "DeletionAuditText.h"
+#include "core/DataModule.h"
+#include "core/Prompter.h"
+#include "core/db/SqlHelpers.h"
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kNoRow = QStringLiteral("RecordCount Kayıt Seçmeden İşlem Yapamazsınız !");
+
+QString bracketed(const QStringList& columns)
+{
+    QStringList r;
+    for (const QString& c : columns)
+        r << QLatin1Char('[') + c + QLatin1Char(']');
+    return r.join(QLatin1Char(','));
+}
+
+// While one move, restore or delete runs, no other may start from an event handled in between.
+bool g_busy = false;
+struct BusyGuard {
+    BusyGuard() { g_busy = true; }
+    ~BusyGuard() { g_busy = false; }
+};
+
+// Lets the window repaint after its question closed, without taking any user input.
+void letWindowsRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+MoveOutcome runMove(const QString& statement, const std::function<bool(QString*)>& body)
+{
+    MoveOutcome out;
+    out.statement = statement;
+    QString error;
+    out.ok = DMSTOK->RunInTransaction([&] { return body(&error); });
+    if (!out.ok)
+        out.error = error.isEmpty() ? DMSTOK->lastError() : error;
+    return out;
+}
+
+}
+
+bool execOneRow(const QString& sql, const QVariantMap& binds, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    const int n = q.numRowsAffected();
+    if (n != 1) {
+        *error = QStringLiteral("%1 kayıt etkilendi, 1 kayıt bekleniyordu: %2").arg(n).arg(sql);
+        return false;
+    }
+    return true;
+}
+
+QString moveInsertSql(MoveOrigin origin, qlonglong bookingId)
+{
+    const QStringList copied = cancellationCopyColumns();
+    const QString note = origin == MoveOrigin::ResultList ? QStringLiteral(":IPTALNEDENI") : QStringLiteral("[SONTARIH]");
+    const QString reason = origin == MoveOrigin::ResultList ? QStringLiteral("''") : QStringLiteral(":IPTALEDEN");
+    return QStringLiteral("INSERT INTO [B_Iptal] (") + bracketed(cancelledBookingColumns()) + QStringLiteral(") ")
+        + QStringLiteral("SELECT ") + bracketed(copied) + QLatin1Char(',') + note + QLatin1Char(',') + reason
+        + QStringLiteral(" FROM [B_Rez] WHERE ID=") + QString::number(bookingId);
+}
+
+QString restoreInsertSql(qlonglong rezId)
+{
+    QStringList columns = cancellationCopyColumns();
+    columns.removeFirst(); // ID: the booking gets a new one
+    const QString list = bracketed(columns);
+    return QStringLiteral("INSERT INTO [B_Rez] (") + list + QStringLiteral(") SELECT ") + list
+        + QStringLiteral(" FROM [B_Iptal] WHERE REZID=") + QString::number(rezId);
+}
+
+QString resultListCancelNote(const QString& description, const QDateTime& now)
+{
+    const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return description.left(qMax(0, CancelNoteWidth - 1 - int(stamp.size()))) + QLatin1Char(' ') + stamp;
+}
+
+MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
+{
+    const QString id = QString::number(r.bookingId);
+    const QString insert = moveInsertSql(r.origin, r.bookingId);
+    return runMove(insert, [&](QString* error) {
+        if (r.stamp) {
+            QString sql = QStringLiteral("UPDATE B_Rez SET SONTARIH=") + SqlDate(r.today);
+            QVariantMap binds;
+            if (r.reasonConfirmed) {
+                sql += QStringLiteral(", SONKULLANICI=:SONKULLANICI");
+                binds.insert(QStringLiteral(":SONKULLANICI"), r.userLabel.left(TDMSTOK::UserLabelWidth));
+            }
+            if (!execOneRow(sql + QStringLiteral(" WHERE ID=") + id, binds, error))
+                return false;
+        }
+        QVariantMap binds;
+        if (r.origin == MoveOrigin::ResultList) {
+            QSqlQuery d = DMSTOK->newQuery();
+            if (!d.exec(QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=") + id)) {
+                *error = d.lastError().text();
+                return false;
+            }
+            const QString description = d.next() ? d.value(0).toString() : QString();
+            binds.insert(QStringLiteral(":IPTALNEDENI"), resultListCancelNote(description, r.now));
+        } else {
+            binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? r.reason.left(CancelReasonWidth) : QString());
+        }
+        return execOneRow(insert, binds, error)
+            && execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + id, {}, error);
+    });
+}
+
+MoveOutcome RestoreCancelledBooking(qlonglong rezId)
+{
+    const QString insert = restoreInsertSql(rezId);
+    return runMove(insert, [&](QString* error) {
+        return execOneRow(insert, {}, error)
+            && execOneRow(QStringLiteral("DELETE FROM B_Iptal WHERE REZID=") + QString::number(rezId), {}, error);
+    });
+}
+
+MoveOutcome DeleteCancelledBooking(qlonglong rezId, bool writeAudit, const QString& userLabel)
+{
+    const QString key = QString::number(rezId);
+    const QString del = QStringLiteral("DELETE FROM B_Iptal WHERE REZID=") + key;
+    return runMove(del, [&](QString* error) {
+        if (writeAudit) {
+            QSqlQuery row = DMSTOK->newQuery();
+            if (!row.exec(QStringLiteral("SELECT * FROM B_Iptal WHERE REZID=") + key)) {
+                *error = row.lastError().text();
+                return false;
+            }
+            if (!row.next()) {
+                *error = QStringLiteral("İptal kaydı bulunamadı (REZID=%1)").arg(key);
+                return false;
+            }
+            if (!DMSTOK->WriteLog(row.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Iptal"),
+                                  userLabel, CancelledBookingDeletionText(row.record())))
+                return false;
+        }
+        return execOneRow(del, {}, error);
+    });
+}
+
+QString moveFailureText(const MoveOutcome& o)
+{
+    return QStringLiteral("HATA\n") + o.error + QLatin1Char('\n') + o.statement;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool MoveToCancellationsCommand(MoveOrigin origin, const QVariant& bookingId)
+{
+    if (g_busy)
+        return false;
+    const QString form = origin == MoveOrigin::WarningList ? QStringLiteral("Uyari") : QStringLiteral("Rez");
+    if (!HasRightOrWarn(form, QStringLiteral("SIL")) || isEmptyKey(bookingId))
+        return false;
+    Prompter& p = Prompter::instance();
+    if (!p.yesNo(QStringLiteral("Kaydı İptal Ediyorsunuz...!"), QStringLiteral("İptal Edilsin mi?"), Prompter::Icon::Question))
+        return false;
+    BusyGuard busy;
+    MoveRequest r;
+    r.bookingId = bookingId.toLongLong();
+    r.origin = origin;
+    r.userLabel = DMSTOK->UserLabel;
+    r.today = QDate::currentDate();
+    r.now = QDateTime::currentDateTime();
+    if (origin != MoveOrigin::ResultList
+        && DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("1")) == QStringLiteral("1")) {
+        r.stamp = true;
+        r.reasonConfirmed = p.inputText(QStringLiteral("İşlem Nedeni "), QStringLiteral("Açıklama : "), &r.reason);
+        if (!r.reasonConfirmed)
+            r.reason.clear();
+    }
+    letWindowsRepaint();
+    const MoveOutcome o = MoveBookingToCancellations(r);
+    if (!o.ok) {
+        p.message(moveFailureText(o));
+        return false;
+    }
+    p.message(QStringLiteral("İptal Listesine Alındı"));
+    return true;
+}
+
+namespace {
+// What restore and delete test before their question: nothing else running, the right, a row.
+bool cancelledRowCommandMayRun(const QString& right, bool hasRows, const QVariant& id, const QVariant& rezId)
+{
+    if (g_busy || !HasRightOrWarn(QStringLiteral("Iptal"), right))
+        return false;
+    if (!hasRows) {
+        DMSTOK->ShowWarning(kNoRow);
+        return false;
+    }
+    return !isEmptyKey(id) && !isEmptyKey(rezId);
+}
+}
+
+bool RestoreCancelledCommand(bool hasRows, const QVariant& id, const QVariant& rezId)
+{
+    if (!cancelledRowCommandMayRun(QStringLiteral("YENILE"), hasRows, id, rezId))
+        return false;
+    Prompter& p = Prompter::instance();
+    if (!p.yesNo(QStringLiteral("Kaydı Geri Alıyorsunuz...!"), QStringLiteral("Rezervasyona Geri Alınsın mı?"),
+                 Prompter::Icon::Question))
+        return false;
+    BusyGuard busy;
+    letWindowsRepaint();
+    const MoveOutcome o = RestoreCancelledBooking(rezId.toLongLong());
+    if (!o.ok) {
+        p.message(moveFailureText(o));
+        return false;
+    }
+    p.message(QStringLiteral("Rezervasyon Listesine Alındı"));
+    return true;
+}
+
+bool DeleteCancelledCommand(bool hasRows, const QVariant& id, const QVariant& rezId)
+{
+    if (!cancelledRowCommandMayRun(QStringLiteral("SIL"), hasRows, id, rezId) || !AskDeletion())
+        return false;
+    BusyGuard busy;
+    const MoveOutcome o = DeleteCancelledBooking(rezId.toLongLong(), DeletionsAudited(), DMSTOK->UserLabel);
+    if (!o.ok) {
+        DMSTOK->ShowDbError(o.error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "core/report/ReportSource.h"
+#include "core/ui/DataGrid.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QWidget;
+
+// Pieces the booking list windows (reservations, cancellations, warnings) are built from.
+
+// Grid columns written as "FIELD", "FIELD|Caption", "KISI1-4" for numbered runs, with a trailing "!"
+// for a hidden column. Each gets the kind of its booking column (dates without time, amounts as money).
+void addListColumns(DataGrid* grid, const QStringList& specs);
+
+// The grid of a list: read-only, with the filter row's hint, the record count in the footer, a key
+// field and a layout file "<layout>.grid".
+struct ListGridSpec {
+    QString name;          // objectName
+    QStringList columns;   // as addListColumns reads them
+    QString key;
+    QString countField;    // the footer's "Kayıt Sayısı"
+    QString layout;
+    bool approvalIcons = false;  // ONAYLA as an icon with its text ("HAYIR", "EVET", "İPTAL")
+};
+DataGrid* createListGrid(QWidget* parent, const ListGridSpec& spec, SqlDataset* dataset);
+
+// The month tab bar at the bottom of a list: "Tümü" and the twelve months, tabs 60 by 25.
+QTabBar* createMonthTabs(QWidget* parent);
+
+QPushButton* createButton(QWidget* parent, const QString& name, const QString& text, const std::function<void()>& run);
+QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& run);
+// A key of the window (F2, F12, Esc ...) that works wherever the focus is inside it.
+void addWindowKey(QWidget* window, const QKeySequence& key, const std::function<void()>& run);
+
+// The last groups of a list's pop-up menu: preview and Excel, then "Listeyi Kaydet" and
+// "Liste Grup Görünümü" (objectNames of the handlers: MenuItem2, ListeyiKaydet2, ListeGrupGrnm1).
+struct ListMenuTail {
+    QString previewName, previewText;
+    std::function<void()> print, excel, saveLayout, toggleGroups;
+};
+void addListMenuTail(QMenu* menu, const ListMenuTail& items);
+
+// The print of a list through the report choice: its right, its group, the grid's filter as the header.
+void printList(DataGrid* grid, const QString& group, const QString& form, const ReportSources& extra = {});
+// The Excel export of the rows the grid shows, after the right (form, "RAPOR").
+void exportList(DataGrid* grid, const QString& form);
+
+// Closes a list: its tab in the main window, or the window itself when it stands alone.
+void closeListWindow(QWidget* window);
+// Reloads a dataset after a row left it, staying near the row that was current.
+bool reloadNear(SqlDataset* dataset, DataGrid* grid);
+// The user's name as the main window's status bar shows it (the name part of the user label
+// when there is no status bar).
+QString statusBarUserName();
+
+// Enter in one of the watched boxes moves the focus to the next control.
+class EnterMovesFocus : public QObject {
+public:
+    using QObject::QObject;
+    void watch(QWidget* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

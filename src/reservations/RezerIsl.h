@@ -1,0 +1,138 @@
+#pragma once
+#include "clash.h"
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class AmountBox;
+class DateEdit;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+struct BookingColumn;
+
+// The reservation editor: one banquet booking shown (EditMode 0), edited (1) or entered new (2).
+// Its openers create it as a child of the main window and fill it through SetHall, NewReservation
+// and ShowReservation; its boxes carry the names of the booking's columns.
+class TFRezerIsl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFRezerIsl(QWidget* parent = nullptr);
+    ~TFRezerIsl() override;
+
+    enum Mode { Show = 0, Edit = 1, New = 2 };
+    int EditMode = Show;
+
+    // Fills the hall names (each with its code) and shows the given hall.
+    void SetHall(const QString& hallCode);
+    // An empty booking in new mode with the proposed number and the setting defaults; the date, slot and
+    // hall are left to the caller.
+    void NewReservation();
+    // Loads a stored booking in show mode.
+    void ShowReservation(const QString& id);
+
+    // The items the openers fill; the text each box shows is kept.
+    void FillTimeSlots();
+    void FillHalls();
+    // Sets the time slot as picking it would (its hours follow in edit and new mode).
+    void SetTimeSlot(const QString& slot);
+
+    // The price computation (edit and new mode only).
+    void hesapla();
+    // The save-time clash test and the live clash warning.
+    bool Bosmukaydet();
+    void SalonBosmu();
+
+    // Commands of the button bar (F5 saves, F8 edits, Esc closes).
+    void btn_yeniClick();
+    void btn_kaydetClick();
+    void btn_duzeltClick();
+    void btn_cogaltClick();
+    void btn_kapatClick();
+
+    // The mode word shown in PANELISMI.
+    static QString modeWord(int mode);
+
+public Q_SLOTS:
+    // In edit or new mode the window closes only when the user agrees to drop the changes.
+    bool FormCloseQuery();
+
+public:
+    // --- caption panel
+    QGroupBox* PANELISMI;
+    QLineEdit *TXTID, *TXTKULLANICI, *TXTSONKULLANICI;
+    DateEdit* TXTSONTARIH;
+    // --- booking page
+    QTabWidget* cxPageControl1;
+    DateEdit *TXTISLEMTARIH, *TXTTARIH, *TXTOPSIYON;
+    QLineEdit *TXTFISNO, *TXTBASSAAT, *TXTBITSAAT, *TXTMKODU, *TXTADISOYADI, *TXTTEL, *TXTCEPTEL, *TXTDEPARTMAN;
+    QComboBox *CBZAMAN, *CBMTIPI, *CBTIPI, *CBDEPARTMAN, *CBHESAPLA, *CBNIKAH, *TXTONAYLA;
+    QGroupBox* RDDURUM;
+    QButtonGroup* RDDURUMItems;
+    QLineEdit *TXTNIKAHACIKLA, *TXTKARTNO, *TXTADRES, *TXTEKISIM, *TXTGELIN, *TXTDAMAT;
+    QLineEdit *TXTMENU1, *TXTMENU2, *TXTMENU3, *TXTMENU4;
+    AmountBox *TXTKISI1, *TXTKISI2, *TXTKISI3, *TXTKISI4, *TXTKISI, *TXTTARIBIKISI;
+    AmountBox *TXTFIYAT1, *TXTFIYAT2, *TXTFIYAT3, *TXTFIYAT4, *TXTTOP_MENU;
+    QPlainTextEdit* TXTACIKLAMA;
+    AmountBox *TXTINDIRIMYUZDE, *TXTSALONUCRET, *TXTMUZIKUCRET, *TXTINDIRIMTUTAR, *TXTEKUCRET, *TXTEKINDIRIM, *TXTTOPLAM;
+    AmountBox *TXTALINAN, *TXTBAKIYE;
+    QLineEdit* TXTINDIRIMACIKLAMA;
+    QLineEdit *TXTSALONYERLES, *TXTMUZIK, *TXTSUSLEME, *TXTEKIPMAN, *TXTOZELSART1, *TXTOZELSART2;
+    QLineEdit *TXThavai, *TXTYERVOLKANI1, *TXTyervolkani2, *TXTYERVOLKANI3, *TXTEKSUSLEME;
+    AmountBox *TXTHAVAI_ADET, *TXTHAVAI_TUTAR, *TXTY_V_ADET1, *TXTY_V_ADET2, *TXTY_V_ADET3;
+    AmountBox *TXTY_V_TUTAR1, *TXTY_V_TUTAR2, *TXTY_V_TUTAR3, *TXTEKSUSTUTAR, *TXTYERTOPLAM;
+    // --- menu description pages
+    QPlainTextEdit *TXTMACIKLAMA1, *TXTMACIKLAMA2, *TXTMACIKLAMA3, *TXTMACIKLAMA4;
+    // --- button bar
+    QFrame* PANELBUTTON;
+    QPushButton *btn_yeni, *btn_kaydet, *btn_duzelt, *btn_cogalt, *btn_kapat;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildBookingPage();
+    void buildKeys();
+    void setMode(int mode);
+    bool checkRight(const QString& right);
+
+    // The box of a booking column and the values going in and out of it.
+    QWidget* boxOf(const BookingColumn& column) const;
+    void setBoxValue(const BookingColumn& column, const QVariant& value);
+    QVariant boxValue(const BookingColumn& column) const;
+    void loadValues(const QVariantMap& values);
+    void fillCodes(QComboBox* box, const QString& table);
+
+    // Field events.
+    void CBZAMANPropertiesChange();
+    void CBZAMANExit();
+    void CBDEPARTMANExit();
+    void requireText(QComboBox* box);
+    void slotMayHaveChanged();
+    void selectHall(const QString& code, const QString& name);
+
+    ClashKey clashKey() const;
+    void showClashList(const BoundSql& statement, const QString& caption);
+
+    // The exit handler of the box that has the focus runs before target takes it.
+    void leaveFocusedBox(QWidget* target);
+    void runExit(QWidget* box);
+    void onEnter(QWidget* box);
+
+    QHash<QString, QWidget*> m_boxes;              // column -> box
+    QHash<QWidget*, std::function<void()>> m_exits; // box -> what leaving it does
+    QHash<QWidget*, QWidget*> m_enterTargets;       // box -> where Enter leads
+    QList<QWidget*> m_tabOrder;                     // the booking page in tab order
+    QString m_slotText;                             // the slot the change event last saw
+    bool m_quiet = false;                           // focus moves that run no exit handler
+    bool m_inExit = false;
+    bool m_closing = false;
+};

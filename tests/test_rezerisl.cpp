@@ -1,0 +1,749 @@
+// The reservation editor and its result list, driven through their boxes and keys.
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/DataModule.h"
+#include "core/SqlDataset.h"
+#include "core/forms/MainForm.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/DateEdit.h"
+#include "core/ui/EditorStyle.h"
+#include "reservations/AmountBox.h"
+#include "reservations/BookingColumns.h"
+#include "reservations/Liste.h"
+#include "reservations/RegisterWindows.h"
+#include "reservations/RezerIsl.h"
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+const QString NewMode = QStringLiteral("Yeni Kayıt");
+const QString CloseQuestion = QStringLiteral("Değişiklikleri kaydetmeden çıkmak istediğinize emin misiniz?");
+
+// A demo installation with the main window on screen and a fresh editor in it.
+struct EditorFrame {
+    TestCatalog c{TestCatalog::Options{.demo = true}};
+    TfMainForm f;
+    TFRezerIsl* ed = nullptr;
+    bool ready = false;
+
+    EditorFrame()
+    {
+        if (!c.ok())
+            return;
+        DMSTOK = &c.dm();
+        f.StartUpOnShow = false;
+        f.show();
+        f.activateWindow();
+        ready = QTest::qWaitForWindowActive(&f);
+        ed = qobject_cast<TFRezerIsl*>(f.ShowMdiChild(QStringLiteral("TFRezerIsl")));
+        ready = ready && ed;
+    }
+    template <class T = QWidget> T* box(const QString& name) const { return ed->findChild<T*>(name); }
+    QVariant scalar(const QString& sql) { return c.scalar(sql); }
+};
+
+// The user picks an item of a drop-down list.
+void pick(QComboBox* box, const QString& text)
+{
+    box->setFocus();
+    box->setCurrentIndex(box->findText(text));
+}
+
+// The user selects what a box holds and types over it (letters the test keyboard lacks are inserted
+// as typing would).
+void type(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    auto* e = qobject_cast<QLineEdit*>(box);
+    if (e)
+        e->selectAll();
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 128; });
+    if (plain)
+        QTest::keyClicks(box, text);
+    else if (e)
+        e->insert(text);
+}
+
+void enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+
+// The user picks a hall by its code and leaves the hall box with Enter.
+void pickHall(TFRezerIsl* ed, const QString& code)
+{
+    ed->CBDEPARTMAN->setFocus();
+    ed->CBDEPARTMAN->setCurrentIndex(ed->CBDEPARTMAN->findData(code));
+    enter(ed->CBDEPARTMAN);
+}
+
+bool setSetting(TestCatalog& c, const QString& key, const QString& value)
+{
+    return c.exec(QStringLiteral("INSERT INTO AYAR (Bolum, Modul, Ayar, Deger) VALUES ('VEVOVE','VEVOVE','%1','%2')").arg(key, value));
+}
+
+// A new booking with the required boxes filled: a hall and a slot that no demo booking uses.
+void fillNewBooking(EditorFrame& r, const QString& name = QStringLiteral("Deniz Er"))
+{
+    QTest::mouseClick(r.ed->btn_yeni, Qt::LeftButton);
+    pick(r.ed->CBZAMAN, QStringLiteral("SABAH"));
+    pick(r.ed->CBTIPI, QStringLiteral("DÜĞÜN"));
+    pickHall(r.ed, QStringLiteral("KRISTAL")); // leaving the hall box takes the hall's code
+    type(r.ed->TXTADISOYADI, name);
+}
+
+struct DemoBooking {
+    QString id, fisno, hall, slot, user;
+    QDate date;
+};
+
+DemoBooking liveDemoBooking(EditorFrame& r)
+{
+    QSqlQuery q(r.c.Conn().db());
+    q.exec(QStringLiteral("SELECT ID, FISNO, DEPARTMAN, ZAMAN, KULLANICI, TARIH FROM B_Rez WHERE DURUM='R' ORDER BY ID LIMIT 1"));
+    q.next();
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toString(), QDate::fromString(q.value(5).toString(), Qt::ISODate)};
+}
+
+}
+
+class TestRezerIsl : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void controlsOfTheWindow();
+    void dateAndNumberBoxes();
+    void newBookingDefaults();
+    void hallsKeepTheirCodes();
+    void enterMovesOn_data();
+    void enterMovesOn();
+    void slotFillsHoursAndTotalsFollow();
+    void priceModeOutsideItsItems();
+    void liveClashOpensResultList();
+    void saveTimeClashStopsSave();
+    void saveNewBooking();
+    void saveRefusals_data();
+    void saveRefusals();
+    void failedInsertRollsBack();
+    void editWritesAudit();
+    void showingUnderPerBookingRule();
+    void duplicate();
+    void closeQuestion();
+};
+
+void TestRezerIsl::initTestCase() { RegisterReservationWindows(); }
+
+void TestRezerIsl::controlsOfTheWindow()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QVERIFY(r.ed);
+    QCOMPARE(r.ed->windowTitle(), QStringLiteral("Rezervasyon İşlemleri"));
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.ed->PANELISMI->title(), QStringLiteral("Göster"));
+    QVERIFY(r.ed->styleSheet().startsWith(EditorStyle::styleSheet()));
+    // Every column but AYIR has its box, text boxes as wide as their column.
+    for (const BookingColumn& c : bookingColumns()) {
+        if (c.control.isEmpty())
+            continue;
+        QWidget* w = r.box(c.control);
+        QVERIFY2(w, qPrintable(c.control));
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && c.width > 0 && c.name != QLatin1String("DEPARTMAN"))
+            QCOMPARE(e->maxLength(), c.width);
+    }
+    QCOMPARE(r.ed->TXTDEPARTMAN->maxLength(), 20);
+    for (const char* name : {"TXTDEPARTMAN", "TXTYERTOPLAM", "TXTALINAN", "TXTBAKIYE", "TXTID", "TXTSONTARIH"})
+        QVERIFY2(!r.box(QString::fromLatin1(name))->isEnabled(), name);
+    const QList<QPair<QString, QString>> buttons = {{"btn_yeni", "Y&eni Kayıt"}, {"btn_kaydet", "F5 Kaydet"},
+                                                     {"btn_duzelt", "F8 Düzelt"}, {"btn_cogalt", "Çoğalt"},
+                                                     {"btn_kapat", "İptal Kapat"}};
+    for (const auto& [name, caption] : buttons)
+        QCOMPARE(r.box<QPushButton>(name)->text(), caption);
+    QCOMPARE(r.ed->cxPageControl1->count(), 5);
+    QCOMPARE(r.ed->cxPageControl1->tabText(4), QStringLiteral("Menü Açıklaması - 4"));
+    QCOMPARE(r.ed->findChildren<QPushButton*>().size(), buttons.size()); // no pickers, helper menu or print yet
+}
+
+void TestRezerIsl::dateAndNumberBoxes()
+{
+    DateEdit date;
+    QTest::keyClicks(&date, QStringLiteral("5a.3.2025"));
+    QCOMPARE(date.text(), QStringLiteral("5.3.2025")); // the letter never got in
+    QCOMPARE(date.date(), QDate(2025, 3, 5));
+    date.setDate(QDate());
+    QVERIFY(date.isEmpty());
+    QVERIFY(!date.hasDate());
+    QTest::keyClicks(&date, QStringLiteral("31.02.2025"));
+    QVERIFY(!date.hasDate()); // no such day: no date
+
+    AmountBox count(AmountBox::Kind::Count);
+    count.clear();
+    QTest::keyClicks(&count, QStringLiteral("1x2,5"));
+    QCOMPARE(count.text(), QStringLiteral("125"));
+    count.clear();
+    QCOMPARE(count.value(), 0.0);
+    AmountBox amount(AmountBox::Kind::Amount);
+    amount.clear();
+    QTest::keyClicks(&amount, QStringLiteral("1.234,5e"));
+    QCOMPARE(amount.value(), 1234.5);
+}
+
+void TestRezerIsl::newBookingDefaults()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const QString last = r.scalar(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1")).toString();
+    ScriptedPrompter p;
+    QTest::keyClick(r.ed->btn_yeni, Qt::Key_Space);
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.ed->PANELISMI->title(), NewMode);
+    QCOMPARE(r.ed->TXTFISNO->text(), NextCode(last));
+    QCOMPARE(r.ed->TXTISLEMTARIH->date(), QDate::currentDate());
+    QCOMPARE(r.ed->TXTTARIH->date(), QDate::currentDate());
+    QVERIFY(r.ed->TXTOPSIYON->isEmpty());
+    QVERIFY(r.ed->TXTSONTARIH->isEmpty());
+    QVERIFY(r.ed->TXTID->text().isEmpty());
+    QCOMPARE(r.ed->TXTMKODU->text(), QStringLiteral("1"));
+    QCOMPARE(r.ed->CBMTIPI->currentText(), QStringLiteral("MÜNFERİT"));
+    QCOMPARE(r.ed->CBHESAPLA->currentText(), QStringLiteral("KISI"));
+    QCOMPARE(r.ed->CBNIKAH->currentText(), QStringLiteral("YOK"));
+    QCOMPARE(r.ed->TXTONAYLA->currentText(), QStringLiteral("HAYIR"));
+    QCOMPARE(r.ed->RDDURUMItems->checkedId(), 0);
+    QCOMPARE(r.ed->TXTKULLANICI->text(), r.c.dm().UserLabelForColumn());
+    QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("00:00"));
+    QCOMPARE(r.ed->TXTKISI1->text(), QStringLiteral("1"));
+    QCOMPARE(r.ed->TXTKISI->text(), QStringLiteral("0")); // until the first computation
+    QCOMPARE(r.ed->TXTGELIN->text(), QStringLiteral(" "));
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("0,00"));
+    // The slot and the hall are the caller's: the lists are filled, nothing is chosen.
+    QCOMPARE(r.ed->CBZAMAN->count(), 3);
+    QCOMPARE(r.ed->CBZAMAN->currentIndex(), -1);
+    QCOMPARE(r.ed->CBDEPARTMAN->count(), 4); // banquet halls only
+    QCOMPARE(r.ed->CBDEPARTMAN->itemText(0), QStringLiteral("BAHÇE"));
+    QCOMPARE(r.ed->CBTIPI->currentIndex(), -1);
+    // The settings it read are there now, with their defaults.
+    const QList<QPair<QString, QString>> settings = {{"CariKodu", "1"}, {"Misafir tipi", "MÜNFERİT"},
+                                                      {"Hesaplama", "KISI"}, {"Nikah", "YOK"}};
+    for (const auto& [key, value] : settings)
+        QCOMPARE(r.scalar(QStringLiteral("SELECT Deger FROM AYAR WHERE Bolum='VEVOVE' AND Ayar='%1'").arg(key)).toString(),
+                 value);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::hallsKeepTheirCodes()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    // A second hall with the name of another: each is still known by its own code.
+    QVERIFY(r.c.exec(QStringLiteral("INSERT INTO DEPARTMAN (KODU, ADI, VEVOVE) VALUES ('BALO2', 'BALO SALONU', 1)")));
+    ScriptedPrompter p;
+    r.ed->btn_yeni->click();
+    pickHall(r.ed, QStringLiteral("BALO2"));
+    QCOMPARE(r.ed->TXTDEPARTMAN->text(), QStringLiteral("BALO2"));
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTADISOYADI);
+    // SetHall shows a hall by its code, the list once however often it is called; a department that is
+    // not a banquet hall is shown all the same.
+    r.ed->SetHall(QStringLiteral("BALO"));
+    r.ed->SetHall(QStringLiteral("BALO"));
+    QCOMPARE(r.ed->CBDEPARTMAN->count(), 5);
+    QCOMPARE(r.ed->CBDEPARTMAN->currentData().toString(), QStringLiteral("BALO"));
+    r.ed->SetHall(QStringLiteral("RESTORAN"));
+    QCOMPARE(r.ed->CBDEPARTMAN->currentText(), QStringLiteral("RESTORAN"));
+    QCOMPARE(r.ed->TXTDEPARTMAN->text(), QStringLiteral("RESTORAN"));
+    r.ed->SetHall(QStringLiteral("BAHCE"));
+    QCOMPARE(r.ed->CBDEPARTMAN->count(), 5);
+    // An empty hall box is refused when left in new mode.
+    p.expectWarning(QStringLiteral("Departman bulunamadı."));
+    r.ed->CBDEPARTMAN->setFocus();
+    r.ed->CBDEPARTMAN->setCurrentIndex(-1);
+    enter(r.ed->CBDEPARTMAN);
+    QCOMPARE(QApplication::focusWidget(), r.ed->CBDEPARTMAN);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::enterMovesOn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("number to slot") << "TXTFISNO" << "CBZAMAN";
+    QTest::newRow("slot to date") << "CBZAMAN" << "TXTTARIH";
+    QTest::newRow("date to guest type") << "TXTTARIH" << "CBMTIPI";
+    QTest::newRow("banquet type to hall") << "CBTIPI" << "CBDEPARTMAN";
+    QTest::newRow("tab order: start to end hour") << "TXTBASSAAT" << "TXTBITSAAT";
+    QTest::newRow("tab order: status to mail") << "RDDURUM_0" << "TXTEKISIM";
+    QTest::newRow("tab order: approval to first menu") << "TXTONAYLA" << "TXTMENU1";
+    QTest::newRow("option date to ceremony") << "TXTOPSIYON" << "CBNIKAH";
+    QTest::newRow("groom to first menu") << "TXTDAMAT" << "TXTMENU1";
+    QTest::newRow("guests to their price") << "TXTKISI3" << "TXTFIYAT3";
+    QTest::newRow("price to next menu") << "TXTFIYAT2" << "TXTMENU3";
+    QTest::newRow("last price to notes") << "TXTFIYAT4" << "TXTACIKLAMA";
+    QTest::newRow("notes to discount reason") << "TXTACIKLAMA" << "TXTINDIRIMACIKLAMA";
+    QTest::newRow("extra discount to total") << "TXTEKINDIRIM" << "TXTTOPLAM";
+    QTest::newRow("last volcano to extra request") << "TXTY_V_ADET3" << "TXTEKSUSLEME";
+    QTest::newRow("extra request to name") << "TXTEKSUSLEME" << "TXTADISOYADI";
+    QTest::newRow("last box to the first") << "TXTEKSUSTUTAR" << "TXTISLEMTARIH";
+}
+
+void TestRezerIsl::enterMovesOn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QWidget* box = r.box(from);
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), box);
+    enter(box);
+    QCOMPARE(QApplication::focusWidget(), r.box(to));
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::slotFillsHoursAndTotalsFollow()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("09:00"));
+    QCOMPARE(r.ed->TXTBITSAAT->text(), QStringLiteral("12:00"));
+    type(r.ed->TXTBASSAAT, QStringLiteral("10:30")); // hours stay free text
+    QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("10:30"));
+
+    // Groups 100 x 250 and 20 x 150, hall 5000, music 2000, service 1000, 10 %, extra discount 500,
+    // one fireworks item at 1500, two entrance volcanoes at 300, an extra request of 400.
+    const QList<QPair<AmountBox*, QString>> typed = {
+        {r.ed->TXTKISI1, "100"},        {r.ed->TXTFIYAT1, "250"},      {r.ed->TXTKISI2, "20"},
+        {r.ed->TXTFIYAT2, "150"},       {r.ed->TXTSALONUCRET, "5.000"}, {r.ed->TXTMUZIKUCRET, "2000"},
+        {r.ed->TXTEKUCRET, "1000"},     {r.ed->TXTINDIRIMYUZDE, "10"}, {r.ed->TXTEKINDIRIM, "500"},
+        {r.ed->TXTHAVAI_ADET, "1"},     {r.ed->TXTHAVAI_TUTAR, "1500"}, {r.ed->TXTY_V_ADET1, "2"},
+        {r.ed->TXTY_V_TUTAR1, "300"},   {r.ed->TXTEKSUSTUTAR, "400"}};
+    for (const auto& [box, text] : typed) {
+        type(box, text);
+        enter(box);
+    }
+    QCOMPARE(r.ed->TXTYERTOPLAM->text(), QStringLiteral("2.500,00"));
+    QCOMPARE(r.ed->TXTKISI->text(), QStringLiteral("120"));
+    QCOMPARE(r.ed->TXTTOP_MENU->text(), QStringLiteral("28.000,00"));
+    QCOMPARE(r.ed->TXTINDIRIMTUTAR->text(), QStringLiteral("3.500,00"));
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("34.500,00"));
+    QCOMPARE(r.ed->TXTSALONUCRET->text(), QStringLiteral("5.000,00"));
+
+    // Per hall: the menus are neither counted nor recomputed.
+    pick(r.ed->CBHESAPLA, QStringLiteral("SALON"));
+    enter(r.ed->CBHESAPLA);
+    QCOMPARE(r.ed->TXTINDIRIMTUTAR->text(), QStringLiteral("700,00"));
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("9.800,00"));
+    QCOMPARE(r.ed->TXTTOP_MENU->text(), QStringLiteral("28.000,00"));
+
+    // A typed total survives leaving boxes that do not compute, until a computing one is left.
+    type(r.ed->TXTTOPLAM, QStringLiteral("12.345"));
+    enter(r.ed->TXTTOPLAM);
+    type(r.ed->TXTINDIRIMTUTAR, QStringLiteral("1"));
+    enter(r.ed->TXTINDIRIMTUTAR);
+    QCOMPARE(r.ed->TXTTOPLAM->value(), 12345.0);
+    r.ed->TXTMUZIKUCRET->setFocus();
+    enter(r.ed->TXTMUZIKUCRET);
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("9.800,00"));
+    VERIFY_PROMPTER(p);
+
+    // In show mode leaving a count computes nothing and picking a slot copies no hours.
+    r.ed->ShowReservation(liveDemoBooking(r).id);
+    const QString total = r.ed->TXTTOPLAM->text();
+    const QString start = r.ed->TXTBASSAAT->text();
+    type(r.ed->TXTKISI1, QStringLiteral("999"));
+    enter(r.ed->TXTKISI1);
+    QCOMPARE(r.ed->TXTTOPLAM->text(), total);
+    pick(r.ed->CBZAMAN, r.ed->CBZAMAN->itemText((r.ed->CBZAMAN->currentIndex() + 1) % 3));
+    QCOMPARE(r.ed->TXTBASSAAT->text(), start);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::priceModeOutsideItsItems()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QVERIFY(setSetting(r.c, QStringLiteral("Hesaplama"), QStringLiteral("kisi")));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QCOMPARE(r.ed->CBHESAPLA->currentText(), QStringLiteral("kisi"));
+    type(r.ed->TXTKISI1, QStringLiteral("50"));
+    type(r.ed->TXTFIYAT1, QStringLiteral("100"));
+    type(r.ed->TXTY_V_ADET2, QStringLiteral("3"));
+    type(r.ed->TXTY_V_TUTAR2, QStringLiteral("10"));
+    enter(r.ed->TXTY_V_TUTAR2);
+    // Only the guests and the extras follow a mode word that is neither "KISI" nor "SALON".
+    QCOMPARE(r.ed->TXTKISI->text(), QStringLiteral("50"));
+    QCOMPARE(r.ed->TXTYERTOPLAM->text(), QStringLiteral("30,00"));
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("0,00"));
+    QCOMPARE(r.ed->CBHESAPLA->count(), 3);
+    // A booking with a listed mode drops the foreign one from the list.
+    r.ed->ShowReservation(liveDemoBooking(r).id);
+    QCOMPARE(r.ed->CBHESAPLA->currentText(), QStringLiteral("KISI"));
+    QCOMPARE(r.ed->CBHESAPLA->count(), 2);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::liveClashOpensResultList()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    ScriptedPrompter p;
+    r.ed->btn_yeni->click();
+    const QString otherSlot = b.slot == QLatin1String("SABAH") ? QStringLiteral("ÖĞLE") : QStringLiteral("SABAH");
+    type(r.ed->TXTTARIH, b.date.toString(QStringLiteral("dd.MM.yyyy")));
+    pick(r.ed->CBZAMAN, otherSlot);
+    pickHall(r.ed, b.hall);
+    QVERIFY(p.seen().isEmpty()); // another slot: no clash
+
+    int rows = 0, width = 0, height = 0;
+    qint64 footer = 0;
+    bool layoutSaved = false;
+    QString caption;
+    QStringList numbers;
+    p.expectYesNo(true, QStringLiteral("Uyarı !Seçilen tarih saat ve departman a yapılan rezervasyon var."))
+        .expectModal(
+            [&](QWidget* w) {
+                auto* list = qobject_cast<TFListe*>(w);
+                caption = list->windowTitle();
+                rows = list->QListe->rowCount();
+                for (int i = 0; i < rows; ++i)
+                    numbers << list->QListe->value(i, QStringLiteral("FISNO")).toString();
+                footer = list->UYARGrid->recordCount();
+                width = list->width();
+                height = list->height();
+                list->Adv_Menu->findChild<QAction*>(QStringLiteral("ListeyiKaydet2"))->trigger();
+                layoutSaved = QFile::exists(QStringLiteral("Liste.grid"));
+                list->Btn_kapat->click();
+                return 0;
+            },
+            QStringLiteral("TFListe"));
+    pick(r.ed->CBZAMAN, b.slot);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(caption, QStringLiteral("Onaysız Rezervasyon Var"));
+    QCOMPARE(rows, 1);
+    QCOMPARE(numbers, QStringList{b.fisno});
+    QCOMPARE(footer, 1);
+    QCOMPARE(width, 850); // 150 narrower than made, as high as the editor less one
+    QCOMPARE(height, r.ed->height() - 1);
+    QVERIFY(layoutSaved);
+    // Leaving the slot box warns again; a No shows nothing.
+    p.expectYesNo(false, QStringLiteral("Seçilen tarih saat ve departman"));
+    enter(r.ed->CBZAMAN);
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTTARIH);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::saveTimeClashStopsSave()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    QVERIFY(setSetting(r.c, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("1")));
+    ScriptedPrompter p;
+    // The demo booking itself, shown and edited: its own row is no clash.
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    QCOMPARE(r.ed->EditMode, 1);
+    QTest::keyClick(r.ed->TXTFISNO, Qt::Key_F5);
+    QCOMPARE(r.ed->EditMode, 0);
+    VERIFY_PROMPTER(p);
+
+    // Its duplicate clashes; the save offers the list and stops whatever the answer.
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    QString caption;
+    p.expectChoice(1, QStringLiteral("Önceki Rezervasyonları görmek ister misiniz?"))
+        .expectModal(
+            [&](QWidget* w) {
+                caption = w->windowTitle();
+                return 0;
+            },
+            QStringLiteral("TFListe"))
+        .expectChoice(2, QStringLiteral("Önceki Rezervasyonları görmek ister misiniz?"));
+    r.ed->btn_cogalt->click();
+    QTest::keyClick(r.ed->TXTFISNO, Qt::Key_F5);
+    QTest::keyClick(r.ed->TXTDAMAT, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(caption, QStringLiteral("Rezervasyon Var"));
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+}
+
+void TestRezerIsl::saveNewBooking()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r, QStringLiteral("Şule İnce"));
+    const QString number = r.ed->TXTFISNO->text();
+    type(r.ed->TXTKISI1, QStringLiteral("40"));
+    type(r.ed->TXTFIYAT1, QStringLiteral("100"));
+    // F5 with the focus in a price box: leaving it computes before anything is read.
+    QTest::keyClick(r.ed->TXTFIYAT1, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.ed->PANELISMI->title(), QStringLiteral("Göster"));
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTDAMAT);
+    const QString id = r.ed->TXTID->text();
+    QVERIFY(!id.isEmpty());
+    QSqlQuery q(r.c.Conn().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT FISNO, ADISOYADI, DEPARTMAN, ZAMAN, BASSAAT, TOPLAM, KISI, OPSIYON, SONTARIH, "
+                                  "AYIR, DURUM, KULLANICI, ALINAN, BAKIYE, TARIH FROM B_Rez WHERE ID=")
+                   + id));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), number);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Şule İnce"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("KRISTAL"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("SABAH"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("09:00"));
+    QCOMPARE(q.value(5).toDouble(), 4000.0);
+    QCOMPARE(q.value(6).toInt(), 40);
+    QVERIFY(q.value(7).isNull()); // no option date: NULL, not a zero date
+    QVERIFY(q.value(8).isNull());
+    QCOMPARE(q.value(9).toString(), QStringLiteral("DUGUN"));
+    QCOMPARE(q.value(10).toString(), QStringLiteral("R"));
+    QCOMPARE(q.value(11).toString(), r.c.dm().UserLabelForColumn());
+    QCOMPARE(q.value(14).toString(), QDate::currentDate().toString(Qt::ISODate));
+    // The received amount and the balance are in the boxes as written.
+    QCOMPARE(r.ed->TXTBAKIYE->value(), q.value(13).toDouble());
+    QCOMPARE(r.ed->TXTALINAN->value(), q.value(12).toDouble());
+    QCOMPARE(r.ed->TXTBAKIYE->value(), 4000.0 - r.ed->TXTALINAN->value());
+
+    // A typed option date is written as a date; saving in show mode does nothing.
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    type(r.ed->TXTOPSIYON, QStringLiteral("01.02.2031"));
+    r.ed->btn_kaydet->click();
+    QCOMPARE(r.scalar(QStringLiteral("SELECT OPSIYON FROM B_Rez WHERE ID=") + id).toString(), QStringLiteral("2031-02-01"));
+    const qint64 count = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    r.ed->btn_kaydet->click();
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), count);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::saveRefusals_data()
+{
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<bool>("numberInUse");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString head = QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen ");
+    const QString tail = QStringLiteral(" bilgisini kontrol edin.");
+    QTest::newRow("name") << QStringList{"TXTADISOYADI"} << false << head + "Adı Soyadı" + tail << QString();
+    QTest::newRow("dates, customer and slot")
+        << QStringList{"TXTTARIH", "TXTISLEMTARIH", "TXTMKODU", "CBZAMAN"} << false
+        << head + "RezerIslvasyon tarihi, İşlem (sözleşme) tarihi, Müşteri kodu, Zaman" + tail << QString();
+    QTest::newRow("hall") << QStringList{"CBDEPARTMAN"} << false << head + "Departman" + tail << QString();
+    QTest::newRow("number in use") << QStringList{} << true
+                                   << QStringLiteral("İşlem Onaylanmadı Nedeni :\r\nNo Kullanılmış!\r\nYeni Kodu girin!")
+                                   << QStringLiteral("TXTFISNO");
+}
+
+void TestRezerIsl::saveRefusals()
+{
+    QFETCH(QStringList, emptied);
+    QFETCH(bool, numberInUse);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    for (const QString& name : emptied) {
+        if (auto* c = r.box<QComboBox>(name))
+            c->setCurrentIndex(-1);
+        else
+            r.box<QLineEdit>(name)->clear();
+    }
+    if (numberInUse)
+        r.ed->TXTFISNO->setText(liveDemoBooking(r).fisno);
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    p.expectWarning(message);
+    r.ed->TXTGELIN->setFocus();
+    QTest::keyClick(r.ed->TXTGELIN, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(p.seen().first().text, message);
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), r.box(focus));
+}
+
+void TestRezerIsl::failedInsertRollsBack()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QVERIFY(r.c.exec(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON B_Rez BEGIN SELECT RAISE(ABORT, 'kayıt kilitli'); END")));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    p.expectMessage(QStringLiteral("kayıt kilitli"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.ed->PANELISMI->title(), NewMode);
+    QVERIFY(r.ed->TXTID->text().isEmpty());
+    QVERIFY(!r.c.Conn().inTransaction());
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+    // Once the fault is gone the same editor saves.
+    QVERIFY(r.c.exec(QStringLiteral("DROP TRIGGER no_insert")));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before + 1);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::editWritesAudit()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    // Another user edits the booking that the administrator created.
+    QVERIFY(r.c.addUser(QStringLiteral("7"), QStringLiteral("SELİN"), QString(), false, {QStringLiteral("Rez:YENILE")}));
+    r.c.loginAs(QStringLiteral("7"), QStringLiteral("SELİN"), false);
+    // A status other than "R" shows as "İptal" and goes back as "I".
+    QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET DURUM='X' WHERE ID=") + b.id));
+    ScriptedPrompter p;
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    QCOMPARE(r.ed->RDDURUMItems->checkedId(), 1);
+    QCOMPARE(r.ed->TXTFISNO->text(), b.fisno);
+    QCOMPARE(r.ed->CBDEPARTMAN->currentData().toString(), b.hall);
+    // Typing in show mode is lost when F8 reloads the stored row.
+    type(r.ed->TXTADISOYADI, QStringLiteral("Geçici"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    QCOMPARE(r.ed->EditMode, 1);
+    QCOMPARE(r.ed->PANELISMI->title(), QStringLiteral("Duzenle"));
+    QVERIFY(r.ed->TXTADISOYADI->text() != QStringLiteral("Geçici"));
+    QCOMPARE(r.ed->TXTSONKULLANICI->text(), QStringLiteral("7: SELİN:"));
+    QCOMPARE(r.ed->TXTSONTARIH->date(), QDate::currentDate());
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTFISNO);
+
+    // Another hall (whose slot is free on that date) and the save.
+    const QString other = b.hall == QLatin1String("TERAS") ? QStringLiteral("BAHCE") : QStringLiteral("TERAS");
+    pickHall(r.ed, other);
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QSqlQuery q(r.c.Conn().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT ISLEM, TABLO, KAYITNO, KULLANICI, DEGISIKLIK FROM LOG")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("DUZENLE"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("B_Rez"));
+    QCOMPARE(q.value(2).toString(), b.id);
+    QCOMPARE(q.value(3).toString(), b.user); // the booking's creator
+    const QString text = q.value(4).toString();
+    QVERIFY2(text.contains(QStringLiteral("DEPARTMAN: %1 --> %2/ ").arg(b.hall, other)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("DURUM: X --> I/ ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("SONKULLANICI: ")), qPrintable(text));
+    QVERIFY(!q.next());
+    QCOMPARE(r.scalar(QStringLiteral("SELECT DEPARTMAN FROM B_Rez WHERE ID=") + b.id).toString(), other);
+
+    // Without the right, F8 refuses.
+    r.c.loginAs(QStringLiteral("1"), QStringLiteral("YÖNETİCİ"), true);
+    QVERIFY(r.c.exec(QStringLiteral("DELETE FROM LOG")));
+    QVERIFY(r.c.addUser(QStringLiteral("8"), QStringLiteral("CAN"), QString(), false, {QStringLiteral("Rez:LISTE")}));
+    r.c.loginAs(QStringLiteral("8"), QStringLiteral("CAN"), false);
+    p.expectWarning(QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
+    r.ed->btn_duzelt->click();
+    QCOMPARE(r.ed->EditMode, 0);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::showingUnderPerBookingRule()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    QVERIFY(setSetting(r.c, QStringLiteral("RezFisHesap"), QStringLiteral("0")));
+    QVERIFY(r.c.exec(QStringLiteral("INSERT INTO B_Kasa (KODU, GC, C_T_TL, OZELNO) VALUES ('1', 'T', 300, %1)").arg(b.id)));
+    QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET ALINAN=0, BAKIYE=TOPLAM WHERE ID=") + b.id));
+    const double total = r.scalar(QStringLiteral("SELECT TOPLAM FROM B_Rez WHERE ID=") + b.id).toDouble();
+    ScriptedPrompter p;
+    // Merely showing the booking brings its received amount and balance up to date, in the boxes and the row.
+    r.ed->ShowReservation(b.id);
+    QCOMPARE(r.ed->TXTALINAN->value(), 300.0);
+    QCOMPARE(r.ed->TXTBAKIYE->value(), total - 300);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT ALINAN FROM B_Rez WHERE ID=") + b.id).toDouble(), 300.0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BAKIYE FROM B_Rez WHERE ID=") + b.id).toDouble(), total - 300);
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::duplicate()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    ScriptedPrompter p;
+    // Nothing to duplicate yet: nothing happens, nothing is asked.
+    r.ed->btn_cogalt->click();
+    QCOMPARE(r.ed->EditMode, 0);
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    const QString name = r.ed->TXTADISOYADI->text();
+    const QString total = r.ed->TXTTOPLAM->text();
+    const QString last = r.scalar(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1")).toString();
+    r.ed->btn_cogalt->click();
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.ed->PANELISMI->title(), NewMode);
+    QCOMPARE(r.ed->TXTFISNO->text(), NextCode(last));
+    QVERIFY(r.ed->TXTID->text().isEmpty());
+    QVERIFY(r.ed->TXTSONKULLANICI->text().isEmpty());
+    QCOMPARE(r.ed->TXTISLEMTARIH->date(), QDate::currentDate());
+    QCOMPARE(r.ed->TXTADISOYADI->text(), name);
+    QCOMPARE(r.ed->TXTTOPLAM->text(), total);
+    QCOMPARE(r.ed->TXTKULLANICI->text(), b.user);
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTFISNO);
+    // In new mode a second duplicate does nothing.
+    r.ed->btn_cogalt->click();
+    QCOMPARE(r.ed->TXTFISNO->text(), NextCode(last));
+    QTest::keyClick(r.ed->TXTFISNO, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO='%1' AND ADISOYADI='%2' AND DEPARTMAN='%3'")
+                          .arg(NextCode(last), name, b.hall))
+                 .toInt(),
+             1);
+}
+
+void TestRezerIsl::closeQuestion()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QPointer<TFRezerIsl> ed(r.ed);
+    ScriptedPrompter p;
+    r.ed->btn_yeni->click();
+    // New mode asks even when nothing was typed; "Hayır" keeps the window.
+    p.expectChoice(2, CloseQuestion);
+    QTest::keyClick(r.ed->TXTFISNO, Qt::Key_Escape);
+    QVERIFY(ed);
+    QCOMPARE(r.f.mdiChildren().size(), 1);
+    VERIFY_PROMPTER(p);
+    p.expectChoice(1, CloseQuestion);
+    r.ed->btn_kapat->click();
+    QTRY_VERIFY(ed.isNull());
+    QCOMPARE(r.f.mdiChildren().size(), 0);
+    VERIFY_PROMPTER(p);
+    // Show mode closes without a question.
+    auto* shown = qobject_cast<TFRezerIsl*>(r.f.ShowMdiChild(QStringLiteral("TFRezerIsl")));
+    QPointer<TFRezerIsl> guard(shown);
+    shown->ShowReservation(liveDemoBooking(r).id);
+    shown->btn_kapat->click();
+    QTRY_VERIFY(guard.isNull());
+    VERIFY_PROMPTER(p);
+}
+
+QTEST_MAIN(TestRezerIsl)
+#include "test_rezerisl.moc"
