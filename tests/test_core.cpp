@@ -8,6 +8,7 @@
 #include "core/db/PasswordHash.h"
 #include "core/db/SqlHelpers.h"
 #include "core/db/TurkishText.h"
+#include "setup/Installer.h"
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void buildConnectionStringKeepsLiteralCase();
     void missingCatalogIsReported();
     void passwordHash();
+    void installerLeavesAnInstallationAsItIs();
 
     void hasRight();
     void readSetting();
@@ -267,6 +269,33 @@ void TestCore::passwordHash()
     QVERIFY(!VerifyPassword(QStringLiteral("Şifre1"), h));
     QVERIFY(HashPassword(QStringLiteral("şifre1")) != h); // salted
     QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("x")));
+}
+
+void TestCore::installerLeavesAnInstallationAsItIs()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QStringList counts = {QStringLiteral("SELECT COUNT(*) FROM B_Rez"), QStringLiteral("SELECT COUNT(*) FROM DEPARTMAN"),
+                                QStringLiteral("SELECT COUNT(*) FROM RAPOR"), QStringLiteral("SELECT COUNT(*) FROM B_Kasa")};
+    QList<int> before;
+    for (const QString& q : counts)
+        before << c.scalar(q).toInt();
+    QVERIFY(before[0] > 0 && before[2] == 20);
+    QVERIFY(c.exec(QStringLiteral("UPDATE DEPARTMAN SET ADI='DEĞİŞTİ' WHERE KODU='BALO'")));
+    QString error;
+    InstallOptions again;
+    again.demo = true;
+    again.adminPassword = QStringLiteral("başka");
+    QVERIFY2(Installer::installSqlite(again, &error), qPrintable(error));
+    for (int i = 0; i < counts.size(); ++i)
+        QCOMPARE(c.scalar(counts[i]).toInt(), before[i]);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT ADI FROM DEPARTMAN WHERE KODU='BALO'")).toString(), QStringLiteral("DEĞİŞTİ"));
+    QSqlQuery q(c.qsirket().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MAX(SIFRESI) FROM [USER]")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.value(1).isNull() || q.value(1).toString().isEmpty()); // the administrator is not rewritten
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM YETKI")) && q.next());
+    QCOMPARE(q.value(0).toInt(), Installer::rightForms().size());
 }
 
 // ---------------------------------------------------------------- data module
