@@ -6,6 +6,7 @@
 #include "core/forms/MainForm.h"
 #include "core/forms/ZorvDBLogin.h"
 #include "core/ui/WindowRegistry.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 class ProbeWindow : public QWidget {
     Q_OBJECT
 public:
+    ProbeWindow() { new QLineEdit(this); }
     bool answer = true;
     int questions = 0;
 public Q_SLOTS:
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void warningOffer();
     void oneChildPerKind();
     void closingThroughTabAndExit();
+    void keysReachTheChildThatOpens();
     void closeMdiChildOfClass();
     void closingQuestion();
 };
@@ -368,6 +371,22 @@ void TestMainForm::closingThroughTabAndExit()
     QCOMPARE(r.f.mdiChildren().size(), 1);
     QVERIFY(r.f.isVisible());
     QCOMPARE(r.f.toolButton(QStringLiteral("btn_kapat"))->text(), QStringLiteral("Çıkış"));
+}
+
+void TestMainForm::keysReachTheChildThatOpens()
+{
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    r.f.show();
+    QApplication::setActiveWindow(&r.f);
+    QVERIFY(QTest::qWaitForWindowActive(&r.f));
+    QWidget* a = r.f.ShowMdiChild(QStringLiteral("TFProbeList"));
+    QTRY_VERIFY(a->isAncestorOf(QApplication::focusWidget()));
+    QWidget* b = r.f.ShowMdiChild(QStringLiteral("TFOtherList"));
+    QTRY_VERIFY(b->isAncestorOf(QApplication::focusWidget()));
+    // Brought forward again, the first one has the keys.
+    QCOMPARE(r.f.ShowMdiChild(QStringLiteral("TFProbeList")), nullptr);
+    QTRY_VERIFY(a->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestMainForm::closeMdiChildOfClass()

@@ -335,6 +335,25 @@ QWidget* TfMainForm::findMdiChild(const QString& className) const
     return nullptr;
 }
 
+namespace {
+
+// Keys of a child (Esc, F2, F5 ...) reach it only when the focus is inside it.
+void focusInside(QWidget* w)
+{
+    if (QWidget* last = w->focusWidget(); last && last->isVisible()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+        if (w->isAncestorOf(c) && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) {
+            c->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+}
+
 QWidget* TfMainForm::ShowMdiChild(const QString& className)
 {
     if (QWidget* existing = findMdiChild(className)) {
@@ -342,6 +361,7 @@ QWidget* TfMainForm::ShowMdiChild(const QString& className)
             if (s->widget() == existing) {
                 s->showNormal();
                 MDITabs->setActiveSubWindow(s);
+                focusInside(existing);
             }
         return nullptr;
     }
@@ -353,6 +373,7 @@ QWidget* TfMainForm::ShowMdiChild(const QString& className)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     MDITabs->setActiveSubWindow(sub);
+    focusInside(w);
     return w;
 }
 
