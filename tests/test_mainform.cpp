@@ -276,6 +276,9 @@ void TestMainForm::startUpTrimsMenusForNonAdministrator()
     QVERIFY(!f.menu(QStringLiteral("tanmlar2"))->menuAction()->isEnabled());
     QVERIFY(!f.menu(QStringLiteral("YAPILACAKLAR1"))->menuAction()->isEnabled());
     QVERIFY(f.action(QStringLiteral("OnlineDestek1"))->isEnabled());
+    // Menus without any window of the program stay out of sight; the others show.
+    for (QMenu* m : {f.menu(QStringLiteral("Sistemlemleri1")), f.menu(QStringLiteral("tanmlar2")), f.menu(QStringLiteral("YAPILACAKLAR1"))})
+        QCOMPARE(m->menuAction()->isVisible(), !m->isEmpty());
 }
 
 void TestMainForm::warningOffer_data()

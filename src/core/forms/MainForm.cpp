@@ -208,6 +208,9 @@ void TfMainForm::buildMenus()
     support->setObjectName(QStringLiteral("OnlineDestek1"));
     connect(support, &QAction::triggered, this, &TfMainForm::OnlineDestekClick);
     m_actions.insert(support->objectName(), support);
+    // A menu none of whose windows is part of the program is not shown (it would open empty).
+    for (QMenu* m : std::as_const(m_menus))
+        m->menuAction()->setVisible(!m->isEmpty());
 }
 
 void TfMainForm::buildStatusBar()
