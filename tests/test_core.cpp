@@ -428,7 +428,7 @@ void TestCore::writeLogCutsUserLabel()
     QVERIFY(c.dm().WriteLog(QStringLiteral("42"), QStringLiteral("SIL"), QStringLiteral("B_Rez"), c.dm().UserLabel, QStringLiteral("metin")));
     QSqlQuery q(c.Conn().db());
     QVERIFY(q.exec(QStringLiteral("SELECT TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK FROM LOG")) && q.next());
-    QCOMPARE(q.value(0).toDate(), QDate::currentDate());
+    QCOMPARE(q.value(0).toString(), QDate::currentDate().toString(Qt::ISODate)); // stored as the catalog keeps dates
     QVERIFY(!q.value(1).toString().isEmpty());
     QCOMPARE(q.value(2).toString(), QStringLiteral("12345: ÇOK UZUN BİR "));
     QCOMPARE(q.value(2).toString().size(), 20);

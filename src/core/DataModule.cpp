@@ -180,7 +180,7 @@ bool TDMSTOK::WriteLog(const QString& kayitNo, const QString& islem, const QStri
     QSqlQuery QLOGEKLE(m_conn->db());
     QLOGEKLE.prepare(QStringLiteral("INSERT INTO LOG(TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK) "
                                     "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"));
-    QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate().toString(Qt::ISODate));
+    QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate());
     QLOGEKLE.bindValue(QStringLiteral(":SAAT"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     QLOGEKLE.bindValue(QStringLiteral(":KULLANICI"), kullanici.left(UserLabelWidth));
     QLOGEKLE.bindValue(QStringLiteral(":ISLEM"), islem);
