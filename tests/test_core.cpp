@@ -33,6 +33,7 @@ private Q_SLOTS:
     void sqlServerDialect();
     void buildConnectionStringFreshFolder();
     void buildConnectionStringKeepsLiteralCase();
+    void brokenDatabaseIniIsCompleted();
     void missingCatalogIsReported();
     void passwordHash();
     void installerLeavesAnInstallationAsItIs();
@@ -244,6 +245,23 @@ void TestCore::buildConnectionStringKeepsLiteralCase()
     WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), QStringLiteral("#DEFAULT#"));
     WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("DefaultPass"), QStringLiteral("gizli"));
     QVERIFY(BuildConnectionString(QStringLiteral("X")).endsWith(QStringLiteral("Password=gizli")));
+    AppPaths::setExeDir(QString());
+}
+
+void TestCore::brokenDatabaseIniIsCompleted()
+{
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    QFile f(DatabaseIniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("garbage without a section\n[Database\nServer\n=\x01\x02\n[Database]\nUser=ali\n");
+    f.close();
+    const QString s = BuildConnectionString(QStringLiteral("TRUVANEL"));
+    QVERIFY(s.contains(QStringLiteral("User ID=ali;")));
+    QVERIFY(s.contains(QStringLiteral("\\SQLExpress;")));
+    IniFile ini(DatabaseIniPath());
+    for (const char* key : {"Server", "Database", "User", "Pass"})
+        QVERIFY2(!ini.value(QStringLiteral("Database"), QString::fromLatin1(key)).isEmpty(), key);
     AppPaths::setExeDir(QString());
 }
 
