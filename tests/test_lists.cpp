@@ -11,6 +11,7 @@
 #include "core/report/TfrPreview.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/GridModel.h"
 #include "reservations/BookingColumns.h"
 #include "reservations/BookingListActions.h"
 #include "reservations/BookingListQueries.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -274,6 +276,8 @@ private Q_SLOTS:
     void startUpOfferOpensWarningList();
     void toolBarOpensEachListOnce_data();
     void toolBarOpensEachListOnce();
+    void keysRightAfterOpening_data();
+    void keysRightAfterOpening();
     void printExportAndLayout_data();
     void printExportAndLayout();
 };
@@ -1060,6 +1064,9 @@ void TestLists::cancellationList()
     QCOMPARE(w->e_REZ->date(), QDate::currentDate());
     QCOMPARE(w->stok->filterText(), QString());
     QCOMPARE(w->stok->footerText("ID"), QStringLiteral("Kayıt Sayısı: 3"));
+    // The count is not cut short under the narrow ID column.
+    const int idWidth = w->stok->view()->horizontalHeader()->sectionSize(w->stok->model()->columnOf("ID"));
+    QVERIFY(idWidth > w->stok->fontMetrics().horizontalAdvance(QStringLiteral("Kayıt Sayısı: 99999")) + 10);
     QCOMPARE(w->stok->visibleFields().mid(0, 6), (QStringList{"ID", "FISNO", "TARIH", "SONKULLANICI", "IPTALNEDENI", "IPTALEDEN"}));
     QCOMPARE(w->stok->visibleFields().mid(w->stok->visibleFields().size() - 2), (QStringList{"TARIBIKISI", "REZID"}));
     QVERIFY(!w->stok->visibleFields().contains("ONAYLA"));
@@ -1190,7 +1197,7 @@ void TestLists::startUpOfferOpensWarningList()
                             QDate::currentDate().addDays(30).toString(Qt::ISODate))));
     TfMainForm f;
     TDMSTOK dm(&f.Conn, &f.qsirket);
-    ScriptedPrompter p;
+    IconPrompter p;
     p.expectModal([](QWidget* w) {
         auto* login = qobject_cast<TFZorvDBLogin*>(w);
         auto* user = login->findChild<QComboBox*>(QStringLiteral("TXTUser"));
@@ -1201,6 +1208,8 @@ void TestLists::startUpOfferOpensWarningList()
     p.expectYesNo(true, QStringLiteral("Listeye Bakmak İstermisiniz?"));
     QVERIFY(f.FormShow());
     VERIFY_PROMPTER(p);
+    QCOMPARE(p.seen().last().caption, QStringLiteral("Günlük Uyarı Listeniz Var"));
+    QCOMPARE(p.icons, QList<Prompter::Icon>{Prompter::Icon::Information});
     auto* w = qobject_cast<TFUYARI*>(f.findMdiChild(QStringLiteral("TFUYARI")));
     QVERIFY(w);
     QCOMPARE(shown(w->UYARGrid), QStringList{"G1"});
@@ -1231,6 +1240,76 @@ void TestLists::toolBarOpensEachListOnce()
     QCOMPARE(r.f.mdiChildren().size(), 2);
     QCOMPARE(r.f.findMdiChild(className), first);
     QCOMPARE(r.f.mdiArea()->activeSubWindow()->widget(), first);
+}
+
+void TestLists::keysRightAfterOpening_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("keys"); // the window keys besides Esc
+    QTest::newRow("reservations") << "Btn_RezerLis" << "TFRezerLis" << "F2 F6 F12";
+    QTest::newRow("cancellations") << "BTN_IptalLis" << "TfIPTAL_LIS" << "F12";
+    QTest::newRow("warnings") << "Btn_UyariLis" << "TFUYARI" << "";
+}
+
+void TestLists::keysRightAfterOpening()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, className);
+    QFETCH(QString, keys);
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    demo::Booking b = named("K1", QDate::currentDate(), "TUŞ");
+    b.ONAYLA = QStringLiteral("HAYIR");
+    const qlonglong id = insertBooking(r.c, b);
+    MoveRequest m;
+    m.bookingId = insertBooking(r.c, named("K2", QDate::currentDate(), "İPTAL"));
+    QVERIFY(MoveBookingToCancellations(m).ok);
+    r.show();
+    ScriptedPrompter p;
+    // Opened from the tool bar, the keys go to the grid at once, without a click into the window.
+    QTest::mouseClick(r.f.toolButton(button), Qt::LeftButton);
+    QPointer<QWidget> w = r.f.findMdiChild(className);
+    QVERIFY(w);
+    auto* grid = w->findChild<DataGrid*>();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->view()));
+    QCOMPARE(grid->dataset()->rowCount(), 1);
+
+    auto press = [&](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    if (keys.contains("F12")) {
+        QString header;
+        p.expectModal([&](QWidget* d) {
+            header = qobject_cast<TFCIKTI*>(d)->P_BASLIK->text();
+            return 0;
+        }, "TFCIKTI");
+        press(Qt::Key_F12);
+        VERIFY_PROMPTER(p);
+        QVERIFY(!header.isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->view()));
+    } else {
+        press(Qt::Key_F12); // no key of its own: nothing opens
+        VERIFY_PROMPTER(p);
+    }
+    if (keys.contains("F6")) {
+        press(Qt::Key_F6);
+        auto* editor = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
+        QVERIFY(editor);
+        QCOMPARE(editor->TXTID->text(), QString::number(id));
+        // Back in the list (the tab, as the user would), F2 offers to close that editor first.
+        QVERIFY(r.f.ShowMdiChild(className) == nullptr);
+        QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+        p.expectChoice(1, "formu arka planda acik gozukuyor");
+        press(Qt::Key_F2);
+        VERIFY_PROMPTER(p);
+        editor = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
+        QVERIFY(editor);
+        QCOMPARE(editor->EditMode, int(TFRezerIsl::New));
+        QVERIFY(r.f.ShowMdiChild(className) == nullptr);
+        QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    }
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(w.isNull());
+    VERIFY_PROMPTER(p);
 }
 
 void TestLists::printExportAndLayout_data()

@@ -12,6 +12,8 @@
 #include "reservations/Liste.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/RezerIsl.h"
+#include "reservations/RezerLis.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -123,6 +126,8 @@ class TestRezerIsl : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void controlsOfTheWindow();
+    void focusOnOpening_data();
+    void focusOnOpening();
     void dateAndNumberBoxes();
     void newBookingDefaults();
     void hallsKeepTheirCodes();
@@ -140,6 +145,7 @@ private Q_SLOTS:
     void showingUnderPerBookingRule();
     void duplicate();
     void closeQuestion();
+    void escapeInADropDown();
 };
 
 void TestRezerIsl::initTestCase() { RegisterReservationWindows(); }
@@ -173,6 +179,38 @@ void TestRezerIsl::controlsOfTheWindow()
     QCOMPARE(r.ed->cxPageControl1->count(), 5);
     QCOMPARE(r.ed->cxPageControl1->tabText(4), QStringLiteral("Menü Açıklaması - 4"));
     QCOMPARE(r.ed->findChildren<QPushButton*>().size(), buttons.size()); // no pickers, helper menu or print yet
+}
+
+void TestRezerIsl::focusOnOpening_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::newRow("new") << false;
+    QTest::newRow("show") << true;
+}
+
+void TestRezerIsl::focusOnOpening()
+{
+    QFETCH(bool, show);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    // Opened from the reservation list: the window first, then its booking.
+    QVERIFY(r.f.CloseMdiChildOfClass(QStringLiteral("TFRezerIsl"), true));
+    QTest::mouseClick(r.f.toolButton(QStringLiteral("Btn_RezerLis")), Qt::LeftButton);
+    auto* list = qobject_cast<TFRezerLis*>(r.f.findMdiChild(QStringLiteral("TFRezerLis")));
+    QVERIFY(list);
+    if (show)
+        list->Btn_GosterClick();
+    else
+        list->Btn_YeniClick();
+    auto* ed = qobject_cast<TFRezerIsl*>(r.f.findMdiChild(QStringLiteral("TFRezerIsl")));
+    QVERIFY(ed);
+    QCOMPARE(ed->EditMode, show ? 0 : 2);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ed->TXTISLEMTARIH));
+    // The keys work at once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ed->CBZAMAN));
+    VERIFY_PROMPTER(p);
 }
 
 void TestRezerIsl::dateAndNumberBoxes()
@@ -742,6 +780,24 @@ void TestRezerIsl::closeQuestion()
     shown->ShowReservation(liveDemoBooking(r).id);
     shown->btn_kapat->click();
     QTRY_VERIFY(guard.isNull());
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::escapeInADropDown()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QPointer<TFRezerIsl> ed(r.ed);
+    ScriptedPrompter p;
+    r.ed->ShowReservation(liveDemoBooking(r).id);
+    // Esc closes an open drop-down list, not the window.
+    r.ed->CBZAMAN->setFocus();
+    r.ed->CBZAMAN->showPopup();
+    QTRY_VERIFY(r.ed->CBZAMAN->view()->isVisible());
+    QTest::keyClick(r.ed->CBZAMAN->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!r.ed->CBZAMAN->view()->isVisible());
+    QVERIFY(ed);
+    QCOMPARE(r.f.mdiChildren().size(), 1);
     VERIFY_PROMPTER(p);
 }
 

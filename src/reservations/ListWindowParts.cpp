@@ -81,6 +81,11 @@ DataGrid* createListGrid(QWidget* parent, const ListGridSpec& spec, SqlDataset* 
     grid->setKeyField(spec.key);
     grid->setFilterHint(QStringLiteral("Arama İşlemi için tıklayınız."));
     grid->setFooterCount(spec.countField, QStringLiteral("Kayıt Sayısı"));
+    // The count stands in its column's footer cell: wide enough that it is not cut to "Kayıt ...".
+    const int countWidth = grid->fontMetrics().horizontalAdvance(QStringLiteral("Kayıt Sayısı: 000000")) + 12;
+    for (const DataGrid::Column& c : grid->columns())
+        if (c.field == spec.countField && c.width < countWidth)
+            grid->addColumn(c.field, c.caption, c.kind, countWidth, c.visible);
     grid->setLayoutName(spec.layout);
     grid->setDataset(dataset);
     return grid;

@@ -92,6 +92,8 @@ TFRezerIsl::TFRezerIsl(QWidget* parent) : QWidget(parent)
     EditorStyle::apply(this, QStringLiteral("QGroupBox#PANELISMI { font-weight: bold; font-size: 12pt; }"
                                            "QGroupBox#PANELISMI:disabled { color: rgb(0,0,128); }"));
     setMode(Show);
+    // The window opens with the focus in the first box of the tab order, whichever booking it shows.
+    TXTISLEMTARIH->setFocus();
 }
 
 TFRezerIsl::~TFRezerIsl() { m_closing = true; }
@@ -976,7 +978,8 @@ bool TFRezerIsl::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
+    // An open drop-down list keeps its own keys: Esc closes the list, not the window.
+    if (event->type() == QEvent::KeyPress && w->window() == window()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_F5:
