@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <QApplication>
 
 using Op = GridCondition::Op;
 Q_DECLARE_METATYPE(QList<GridCondition>)
@@ -205,6 +207,7 @@ private Q_SLOTS:
     void gridColumnsSurviveRequery();
     void gridSortSearchNavigate();
     void gridSignals();
+    void gridTakesTheKeyboardFirst();
     void gridLayoutRestoredWhenShown();
     void gridGroupView();
     void exportWritesTheRowsShown();
@@ -761,6 +764,53 @@ void TestGrid::gridSignals()
     QCOMPARE(dbl.last().value(0).toInt(), 3);
     QCOMPARE(activated.count(), 2);
     QCOMPARE(g.currentValue(QStringLiteral("ID")).toInt(), 4);
+}
+
+void TestGrid::gridTakesTheKeyboardFirst()
+{
+    EdgeFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.cat.error()));
+    QVERIFY(fx.dataset->open());
+    // A list window: its grid first, then boxes and buttons, as the lists build themselves.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new DataGrid(&window);
+    g->addColumn(QStringLiteral("ID"), QString(), DataGrid::Kind::Number);
+    g->addColumn(QStringLiteral("ADISOYADI"));
+    g->setDataset(fx.dataset.get());
+    layout->addWidget(g);
+    auto* box = new QLineEdit(&window);
+    layout->addWidget(box);
+    g->setGroupByBoxVisible(true); // its column picker must not come first
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The first stop a new window's opener looks for (visible, enabled, takes Tab) is the rows.
+    QWidget* first = nullptr;
+    for (QWidget* w = window.nextInFocusChain(); w != &window && !first; w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            first = w;
+    QCOMPARE(first, static_cast<QWidget*>(g->view()));
+
+    // Focus given to the grid reaches the rows, so typing searches at once.
+    g->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g->view()));
+    g->view()->setCurrentIndex(g->model()->index(0, g->model()->columnOf(QStringLiteral("ADISOYADI"))));
+    typeText(QApplication::focusWidget(), QStringLiteral("İst"));
+    QCOMPARE(g->currentValue(QStringLiteral("ID")).toInt(), 3);
+
+    // In the group view the tree has the keyboard, and back.
+    g->setGroupColumn(QStringLiteral("ADISOYADI"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g->groupView()));
+    g->setGroupColumn(QString());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g->view()));
+    // Tab leaves the rows for the window's next control and Shift+Tab comes back.
+    g->setGroupByBoxVisible(false);
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g->view()));
 }
 
 void TestGrid::gridLayoutRestoredWhenShown()

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTest>
+#include <memory>
 
 class TestReportChoice : public QObject {
     Q_OBJECT
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void printRefusedWithoutRight();
     void headerRowCarriesTheCurrentFilter();
     void previewOfChosenDefinition();
+    void missingTemplateOffersDesigner_data();
     void missingTemplateOffersDesigner();
     void designRightIsSilent();
     void newDefinitionIsNamedAndCommitted();
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void duplicateNumbersTheCopy_data();
     void duplicateNumbersTheCopy();
     void saveWhilePendingDoesNothing();
+    void newRowDroppedByCancelOrClose();
+    void commandsStoreAPendingRowFirst_data();
+    void commandsStoreAPendingRowFirst();
     void fullListAndDelete();
     void refusedRightsAreSilent();
 };
@@ -53,6 +58,22 @@ std::function<int(QWidget*)> onChoice(std::function<void(TFCIKTI*)> f)
         return 0;
     };
 }
+
+// The definitions window on the test group, with its catalog and a prompter.
+struct DefinitionsWindow {
+    TestCatalog c;
+    ScriptedPrompter p;
+    std::unique_ptr<TFRaporDuzenle> w;
+    bool open()
+    {
+        if (!c.ok())
+            return false;
+        addDefinitions(c);
+        w = std::make_unique<TFRaporDuzenle>();
+        w->setGroup(QStringLiteral("Vevove:Test"));
+        return true;
+    }
+};
 
 int rowOf(QSqlTableModel* m, int id)
 {
@@ -155,13 +176,29 @@ void TestReportChoice::previewOfChosenDefinition()
     QCOMPARE(p.seen()[1].caption, QStringLiteral("TfrPreview"));
 }
 
+void TestReportChoice::missingTemplateOffersDesigner_data()
+{
+    QTest::addColumn<bool>("mayDesign");
+    QTest::newRow("with the design right") << true;
+    QTest::newRow("without it: only told") << false;
+}
+
 void TestReportChoice::missingTemplateOffersDesigner()
 {
+    QFETCH(bool, mayDesign);
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
+    QStringList rights{QStringLiteral("Rez:YAZDIR")};
+    if (mayDesign)
+        rights << QStringLiteral("Rapor:LISTE");
+    QVERIFY(c.addUser(QStringLiteral("9"), QStringLiteral("X"), QString(), false, rights));
+    c.loginAs(QStringLiteral("9"), QStringLiteral("X"), false);
     ScriptedPrompter p;
     p.expectModal(onChoice([](TFCIKTI* w) { w->btn_yazdirClick(); }));
-    p.expectYesNo(false, QStringLiteral("henüz yok"));
+    if (mayDesign)
+        p.expectYesNo(false, QStringLiteral("henüz yok"));
+    else
+        p.expectWarning(QStringLiteral("henüz yok"));
     QVERIFY(PrintThroughReportChoice({QStringLiteral("Vevove:Rezervasyon"), QStringLiteral("Rez")}));
     VERIFY_PROMPTER(p);
 }
@@ -322,6 +359,58 @@ void TestReportChoice::saveWhilePendingDoesNothing()
     w.close();
     QVERIFY(!c.Conn().inTransaction());
     VERIFY_PROMPTER(p);
+}
+
+void TestReportChoice::newRowDroppedByCancelOrClose()
+{
+    DefinitionsWindow d;
+    QVERIFY2(d.open(), qPrintable(d.c.error()));
+    TFRaporDuzenle& w = *d.w;
+    // "İptal" drops the new row without storing it.
+    QTest::mouseClick(w.Btn_Yeni, Qt::LeftButton);
+    QVERIFY(w.setCell(QStringLiteral("RAPORICERIK"), QStringLiteral("Vazgeçilen")));
+    d.p.expectYesNo(true, QStringLiteral("KAYIT İPTAL Ediliyor...! Edilsin mi?"));
+    QTest::mouseClick(w.Btn_Iptal, Qt::LeftButton);
+    QCOMPARE(w.state(), TFRaporDuzenle::State::Browse);
+    QCOMPARE(w.model()->rowCount(), 3);
+    // So does closing the window with a new row pending.
+    QTest::mouseClick(w.Btn_Yeni, Qt::LeftButton);
+    QVERIFY(w.setCell(QStringLiteral("RAPORICERIK"), QStringLiteral("Vazgeçilen")));
+    QTest::mouseClick(w.Btn_kapat, Qt::LeftButton);
+    VERIFY_PROMPTER(d.p);
+    QVERIFY(!d.c.Conn().inTransaction());
+    QCOMPARE(d.c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE RAPORICERIK='Vazgeçilen'")).toInt(), 0);
+}
+
+void TestReportChoice::commandsStoreAPendingRowFirst_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("state");
+    QTest::newRow("Yeni Kayıt") << "Btn_Yeni" << int(TFRaporDuzenle::State::Insert);
+    QTest::newRow("Düzelt") << "Btn_Duzelt" << int(TFRaporDuzenle::State::Edit);
+    QTest::newRow("Tüm Liste") << "Btn_Tumliste" << int(TFRaporDuzenle::State::Browse);
+}
+
+void TestReportChoice::commandsStoreAPendingRowFirst()
+{
+    QFETCH(QString, button);
+    QFETCH(int, state);
+    DefinitionsWindow d;
+    QVERIFY2(d.open(), qPrintable(d.c.error()));
+    TFRaporDuzenle& w = *d.w;
+    w.setCurrentRow(rowOf(w.model(), 103));
+    QTest::mouseClick(w.Btn_Duzelt, Qt::LeftButton);
+    QVERIFY(w.setCell(QStringLiteral("RAPORICERIK"), QStringLiteral("Değişti")));
+    // The next command takes the typed row as leaving it would, instead of ignoring the click.
+    QTest::mouseClick(w.findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(int(w.state()), state);
+    const QString stored = QStringLiteral("SELECT RAPORICERIK FROM RAPOR WHERE ID=103");
+    QCOMPARE(d.c.scalar(stored).toString(), QStringLiteral("Değişti"));
+    QVERIFY(d.c.Conn().inTransaction());
+    w.close();
+    QVERIFY(!d.c.Conn().inTransaction());
+    QCOMPARE(d.c.scalar(stored).toString(), QStringLiteral("Değişti"));
+    VERIFY_PROMPTER(d.p);
 }
 
 void TestReportChoice::fullListAndDelete()

@@ -116,6 +116,8 @@ void TFCIKTI::btn_yazdirClick()
     for (auto it = m_extra.cbegin(); it != m_extra.cend(); ++it)
         sources.insert(it.key(), it.value());
     frReport1.setDatasets(sources);
+    // A missing template leads to the designer only for those who may design ("Tasarım Yap").
+    frReport1.setDesignAllowed(DMSTOK->HasRight(QStringLiteral("Rapor"), QStringLiteral("LISTE")));
     Q_EMIT previewPrepared(id);
     frReport1.showPreview(this);
 }

@@ -199,6 +199,20 @@ bool TFRaporDuzenle::storeRow(int focusId)
     return true;
 }
 
+void TFRaporDuzenle::discardPending()
+{
+    // Browse first: a dropped new row moves the current row, which must not store what is dropped.
+    m_state = State::Browse;
+    static_cast<RaporModel*>(m_model)->editable = false;
+    m_model->revertAll();
+}
+
+bool TFRaporDuzenle::leavePendingRow()
+{
+    // As moving to another row would: a typed row is stored before the next command starts.
+    return m_state == State::Browse || storeRow();
+}
+
 void TFRaporDuzenle::onCurrentRowChanged(int row, int previous)
 {
     // Leaving a typed row in the grid stores it.
@@ -234,6 +248,8 @@ void TFRaporDuzenle::Btn_RaporduzenleClick()
     if (!DMSTOK->HasRight(kRight, QStringLiteral("LISTE")) || currentRow() < 0)
         return;
     const QString id = m_model->data(m_model->index(currentRow(), m_model->fieldIndex(QStringLiteral("ID")))).toString();
+    if (id.trimmed().isEmpty())
+        return; // a new row without its number yet names no template
     TfrReport frReport1;
     // A damaged template still opens: the designer lists what is wrong so it can be repaired.
     frReport1.loadFromFile(TfrReport::templatePath(id));
@@ -243,7 +259,7 @@ void TFRaporDuzenle::Btn_RaporduzenleClick()
 
 void TFRaporDuzenle::Btn_YeniClick()
 {
-    if (!DMSTOK->HasRight(kRight, QStringLiteral("EKLE")) || m_state != State::Browse)
+    if (!DMSTOK->HasRight(kRight, QStringLiteral("EKLE")) || !leavePendingRow())
         return;
     refreshKeepPosition();
     DMSTOK->TransactionStep(0);
@@ -262,7 +278,7 @@ void TFRaporDuzenle::Btn_YeniClick()
 
 void TFRaporDuzenle::Btn_DuzeltClick()
 {
-    if (!DMSTOK->HasRight(kRight, QStringLiteral("YENILE")) || m_state != State::Browse || currentRow() < 0)
+    if (!DMSTOK->HasRight(kRight, QStringLiteral("YENILE")) || !leavePendingRow() || currentRow() < 0)
         return;
     refreshKeepPosition();
     DMSTOK->TransactionStep(0);
@@ -365,7 +381,7 @@ void TFRaporDuzenle::Btn_CogaltClick()
 
 void TFRaporDuzenle::Btn_TumlisteClick()
 {
-    if (m_state != State::Browse)
+    if (!leavePendingRow())
         return;
     m_baseFilter = QStringLiteral("RAPORADI LIKE 'Vevove:%'");
     applyFilter();
@@ -381,9 +397,7 @@ void TFRaporDuzenle::Btn_IptalClick()
                                     Prompter::Icon::Question))
         return;
     // The transaction stays open until the window closes.
-    m_model->revertAll();
-    m_state = State::Browse;
-    static_cast<RaporModel*>(m_model)->editable = false;
+    discardPending();
 }
 
 void TFRaporDuzenle::Btn_kapatClick() { close(); }
@@ -406,7 +420,7 @@ void TFRaporDuzenle::finish()
         return;
     m_finished = true;
     // A pending edit is discarded; what was stored is committed.
-    m_model->revertAll();
+    discardPending();
     DMSTOK->TransactionStep(1);
     if (DMSTOK->QCIKTI->isOpen())
         DMSTOK->QCIKTI->requery();

@@ -49,6 +49,10 @@ protected:
 private:
     // Posts the pending row and moves to focusId (default: the stored row); false shows the database error.
     bool storeRow(int focusId = 0);
+    // Stores a pending row (true in browse mode); false leaves it pending with the error shown.
+    bool leavePendingRow();
+    // Drops a pending edit or new row and returns to browse mode.
+    void discardPending();
     int idAt(int row) const;
     void locateId(int id);
     void refreshKeepPosition();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTimer>
@@ -171,8 +172,17 @@ void TfrDesigner::refreshPreview()
     QFont font(rendered.page.fontFamily);
     font.setPointSizeF(rendered.page.fontPointSize);
     m_preview->document()->setDefaultFont(font);
+    // Laid out as wide as the page prints, so a wide table scrolls instead of wrapping letter by letter.
+    const QRectF printable = rendered.page.pageLayout().paintRect(QPageLayout::Point);
+    m_preview->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_preview->setLineWrapColumnOrWidth(qRound(printable.width() * m_preview->logicalDpiX() / 72.0));
+    // The reader keeps his place while the text is edited (the new page would scroll to its cursor).
+    const int across = m_preview->horizontalScrollBar()->value();
+    const int down = m_preview->verticalScrollBar()->value();
     m_preview->setHtml(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml
                        + FillPageNumbers(rendered.footerHtml, 1, 1));
+    m_preview->horizontalScrollBar()->setValue(across);
+    m_preview->verticalScrollBar()->setValue(down);
 }
 
 bool TfrDesigner::save()

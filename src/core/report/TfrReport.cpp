@@ -199,8 +199,10 @@ bool TfrReport::showPreview(QWidget* parent)
         const QString name = m_fileName.isEmpty() ? QStringLiteral("Bu rapor") : QFileInfo(m_fileName).fileName();
         const QString text = m_exists ? QStringLiteral("\"%1\" rapor şablonu boş.").arg(name)
                                       : QStringLiteral("\"%1\" rapor şablonu henüz yok.").arg(name);
-        if (Prompter::instance().yesNo(text + QStringLiteral("\nŞablonu şimdi tasarlamak ister misiniz?"),
-                                       QStringLiteral("Rapor Şablonu"), Prompter::Icon::Question))
+        if (!m_designAllowed)
+            Prompter::instance().warning(text);
+        else if (Prompter::instance().yesNo(text + QStringLiteral("\nŞablonu şimdi tasarlamak ister misiniz?"),
+                                            QStringLiteral("Rapor Şablonu"), Prompter::Icon::Question))
             design(parent);
         return false;
     }

@@ -61,9 +61,12 @@ public:
     // Exports the prepared report (prepares it first when needed); errorText() on failure.
     bool exportTo(ReportFormat format, const QString& path, QStringList* written = nullptr);
 
-    // The print preview, modal through the prompter. A missing template offers the designer instead;
-    // a damaged one shows why. False when no preview was shown.
+    // The print preview, modal through the prompter. A missing template offers the designer instead
+    // (only when designing is allowed; else it is reported); a damaged one shows why. False when no
+    // preview was shown.
     bool showPreview(QWidget* parent = nullptr);
+    // Whether the preview may lead to the designer (the print's caller knows the user's right).
+    void setDesignAllowed(bool allowed) { m_designAllowed = allowed; }
     // The designer on this template, modal through the prompter; true when it saved the template
     // (which is then loaded again).
     bool design(QWidget* parent = nullptr);
@@ -72,6 +75,7 @@ private:
     QString m_fileName;
     QString m_source;
     bool m_exists = false;
+    bool m_designAllowed = true;
     ReportTemplate m_template;
     QString m_parseError;
     ReportSources m_sources;

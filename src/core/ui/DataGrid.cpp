@@ -118,6 +118,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->setWordWrap(false);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows are picked whole: Tab leaves the grid for the window's next control.
+    m_view->setTabKeyNavigation(false);
     QHeaderView* rows = m_view->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(8);
@@ -184,6 +186,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(m_groupCombo, &QComboBox::activated, this,
             [this](int i) { setGroupColumn(m_groupCombo->itemData(i).toString()); });
     m_view->installEventFilter(this);
+
+    // The rows take the keyboard when the grid is given the focus or a new window looks for its
+    // first stop: the view comes before the group box's column picker in the focus order.
+    setFocusProxy(m_view);
+    QWidget::setTabOrder(m_view, m_groupCombo);
 }
 
 DataGrid::~DataGrid()
@@ -707,7 +714,12 @@ void DataGrid::setGroupColumn(const QString& field)
     if (!field.isEmpty())
         m_groupBox->setVisible(true);
     rebuildGroupModel();
-    m_stack->setCurrentWidget(field.isEmpty() ? static_cast<QWidget*>(m_view) : m_tree);
+    QWidget* rows = field.isEmpty() ? static_cast<QWidget*>(m_view) : m_tree;
+    const bool hadFocus = m_stack->currentWidget()->hasFocus();
+    m_stack->setCurrentWidget(rows);
+    setFocusProxy(rows);
+    if (hadFocus)
+        rows->setFocus(Qt::OtherFocusReason);
     updateGroupBox();
 }
 
