@@ -43,6 +43,7 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTableView>
+#include "core/ui/FilterHeader.h"
 #include <QTest>
 #include <QToolButton>
 
@@ -1307,6 +1308,18 @@ void TestLists::keysRightAfterOpening()
         QVERIFY(r.f.ShowMdiChild(className) == nullptr);
         QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
     }
+    // Esc in a filled filter cell clears the cell and keeps the list open.
+    auto* hint = grid->findChild<QLabel*>(QStringLiteral("filterHint"));
+    const QString field = grid->visibleFields().value(1);
+    const int x = grid->filterHeader()->sectionViewportPosition(grid->model()->columnOf(field)) + 5;
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(x, hint->height() / 2));
+    auto* cell = grid->findChild<QLineEdit*>(QStringLiteral("filter_") + field);
+    QTRY_VERIFY(cell && cell->hasFocus());
+    QTest::keyClicks(cell, QStringLiteral("zz"));
+    QTest::keyClick(cell, Qt::Key_Escape);
+    QVERIFY(!w.isNull());
+    QCOMPARE(cell->text(), QString());
+    grid->view()->setFocus();
     press(Qt::Key_Escape);
     QTRY_VERIFY(w.isNull());
     VERIFY_PROMPTER(p);

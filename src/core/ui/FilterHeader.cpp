@@ -177,6 +177,14 @@ bool FilterHeader::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched))
         QMetaObject::invokeMethod(this, &FilterHeader::closeRowIfIdle, Qt::QueuedConnection);
+    // Esc in a filled cell clears the cell; it must not reach a window shortcut (which closes the list).
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->key() == Qt::Key_Escape && !static_cast<QLineEdit*>(watched)->text().isEmpty()) {
+            ke->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_Escape) {
