@@ -48,7 +48,7 @@ Span spanOf(const QVariant& v)
         const QDate d = v.toDate();
         return {QDateTime(d, QTime(0, 0)), QDateTime(d.addDays(1), QTime(0, 0))};
     }
-    const QDateTime dt = GridValueDateTime(v);
+    const QDateTime dt = DateTimeFromValue(v);
     if (dt.time() >= QTime(23, 59, 59))
         return {dt, QDateTime(dt.date().addDays(1), QTime(0, 0))};
     return {dt, dt.addMSecs(1)};
@@ -66,7 +66,7 @@ QString derivedDisplay(const QVariant& v)
 {
     switch (kindOf(v)) {
     case ValueKind::Date:
-        return dateText(GridValueDateTime(v));
+        return dateText(DateTimeFromValue(v));
     case ValueKind::Number:
         return v.metaType().id() == QMetaType::Bool ? QString::number(v.toBool() ? 1 : 0) : v.toString();
     case ValueKind::Text:
@@ -128,7 +128,7 @@ int compareText(const QVariant& value, const QVariant& operand)
 
 bool matchDate(const GridCondition& c, const QVariant& value)
 {
-    const QDateTime v = GridValueDateTime(value);
+    const QDateTime v = DateTimeFromValue(value);
     if (!v.isValid())
         return false;
     const Span s = spanOf(c.values.value(0));
@@ -426,36 +426,6 @@ QString GridQuoteField(const QString& field)
     return QLatin1Char('[') + f + QLatin1Char(']');
 }
 
-QDateTime GridValueDateTime(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty())
-        return {};
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid()) {
-        static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                        "d.M.yyyy HH:mm:ss",       "d.M.yyyy HH:mm"};
-        for (const char* f : formats) {
-            dt = QDateTime::fromString(s, QLatin1String(f));
-            if (dt.isValid())
-                break;
-        }
-    }
-    if (!dt.isValid()) {
-        QDate d = QDate::fromString(s, Qt::ISODate);
-        if (!d.isValid())
-            d = QDate::fromString(s, QStringLiteral("d.M.yyyy"));
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
-    }
-    return dt;
-}
 
 bool ParseFilterRowText(const QString& column, ExportTable::Kind kind, const QString& text, GridCondition* out)
 {

@@ -92,5 +92,3 @@ QString FilterToAdoFilter(const QString& GridFilterText);
 // "[FIELD]" for SQL on either engine; a ']' in the name cannot close the bracket early.
 QString GridQuoteField(const QString& field);
 
-// A value as a date-time (QDate, QDateTime, "yyyy-MM-dd[ hh:mm[:ss]]", "dd.MM.yyyy"); invalid otherwise.
-QDateTime GridValueDateTime(const QVariant& v);

@@ -1,24 +1,8 @@
 #include "ExportTable.h"
+#include "db/SqlHelpers.h"
 #include <QDate>
 #include <QDateTime>
 #include <xlsxwriter.h>
-
-namespace {
-
-QDate toDate(const QVariant& v)
-{
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString();
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(s.left(10), QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
-}
 
 bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName)
 {
@@ -65,11 +49,12 @@ bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const 
             }
             case ExportTable::Kind::Date:
             case ExportTable::Kind::DateTime: {
-                const QDate d = toDate(v);
+                const QDateTime stamp = DateTimeFromValue(v);
+                const QDate d = stamp.date();
                 if (d.isValid()) {
                     lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
                     if (t.kind(c) == ExportTable::Kind::DateTime) {
-                        const QTime tm = v.toDateTime().time();
+                        const QTime tm = stamp.time();
                         dt.hour = tm.hour();
                         dt.min = tm.minute();
                     }

@@ -1,4 +1,5 @@
 #include "BookingColumns.h"
+#include "core/db/SqlHelpers.h"
 #include "amounts.h"
 #include <QDate>
 #include <QDateTime>
@@ -132,20 +133,7 @@ const BookingColumn* findBookingColumn(const QString& name)
     return nullptr;
 }
 
-QDate bookingDateFrom(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    const QString t = value.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d;
-}
+QDate bookingDateFrom(const QVariant& value) { return DateTimeFromValue(value).date(); }
 
 QVariant bookingColumnValue(const BookingColumn& column, const QVariant& value, bool* ok)
 {

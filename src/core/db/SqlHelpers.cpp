@@ -1,6 +1,7 @@
 #include "SqlHelpers.h"
 #include "AppPaths.h"
 #include "Dialect.h"
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -80,3 +81,34 @@ QString ExeIniValueIn(const QString& file, const QString& name, const QString& d
 }
 
 QString ExeIniValue(const QString& name, const QString& def) { return ExeIniValueIn(AppPaths::workstationIni(), name, def); }
+
+QDateTime DateTimeFromValue(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        static const char* formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                                        "d.M.yyyy HH:mm:ss",       "d.M.yyyy HH:mm"};
+        for (const char* f : formats) {
+            dt = QDateTime::fromString(s, QLatin1String(f));
+            if (dt.isValid())
+                break;
+        }
+    }
+    if (!dt.isValid()) {
+        QDate d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = QDate::fromString(s, QStringLiteral("d.M.yyyy"));
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}

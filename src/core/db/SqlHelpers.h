@@ -1,5 +1,7 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
+#include <QVariant>
 #include <QString>
 
 // S in single quotes, every quote inside doubled.
@@ -15,3 +17,6 @@ QString ExeIniValue(const QString& name, const QString& def);
 QString ExeIniValueIn(const QString& file, const QString& name, const QString& def);
 // Escapes % _ [ in a value meant for LIKE ... ESCAPE '\'.
 QString LikeEscape(const QString& s);
+// A date or date-time as a catalog, a box or a file gives it: QDate/QDateTime, ISO text (with or
+// without a time) or "d.M.yyyy" text; invalid when it is none of these.
+QDateTime DateTimeFromValue(const QVariant& v);

@@ -64,6 +64,12 @@ bool likeMatch(const QString& p, int pi, const QString& t, int ti, QChar esc)
     return ti == t.size();
 }
 
+// Matches text against a pattern already folded with trLower.
+bool foldedLike(const QString& foldedPattern, const QString& text, QChar escape)
+{
+    return likeMatch(foldedPattern, 0, trLower(text), 0, escape.isNull() ? escape : trLower(QString(escape)).at(0));
+}
+
 QString argText(sqlite3_value* v)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -89,8 +95,7 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // other rows, so each row folds only its own text.
     const auto* cached = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 0));
     const QString pattern = cached ? *cached : trLower(argText(argv[0]));
-    const QChar foldedEsc = esc.isNull() ? esc : trLower(QString(esc)).at(0);
-    sqlite3_result_int(ctx, likeMatch(pattern, 0, trLower(argText(argv[1])), 0, foldedEsc) ? 1 : 0);
+    sqlite3_result_int(ctx, foldedLike(pattern, argText(argv[1]), esc) ? 1 : 0);
     // Set last: SQLite may free the data at once when it cannot keep it.
     if (!cached)
         sqlite3_set_auxdata(ctx, 0, new QString(pattern), [](void* p) { delete static_cast<QString*>(p); });
@@ -113,7 +118,7 @@ void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlCase(ctx, ar
 
 bool trLike(const QString& pattern, const QString& text, QChar escape)
 {
-    return likeMatch(trLower(pattern), 0, trLower(text), 0, escape.isNull() ? escape : trLower(QString(escape)).at(0));
+    return foldedLike(trLower(pattern), text, escape);
 }
 
 bool registerTurkishFunctions(QSqlDatabase& db)

@@ -1,4 +1,5 @@
 #include "GridModel.h"
+#include "core/db/SqlHelpers.h"
 #include "core/GridFilter.h"
 #include <QDateTime>
 #include <QLocale>
@@ -28,7 +29,7 @@ QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
     }
     case ExportTable::Kind::Date:
     case ExportTable::Kind::DateTime: {
-        const QDateTime dt = GridValueDateTime(value);
+        const QDateTime dt = DateTimeFromValue(value);
         if (!dt.isValid())
             return value.toString();
         return kind == ExportTable::Kind::Date ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
