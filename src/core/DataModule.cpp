@@ -130,6 +130,14 @@ bool TDMSTOK::HasRight(const QString& formName, const QString& rightName)
     return it->value(rightName.toUpper(), false);
 }
 
+bool TDMSTOK::HasRightOrWarn(const QString& formName, const QString& rightName)
+{
+    if (HasRight(formName, rightName))
+        return true;
+    ShowWarning(QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
+    return false;
+}
+
 // ---------------------------------------------------------------- settings
 
 QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QString& def)

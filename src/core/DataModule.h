@@ -36,6 +36,8 @@ public:
 
     // --- services ---
     bool HasRight(const QString& formName, const QString& rightName);
+    // The right test of a user command: a refusal shows "Bu işlem için yetkiniz bulunmamaktadır.".
+    bool HasRightOrWarn(const QString& formName, const QString& rightName);
     QString ReadSetting(const QString& bolum, const QString& ayar, const QString& def);
     QString ReadIniSetting(const QString& baseName, const QString& section, const QString& key, const QString& def);
     QString ReadAppIniSetting(const QString& section, const QString& key, const QString& def);

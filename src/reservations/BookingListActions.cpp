@@ -6,14 +6,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-bool HasRightOrWarn(const QString& form, const QString& right)
-{
-    if (DMSTOK->HasRight(form, right))
-        return true;
-    DMSTOK->ShowWarning(QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
-    return false;
-}
-
 bool isEmptyKey(const QVariant& key) { return key.isNull() || key.toString().trimmed().isEmpty(); }
 
 bool AskDeletion()
@@ -82,7 +74,7 @@ bool RemoveOptionDate(qlonglong id, const QString& userName, QString* error)
 
 bool DeleteBookingCommand(const QVariant& id)
 {
-    if (!HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("SIL")) || isEmptyKey(id) || !AskDeletion())
+    if (!DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("SIL")) || isEmptyKey(id) || !AskDeletion())
         return false;
     QString error;
     switch (DeleteBooking(id.toLongLong(), DeletionsAudited(), DMSTOK->UserLabel, &error)) {
@@ -101,7 +93,7 @@ bool DeleteBookingCommand(const QVariant& id)
 bool RemoveOptionDateCommand(const QVariant& id, const QString& userName)
 {
     // The option date is part of the booking: changing it needs the right to edit bookings.
-    if (!HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("YENILE")) || isEmptyKey(id))
+    if (!DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("YENILE")) || isEmptyKey(id))
         return false;
     Prompter& p = Prompter::instance();
     if (!p.yesNo(QStringLiteral("Kaydın Opsiyonu Kaldır...! Opsiyon Kaldrılsın mı?"), QStringLiteral("Opsiyonu Kaldırma"),

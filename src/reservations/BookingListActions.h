@@ -5,8 +5,6 @@
 // The reservation list's commands on one booking that change it: deleting it (never one with cash
 // vouchers) and removing its option date.
 
-// The right test of the list commands: a refusal shows the warning.
-bool HasRightOrWarn(const QString& form, const QString& right);
 // A key of the current row that is missing or empty: the command ends without a word.
 bool isEmptyKey(const QVariant& key);
 

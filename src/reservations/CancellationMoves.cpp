@@ -165,7 +165,7 @@ bool MoveToCancellationsCommand(MoveOrigin origin, const QVariant& bookingId)
     if (g_busy)
         return false;
     const QString form = origin == MoveOrigin::WarningList ? QStringLiteral("Uyari") : QStringLiteral("Rez");
-    if (!HasRightOrWarn(form, QStringLiteral("SIL")) || isEmptyKey(bookingId))
+    if (!DMSTOK->HasRightOrWarn(form, QStringLiteral("SIL")) || isEmptyKey(bookingId))
         return false;
     Prompter& p = Prompter::instance();
     if (!p.yesNo(QStringLiteral("Kaydı İptal Ediyorsunuz...!"), QStringLiteral("İptal Edilsin mi?"), Prompter::Icon::Question))
@@ -198,7 +198,7 @@ namespace {
 // What restore and delete test before their question: nothing else running, the right, a row.
 bool cancelledRowCommandMayRun(const QString& right, bool hasRows, const QVariant& id, const QVariant& rezId)
 {
-    if (g_busy || !HasRightOrWarn(QStringLiteral("Iptal"), right))
+    if (g_busy || !DMSTOK->HasRightOrWarn(QStringLiteral("Iptal"), right))
         return false;
     if (!hasRows) {
         DMSTOK->ShowWarning(kNoRow);

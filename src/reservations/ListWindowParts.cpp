@@ -151,7 +151,7 @@ void printList(DataGrid* grid, const QString& group, const QString& form, const 
 
 void exportList(DataGrid* grid, const QString& form)
 {
-    if (HasRightOrWarn(form, QStringLiteral("RAPOR")))
+    if (DMSTOK->HasRightOrWarn(form, QStringLiteral("RAPOR")))
         grid->exportToExcel();
 }
 

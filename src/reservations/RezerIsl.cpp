@@ -32,7 +32,6 @@
 namespace {
 
 const QString RezForm = QStringLiteral("Rez");
-const QString NoRight = QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır.");
 const QString CloseQuestion = QStringLiteral("Değişiklikleri kaydetmeden çıkmak istediğinize emin misiniz?");
 const QString CodeHint = QStringLiteral("bir sonraki alana Enter geçiniz");
 
@@ -116,13 +115,7 @@ void TFRezerIsl::setMode(int mode)
     PANELISMI->setTitle(modeWord(mode));
 }
 
-bool TFRezerIsl::checkRight(const QString& right)
-{
-    if (DMSTOK->HasRight(RezForm, right))
-        return true;
-    DMSTOK->ShowWarning(NoRight);
-    return false;
-}
+bool TFRezerIsl::checkRight(const QString& right) { return DMSTOK->HasRightOrWarn(RezForm, right); }
 
 // ---------------------------------------------------------------- building
 

@@ -26,7 +26,7 @@ namespace {
 const QString kEditorClass = QStringLiteral("TFRezerIsl");
 const QString kEditorCaption = QStringLiteral("Rezervasyon İşlemleri");
 
-bool hasRight(const QString& right) { return HasRightOrWarn(QStringLiteral("Rez"), right); }
+bool hasRight(const QString& right) { return DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), right); }
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

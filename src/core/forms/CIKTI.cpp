@@ -135,10 +135,8 @@ void TFCIKTI::btn_kapatClick() { reject(); }
 
 bool PrintThroughReportChoice(const PrintRequest& request)
 {
-    if (!DMSTOK->HasRight(request.form, QStringLiteral("YAZDIR"))) {
-        DMSTOK->ShowWarning(QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
+    if (!DMSTOK->HasRightOrWarn(request.form, QStringLiteral("YAZDIR")))
         return false;
-    }
     TFCIKTI window;
     FCIKTI = &window;
     window.P_BASLIK->setText(request.group);

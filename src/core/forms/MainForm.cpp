@@ -23,10 +23,6 @@
 
 TfMainForm* fMainForm = nullptr;
 
-namespace {
-const QString kNoRight = QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır.");
-}
-
 TfMainForm::TfMainForm(QWidget* parent) : QMainWindow(parent)
 {
     fMainForm = this;
@@ -120,10 +116,8 @@ void TfMainForm::buildMenus()
     };
     auto sharedList = [this](const QString& cls, const QString& dataset, const QString& sql) {
         return [this, cls, dataset, sql] {
-            if (!DMSTOK->HasRight(QStringLiteral("Tanim"), QStringLiteral("LISTE"))) {
-                DMSTOK->ShowWarning(kNoRight);
+            if (!DMSTOK->HasRightOrWarn(QStringLiteral("Tanim"), QStringLiteral("LISTE")))
                 return;
-            }
             ShowModalList(cls, dataset, sql);
         };
     };
@@ -136,10 +130,8 @@ void TfMainForm::buildMenus()
     QMenu* sys = addMenu(QStringLiteral("Sistemlemleri1"), QStringLiteral("Sistem İşlemleri"));
     separate(sys);
     addMenuCommand(sys, QStringLiteral("LogListesi1"), QStringLiteral("Log Listesi"), QStringLiteral("TFLogListe"), [this] {
-        if (!DMSTOK->HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE"))) {
-            DMSTOK->ShowWarning(kNoRight);
+        if (!DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("LISTE")))
             return;
-        }
         const WindowKind* k = WindowRegistry::find(QStringLiteral("TFLogListe"));
         QWidget* w = k->create();
         Prompter::instance().runModal(w);
@@ -196,10 +188,8 @@ void TfMainForm::buildMenus()
     }
     QMenu* reports = addMenu(QStringLiteral("YAPILACAKLAR1"), QStringLiteral("Kullanıcı Raporları"));
     addMenuCommand(reports, QStringLiteral("Raporlar1"), QStringLiteral("Raporlar"), QStringLiteral("TFRaporlar"), [] {
-        if (!DMSTOK->HasRight(QStringLiteral("Rapor"), QStringLiteral("LISTE"))) {
-            DMSTOK->ShowWarning(kNoRight);
+        if (!DMSTOK->HasRightOrWarn(QStringLiteral("Rapor"), QStringLiteral("LISTE")))
             return;
-        }
         QWidget* w = WindowRegistry::find(QStringLiteral("TFRaporlar"))->create();
         Prompter::instance().runModal(w);
         delete w;
@@ -402,10 +392,8 @@ bool TfMainForm::CloseMdiChildOfClass(const QString& className, bool silent)
 bool TfMainForm::childWindowCommand(const QString& form, const QString& right, const QString& className,
                                     const std::function<bool(QWidget*)>& load)
 {
-    if (!DMSTOK->HasRight(form, right)) {
-        DMSTOK->ShowWarning(kNoRight);
+    if (!DMSTOK->HasRightOrWarn(form, right))
         return false;
-    }
     QWidget* w = ShowMdiChild(className);
     // An existing list keeps its rows and filter.
     if (w && load)
@@ -485,19 +473,15 @@ void TfMainForm::Btn_MasaRezLisClick()
 
 void TfMainForm::Btn_CariLisClick()
 {
-    if (!DMSTOK->HasRight(QStringLiteral("Cari"), QStringLiteral("LISTE"))) {
-        DMSTOK->ShowWarning(kNoRight);
+    if (!DMSTOK->HasRightOrWarn(QStringLiteral("Cari"), QStringLiteral("LISTE")))
         return;
-    }
     ShowModalList(QStringLiteral("TFCARILISTE"), QStringLiteral("QB_CariKart"), QStringLiteral("select * from B_CariKart ORDER BY KODU ASC"));
 }
 
 void TfMainForm::Btn_MenuListeClick()
 {
-    if (!DMSTOK->HasRight(QStringLiteral("Tanim"), QStringLiteral("LISTE"))) {
-        DMSTOK->ShowWarning(kNoRight);
+    if (!DMSTOK->HasRightOrWarn(QStringLiteral("Tanim"), QStringLiteral("LISTE")))
         return;
-    }
     ShowModalList(QStringLiteral("TFMenuLis"), QStringLiteral("QB_Menu"), QStringLiteral("select * from B_Menu ORDER BY MENUADI ASC"), true);
 }
 
