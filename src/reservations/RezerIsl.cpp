@@ -1,4 +1,5 @@
 #include "RezerIsl.h"
+#include "core/ui/WaitCursor.h"
 #include "AmountBox.h"
 #include "BookingColumns.h"
 #include "BookingSave.h"
@@ -685,7 +686,7 @@ void TFRezerIsl::ShowReservation(const QString& id)
     const QString rule = DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("RezFisHesap"), QStringLiteral("1"));
     if (rule != QLatin1String("0") || !found)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     const auto received = ReceivedAmount(rule, TXTMKODU->text(), TXTID->text());
     if (received) {
         TXTBAKIYE->setValue(0);
@@ -699,7 +700,6 @@ void TFRezerIsl::ShowReservation(const QString& id)
         if (!u.exec())
             DMSTOK->ShowDbError(u.lastError().text());
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TFRezerIsl::hesapla()

@@ -1,4 +1,5 @@
 #include "RezerLis.h"
+#include "core/ui/WaitCursor.h"
 #include "BookingListActions.h"
 #include "BookingListQueries.h"
 #include "CancellationMoves.h"
@@ -27,11 +28,6 @@ const QString kEditorClass = QStringLiteral("TFRezerIsl");
 const QString kEditorCaption = QStringLiteral("Rezervasyon İşlemleri");
 
 bool hasRight(const QString& right) { return DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), right); }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 const QStringList kColumns = {
     "ONAYLA", "FISNO", "ID", "TARIH|REZ.TARIH", "ISLEMTARIH", "DEPARTMAN|DEPT", "DeptAdi", "ZAMAN", "OPSIYON", "ADISOYADI", "TEL",
