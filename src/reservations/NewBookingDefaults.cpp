@@ -8,13 +8,13 @@ namespace {
 
 const QString Section = QStringLiteral("VEVOVE");
 
-QStringList codesOf(const QString& table)
+}
+
+QStringList DefinitionCodes(const QString& table)
 {
     QStringList items;
     DMSTOK->FillListFromTable(items, table, QStringLiteral("KODU"), QStringLiteral("KODU"));
     return items;
-}
-
 }
 
 QString NextBookingNumber()
@@ -43,9 +43,9 @@ NewBookingProposal ProposeNewBooking()
     for (const char* c : {"ADISOYADI", "TEL", "CEPTEL"})
         v.insert(QString::fromLatin1(c), none);
 
-    p.guestTypes = codesOf(QStringLiteral("B_MisafirTipi"));
+    p.guestTypes = DefinitionCodes(QStringLiteral("B_MisafirTipi"));
     v.insert(QStringLiteral("MTIPI"), DMSTOK->ReadSetting(Section, QStringLiteral("Misafir tipi"), QStringLiteral("MÜNFERİT")));
-    p.banquetTypes = codesOf(QStringLiteral("B_VevoveTipi"));
+    p.banquetTypes = DefinitionCodes(QStringLiteral("B_VevoveTipi"));
     v.insert(QStringLiteral("HESAPLA"), DMSTOK->ReadSetting(Section, QStringLiteral("Hesaplama"), QStringLiteral("KISI")));
 
     // One guest in the first group; the total stays 0 until the first price computation.

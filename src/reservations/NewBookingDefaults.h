@@ -11,6 +11,9 @@ struct NewBookingProposal {
     QStringList banquetTypes;   // items of CBTIPI
 };
 
+// The codes of a definition table (KODU, ordered by KODU): the items of the editor's code lists.
+QStringList DefinitionCodes(const QString& table);
+
 // The successor of the number of the booking with the highest ID; "0000001" for the first booking.
 QString NextBookingNumber();
 

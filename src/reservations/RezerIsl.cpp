@@ -588,12 +588,7 @@ void TFRezerIsl::loadValues(const QVariantMap& values)
             setBoxValue(c, values.value(c.name));
 }
 
-void TFRezerIsl::fillCodes(QComboBox* box, const QString& table)
-{
-    QStringList items;
-    DMSTOK->FillListFromTable(items, table, QStringLiteral("KODU"), QStringLiteral("KODU"));
-    refillKeepingText(box, items);
-}
+void TFRezerIsl::fillCodes(QComboBox* box, const QString& table) { refillKeepingText(box, DefinitionCodes(table)); }
 
 void TFRezerIsl::FillTimeSlots() { fillCodes(CBZAMAN, QStringLiteral("B_Zaman")); }
 
