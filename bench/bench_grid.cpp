@@ -10,7 +10,7 @@
 #include "core/ui/GridModel.h"
 #include "core/db/Dialect.h"
 #include "core/ui/DateEdit.h"
-#include "reservations/RezerLis.h"
+#include "reservations/forms/RezerLis.h"
 #include <QLineEdit>
 #include <QTabBar>
 #include <QApplication>

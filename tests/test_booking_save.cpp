@@ -3,7 +3,7 @@
 #include "reservations/BookingColumns.h"
 #include "reservations/BookingSave.h"
 #include "reservations/NewBookingDefaults.h"
-#include "reservations/clash.h"
+#include "reservations/Clash.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>

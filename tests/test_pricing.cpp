@@ -1,5 +1,5 @@
-#include "reservations/amounts.h"
-#include "reservations/pricing.h"
+#include "core/Amounts.h"
+#include "reservations/Pricing.h"
 #include <QtTest>
 
 Q_DECLARE_METATYPE(PriceInputs)

@@ -7,12 +7,12 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
-#include "reservations/AmountBox.h"
+#include "core/ui/AmountBox.h"
 #include "reservations/BookingColumns.h"
-#include "reservations/Liste.h"
+#include "reservations/forms/Liste.h"
 #include "reservations/RegisterWindows.h"
-#include "reservations/RezerIsl.h"
-#include "reservations/RezerLis.h"
+#include "reservations/forms/RezerIsl.h"
+#include "reservations/forms/RezerLis.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,8 @@
 #include "core/DataModule.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/WidgetPrompter.h"
+#include "accounts/RegisterWindows.h"
+#include "definitions/RegisterWindows.h"
 #include "reservations/RegisterWindows.h"
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +16,8 @@ int main(int argc, char* argv[])
     WidgetPrompter prompter;
     Prompter::install(&prompter);
     RegisterReservationWindows();
+    RegisterDefinitionWindows();
+    RegisterAccountWindows();
 
     TfMainForm mainForm;
     TDMSTOK dataModule(&mainForm.Conn, &mainForm.qsirket);

@@ -1,6 +1,6 @@
 #include "BookingColumns.h"
 #include "core/db/SqlHelpers.h"
-#include "amounts.h"
+#include "core/Amounts.h"
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -213,5 +213,26 @@ QString bookingValueText(const BookingColumn& column, const QVariant& value)
     }
     default:
         return value.toString();
+    }
+}
+
+DataGrid::Kind bookingGridKind(const QString& field)
+{
+    if (field == QLatin1String("REZID"))
+        return DataGrid::Kind::Number;
+    const BookingColumn* c = findBookingColumn(field);
+    if (!c)
+        return DataGrid::Kind::Text;
+    switch (c->kind) {
+    case BookingColumnKind::Decimal:
+        return DataGrid::Kind::Money;
+    case BookingColumnKind::Integer:
+    case BookingColumnKind::Key:
+        return DataGrid::Kind::Number;
+    case BookingColumnKind::Date:
+    case BookingColumnKind::NullableDate:
+        return DataGrid::Kind::Date;
+    default:
+        return DataGrid::Kind::Text;
     }
 }

@@ -51,3 +51,7 @@ QString bookingValueText(const BookingColumn& column, const QVariant& value);
 
 // Reads a date written as "DD.MM.YYYY" or as ISO text (how SQLite stores it); invalid when it is neither.
 QDate bookingDateFrom(const QVariant& value);
+
+// The grid kind of a booking list's column (amounts as money, dates without time); REZID is a number.
+#include "core/ui/DataGrid.h"
+DataGrid::Kind bookingGridKind(const QString& field);

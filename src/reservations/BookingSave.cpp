@@ -1,6 +1,6 @@
 #include "BookingSave.h"
 #include "BookingColumns.h"
-#include "amounts.h"
+#include "core/Amounts.h"
 #include "core/DataModule.h"
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "RegisterWindows.h"
-#include "IPTAL_LIS.h"
-#include "RezerIsl.h"
-#include "RezerLis.h"
-#include "UYARI.h"
+#include "reservations/forms/IPTAL_LIS.h"
+#include "reservations/forms/RezerIsl.h"
+#include "reservations/forms/RezerLis.h"
+#include "reservations/forms/UYARI.h"
 #include "core/ui/WindowRegistry.h"
 
 void RegisterReservationWindows()

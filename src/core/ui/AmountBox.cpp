@@ -1,5 +1,5 @@
-#include "AmountBox.h"
-#include "amounts.h"
+#include "core/ui/AmountBox.h"
+#include "core/Amounts.h"
 #include <QRegularExpression>
 #include <QValidator>
 #include <cmath>

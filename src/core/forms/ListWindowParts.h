@@ -12,11 +12,14 @@ class QPushButton;
 class QTabBar;
 class QWidget;
 
-// Pieces the booking list windows (reservations, cancellations, warnings) are built from.
+// Pieces the list windows of every subsystem are built from.
+
+// The kind of a list column (money, date, number, text) by its field name.
+using ColumnKindOf = std::function<DataGrid::Kind(const QString& field)>;
 
 // Grid columns written as "FIELD", "FIELD|Caption", "KISI1-4" for numbered runs, with a trailing "!"
-// for a hidden column. Each gets the kind of its booking column (dates without time, amounts as money).
-void addListColumns(DataGrid* grid, const QStringList& specs);
+// for a hidden column. Each gets the kind kindOf gives its field (text when there is none).
+void addListColumns(DataGrid* grid, const QStringList& specs, const ColumnKindOf& kindOf = {});
 
 // The grid of a list: read-only, with the filter row's hint, the record count in the footer, a key
 // field and a layout file "<layout>.grid".
@@ -27,6 +30,7 @@ struct ListGridSpec {
     QString countField;    // the footer's "Kayıt Sayısı"
     QString layout;
     bool approvalIcons = false;  // ONAYLA as an icon with its text ("HAYIR", "EVET", "İPTAL")
+    ColumnKindOf kindOf;         // the columns' kinds; text when empty
 };
 DataGrid* createListGrid(QWidget* parent, const ListGridSpec& spec, SqlDataset* dataset);
 

@@ -1,9 +1,10 @@
-#include "IPTAL_LIS.h"
-#include "BookingListActions.h"
-#include "CancellationMoves.h"
-#include "DeletionAuditText.h"
-#include "ListDateFilters.h"
-#include "ListWindowParts.h"
+#include "reservations/forms/IPTAL_LIS.h"
+#include "reservations/BookingColumns.h"
+#include "reservations/BookingListActions.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/DeletionAuditText.h"
+#include "reservations/ListDateFilters.h"
+#include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
@@ -54,7 +55,7 @@ TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIpt
     setObjectName(QStringLiteral("fIPTAL_LIS"));
     setWindowTitle(QStringLiteral("Vevove İptal Listesi"));
 
-    stok = createListGrid(this, {QStringLiteral("stok"), columnSpecs(), QStringLiteral("REZID"), QStringLiteral("ID"), QStringLiteral("Iptal")},
+    stok = createListGrid(this, {QStringLiteral("stok"), columnSpecs(), QStringLiteral("REZID"), QStringLiteral("ID"), QStringLiteral("Iptal"), false, bookingGridKind},
                           m_data);
 
     e_kodu = textBox(this, "e_kodu");

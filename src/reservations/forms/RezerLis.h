@@ -1,5 +1,5 @@
 #pragma once
-#include "ListDateFilters.h"
+#include "reservations/ListDateFilters.h"
 #include <QWidget>
 
 class DataGrid;

@@ -1,5 +1,5 @@
 #pragma once
-#include "clash.h"
+#include "reservations/Clash.h"
 #include <QHash>
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,4 @@
-#include "ListWindowParts.h"
-#include "BookingColumns.h"
-#include "BookingListActions.h"
+#include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/forms/CIKTI.h"
 #include "core/forms/MainForm.h"
@@ -18,27 +16,6 @@
 
 namespace {
 
-DataGrid::Kind kindOf(const QString& field)
-{
-    if (field == QLatin1String("REZID"))
-        return DataGrid::Kind::Number;
-    const BookingColumn* c = findBookingColumn(field);
-    if (!c)
-        return DataGrid::Kind::Text;
-    switch (c->kind) {
-    case BookingColumnKind::Decimal:
-        return DataGrid::Kind::Money;
-    case BookingColumnKind::Integer:
-    case BookingColumnKind::Key:
-        return DataGrid::Kind::Number;
-    case BookingColumnKind::Date:
-    case BookingColumnKind::NullableDate:
-        return DataGrid::Kind::Date;
-    default:
-        return DataGrid::Kind::Text;
-    }
-}
-
 void showApprovalIcons(DataGrid* grid)
 {
     QStyle* s = QApplication::style();
@@ -49,7 +26,7 @@ void showApprovalIcons(DataGrid* grid)
 
 }
 
-void addListColumns(DataGrid* grid, const QStringList& specs)
+void addListColumns(DataGrid* grid, const QStringList& specs, const ColumnKindOf& kindOf)
 {
     static const QRegularExpression run(QStringLiteral("^(.*\\D)(\\d+)-(\\d+)$"));
     for (QString spec : specs) {
@@ -66,7 +43,7 @@ void addListColumns(DataGrid* grid, const QStringList& specs)
                 fields << m.captured(1) + QString::number(i);
         }
         for (const QString& f : fields)
-            grid->addColumn(f, caption.isEmpty() ? f : caption, kindOf(f), 0, !hidden);
+            grid->addColumn(f, caption.isEmpty() ? f : caption, kindOf ? kindOf(f) : DataGrid::Kind::Text, 0, !hidden);
     }
 }
 
@@ -75,7 +52,7 @@ DataGrid* createListGrid(QWidget* parent, const ListGridSpec& spec, SqlDataset* 
 {
     auto* grid = new DataGrid(parent);
     grid->setObjectName(spec.name);
-    addListColumns(grid, spec.columns);
+    addListColumns(grid, spec.columns, spec.kindOf);
     if (spec.approvalIcons)
         showApprovalIcons(grid);
     grid->setKeyField(spec.key);

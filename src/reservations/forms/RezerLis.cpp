@@ -1,10 +1,11 @@
-#include "RezerLis.h"
+#include "reservations/forms/RezerLis.h"
+#include "reservations/BookingColumns.h"
 #include "core/ui/WaitCursor.h"
-#include "BookingListActions.h"
-#include "BookingListQueries.h"
-#include "CancellationMoves.h"
-#include "ListWindowParts.h"
-#include "RezerIsl.h"
+#include "reservations/BookingListActions.h"
+#include "reservations/BookingListQueries.h"
+#include "reservations/CancellationMoves.h"
+#include "core/forms/ListWindowParts.h"
+#include "reservations/forms/RezerIsl.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/forms/MainForm.h"
@@ -46,7 +47,7 @@ TFRezerLis::TFRezerLis(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Vevove Anlaşmaları Listesi"));
 
     QRezListe = new SqlDataset(QStringLiteral("QRezListe"), &DMSTOK->Conn(), bookingListSelect(QString()), this);
-    stok = createListGrid(this, {QStringLiteral("stok"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("Rezer"), true},
+    stok = createListGrid(this, {QStringLiteral("stok"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("Rezer"), true, bookingGridKind},
                           QRezListe);
     connect(stok, &DataGrid::activated, this, [this] { Btn_GosterClick(); });
 

@@ -1,8 +1,9 @@
-#include "UYARI.h"
-#include "BookingListActions.h"
-#include "CancellationMoves.h"
-#include "ListDateFilters.h"
-#include "ListWindowParts.h"
+#include "reservations/forms/UYARI.h"
+#include "reservations/BookingColumns.h"
+#include "reservations/BookingListActions.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/ListDateFilters.h"
+#include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
@@ -33,7 +34,7 @@ TFUYARI::TFUYARI(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QUyari)
     setWindowTitle(QStringLiteral("Uyarı Listesi"));
 
     UYARGrid = createListGrid(
-        this, {QStringLiteral("UYARGrid"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("UyariListe"), true},
+        this, {QStringLiteral("UYARGrid"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("UyariListe"), true, bookingGridKind},
         m_data);
 
     TabControl1 = createMonthTabs(this);

@@ -1,4 +1,4 @@
-#include "clash.h"
+#include "reservations/Clash.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "amounts.h"
+#include "core/Amounts.h"
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Liste.h"
-#include "CancellationMoves.h"
-#include "BookingColumns.h"
-#include "ListWindowParts.h"
+#include "reservations/forms/Liste.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/BookingColumns.h"
+#include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/SqlDataset.h"
@@ -39,7 +39,7 @@ TFListe::TFListe(QWidget* parent) : QDialog(parent)
     QListe = new SqlDataset(QStringLiteral("QListe"), &DMSTOK->Conn(), QStringLiteral("SELECT * from B_Rez"), this);
     UYARGrid = new DataGrid(this);
     UYARGrid->setObjectName(QStringLiteral("UYARGrid"));
-    addListColumns(UYARGrid, columnOrder());
+    addListColumns(UYARGrid, columnOrder(), bookingGridKind);
     UYARGrid->setDataset(QListe);
     UYARGrid->setKeyField(QStringLiteral("ID"));
     UYARGrid->setFooterCount(QStringLiteral("FISNO"));

@@ -1,5 +1,5 @@
-#include "pricing.h"
-#include "amounts.h"
+#include "reservations/Pricing.h"
+#include "core/Amounts.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+#include "accounts/RegisterWindows.h"
+#include "core/ui/WindowRegistry.h"
+
+void RegisterAccountWindows()
+{
+}

@@ -1,0 +1,6 @@
+#include "definitions/RegisterWindows.h"
+#include "core/ui/WindowRegistry.h"
+
+void RegisterDefinitionWindows()
+{
+}
