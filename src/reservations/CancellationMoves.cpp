@@ -1,4 +1,5 @@
 #include "CancellationMoves.h"
+#include "core/Clock.h"
 #include "BookingListActions.h"
 #include "DeletionAuditText.h"
 #include "core/DataModule.h"
@@ -175,8 +176,8 @@ bool MoveToCancellationsCommand(MoveOrigin origin, const QVariant& bookingId)
     r.bookingId = bookingId.toLongLong();
     r.origin = origin;
     r.userLabel = DMSTOK->UserLabel;
-    r.today = QDate::currentDate();
-    r.now = QDateTime::currentDateTime();
+    r.today = Clock::today();
+    r.now = Clock::now();
     if (origin != MoveOrigin::ResultList
         && DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("1")) == QStringLiteral("1")) {
         r.stamp = true;

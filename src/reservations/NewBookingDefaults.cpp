@@ -1,4 +1,5 @@
 #include "NewBookingDefaults.h"
+#include "core/Clock.h"
 #include "BookingColumns.h"
 #include "core/DataModule.h"
 #include <QDate>
@@ -34,7 +35,7 @@ NewBookingProposal ProposeNewBooking()
     const QString blank = QStringLiteral(" ");
 
     v.insert(QStringLiteral("FISNO"), NextBookingNumber());
-    v.insert(QStringLiteral("ISLEMTARIH"), QDate::currentDate());
+    v.insert(QStringLiteral("ISLEMTARIH"), Clock::today());
     v.insert(QStringLiteral("ID"), none);
     v.insert(QStringLiteral("OPSIYON"), noDate);
     v.insert(QStringLiteral("MKODU"), DMSTOK->ReadSetting(Section, QStringLiteral("CariKodu"), QStringLiteral("1")));

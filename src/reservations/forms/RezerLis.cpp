@@ -1,4 +1,5 @@
 #include "reservations/forms/RezerLis.h"
+#include "core/Clock.h"
 #include "reservations/BookingColumns.h"
 #include "core/ui/WaitCursor.h"
 #include "reservations/BookingListActions.h"
@@ -176,11 +177,11 @@ void TFRezerLis::ensureShown()
 
 void TFRezerLis::FormShow()
 {
-    DateEdit1->setDate(QDate::currentDate());
-    DateEdit2->setDate(QDate::currentDate());
+    DateEdit1->setDate(Clock::today());
+    DateEdit2->setDate(Clock::today());
     {
         const QSignalBlocker block(TabControl1);
-        TabControl1->setCurrentIndex(QDate::currentDate().month());
+        TabControl1->setCurrentIndex(Clock::today().month());
     }
     TabControl1Change();
     stok->restoreLayout();
@@ -226,7 +227,7 @@ void TFRezerLis::TabControl1Change()
 {
     emptyNameBox();
     const int m = TabControl1->currentIndex();
-    load(allBookingsSql(), {}, m >= 1 ? monthTabConditions(QStringLiteral("TARIH"), m, QDate::currentDate().year()) : QList<GridCondition>{});
+    load(allBookingsSql(), {}, m >= 1 ? monthTabConditions(QStringLiteral("TARIH"), m, Clock::today().year()) : QList<GridCondition>{});
 }
 
 void TFRezerLis::e_adiPropertiesChange() { FiltreYenile(); }
@@ -257,14 +258,14 @@ void TFRezerLis::opsiyonTarihibuGnkler1Click()
 {
     WaitCursor wait;
     emptyNameBox();
-    load(optionTodaySql(QDate::currentDate()));
+    load(optionTodaySql(Clock::today()));
 }
 
 void TFRezerLis::weekFilter(WeekFilter filter)
 {
     WaitCursor wait;
     emptyNameBox();
-    load(allBookingsSql(), {}, weekFilterConditions(filter, QDate::currentDate()));
+    load(allBookingsSql(), {}, weekFilterConditions(filter, Clock::today()));
 }
 
 void TFRezerLis::RezTarihigelecekehaftakiler1Click() { weekFilter(WeekFilter::BookingNextWeek); }
@@ -287,7 +288,7 @@ void TFRezerLis::Btn_YeniClick()
     if (!hasRight(QStringLiteral("EKLE")) || !openEditor())
         return;
     if (auto* editor = qobject_cast<TFRezerIsl*>(fMainForm->ShowMdiChild(kEditorClass))) {
-        editor->TXTTARIH->setDate(QDate::currentDate());
+        editor->TXTTARIH->setDate(Clock::today());
         editor->FillTimeSlots();
         editor->FillHalls();
         editor->NewReservation();

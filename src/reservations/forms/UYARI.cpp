@@ -1,4 +1,5 @@
 #include "reservations/forms/UYARI.h"
+#include "core/Clock.h"
 #include "reservations/BookingColumns.h"
 #include "reservations/BookingListActions.h"
 #include "reservations/CancellationMoves.h"
@@ -95,7 +96,7 @@ void TFUYARI::TabControl1Change()
     UYARGrid->clearFilter(false);
     if (m >= 1) {
         // The loaded rows stay; the month narrows them by their option date.
-        UYARGrid->setCodeConditions(QStringLiteral("ay"), monthTabConditions(QStringLiteral("OPSIYON"), m, QDate::currentDate().year()));
+        UYARGrid->setCodeConditions(QStringLiteral("ay"), monthTabConditions(QStringLiteral("OPSIYON"), m, Clock::today().year()));
         return;
     }
     m_data->close();
