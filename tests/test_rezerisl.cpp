@@ -235,6 +235,20 @@ void TestRezerIsl::dateAndNumberBoxes()
     amount.clear();
     QTest::keyClicks(&amount, QStringLiteral("1.234,5e"));
     QCOMPARE(amount.value(), 1234.5);
+
+    // Four decimals kept while two are shown; typing drops the hidden ones.
+    amount.setDecimals(4, 2);
+    amount.setValue(18.83333);
+    QCOMPARE(amount.text(), QStringLiteral("18,83"));
+    QCOMPARE(amount.value(), 18.8333);
+    amount.clear();
+    QTest::keyClicks(&amount, QStringLiteral("18,83"));
+    QCOMPARE(amount.value(), 18.83);
+    AmountBox rate(AmountBox::Kind::Amount);
+    rate.setDecimals(4, 4);
+    rate.setValue(30.12345);
+    QCOMPARE(rate.text(), QStringLiteral("30,1235"));
+    QCOMPARE(rate.value(), 30.1235);
 }
 
 void TestRezerIsl::newBookingDefaults()

@@ -1,5 +1,6 @@
 #include "core/ui/AmountBox.h"
 #include "core/Amounts.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <QValidator>
 #include <cmath>
@@ -30,6 +31,8 @@ AmountBox::AmountBox(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kin
 {
     setValidator(new NumberTextValidator(kind, this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // What the user types is the value; only a value set by code keeps its hidden decimals.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_exactText = QString(); });
     setValue(0);
 }
 
@@ -42,19 +45,41 @@ double AmountBox::value() const
 {
     if (m_kind == Kind::Count)
         return parseCount(text()).value_or(0);
-    return parseAmount(text()).value_or(0.0);
+    if (!m_exactText.isNull() && text() == m_exactText)
+        return m_exact;
+    return roundAmount(parseAmount(text()).value_or(0.0), m_kept);
 }
 
 int AmountBox::count() const { return parseCount(text()).value_or(int(std::lround(value()))); }
 
+void AmountBox::setDecimals(int kept, int shown)
+{
+    const double v = value();
+    m_kept = kept;
+    m_shown = shown;
+    setValue(v);
+}
+
+QString AmountBox::shownText(double value) const
+{
+    return m_shown == 2 ? formatAmount(value) : QLocale(QLocale::Turkish, QLocale::Turkey).toString(roundAmount(value, m_shown), 'f', m_shown);
+}
+
 void AmountBox::setValue(double value)
 {
-    setText(m_kind == Kind::Count ? QString::number(std::llround(value)) : formatAmount(value));
+    if (m_kind == Kind::Count) {
+        m_exactText = QString();
+        setText(QString::number(std::llround(value)));
+        return;
+    }
+    m_exact = roundAmount(value, m_kept);
+    m_exactText = shownText(m_exact);
+    setText(m_exactText);
 }
 
 void AmountBox::focusOutEvent(QFocusEvent* event)
 {
     if (m_kind == Kind::Amount && isValid() && !text().trimmed().isEmpty())
-        setText(formatAmount(value()));
+        setValue(value());
     QLineEdit::focusOutEvent(event);
 }

@@ -3,7 +3,8 @@
 
 // A box for a whole number (guest counts) or an amount (prices, fees), typed the Turkish way
 // ("1.234,50"). Only digits, points, a comma and a leading minus get in; an empty box counts as 0.
-// Amounts are shown grouped with two decimals once the box is left or set.
+// Amounts are shown grouped with two decimals once the box is left or set; a box may keep more
+// decimals than it shows (a voucher's amounts keep four and show two, its rates keep and show four).
 class AmountBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -17,10 +18,17 @@ public:
     double value() const;
     int count() const;
     void setValue(double value);
+    // Decimals the value keeps and the text shows (amounts only; 2 and 2 by default).
+    void setDecimals(int kept, int shown);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    QString shownText(double value) const;
     Kind m_kind;
+    int m_kept = 2, m_shown = 2;
+    // The value last set, while the text still shows it: kept decimals the text does not show.
+    double m_exact = 0;
+    QString m_exactText;
 };
