@@ -1,5 +1,6 @@
 // Helper routines, connection strings, the SQL dialects, Turkish text and the data-module services.
 #include "common/ScriptedPrompter.h"
+#include "common/XlsxReader.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
@@ -9,6 +10,7 @@
 #include "core/db/SqlHelpers.h"
 #include "core/db/TurkishText.h"
 #include "setup/Installer.h"
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void changeDescription();
     void confirmAndChoice();
     void exportGridToXls();
+    void xlsxReadsBackTyped();
+    void xlsxCancelLeavesNoFile();
 };
 
 void TestCore::sqlStr_data()
@@ -531,6 +535,88 @@ void TestCore::exportGridToXls()
     QFile f(c.path(QStringLiteral("liste.xlsx")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK")); // an Office Open XML (zip) workbook
+}
+
+namespace {
+// Rows the way the database gives them: dates as stored text, date-times with minutes, a QDate.
+class ManyRows : public ExportTable {
+public:
+    explicit ManyRows(int rows) : m_rows(rows) {}
+    int columnCount() const override { return 5; }
+    QString caption(int c) const override { return QStringList{"Adı", "Tutar", "Tarih", "Saat", "Kişi"}[c]; }
+    Kind kind(int c) const override
+    {
+        static const Kind k[] = {Kind::Text, Kind::Money, Kind::Date, Kind::DateTime, Kind::Number};
+        return k[c];
+    }
+    int rowCount() const override { return m_rows; }
+    QVariant value(int r, int c) const override
+    {
+        switch (c) {
+        case 0: return QStringLiteral("Ayşe & İpek %1").arg(r);
+        case 1: return r * 1.5;
+        case 2: return r % 2 ? QVariant(QDate(2025, 3, 5)) : QVariant(QStringLiteral("2025-03-05"));
+        case 3: return QStringLiteral("2025-03-05 18:30:00");
+        default: return r == 1 ? QVariant() : QVariant(r);
+        }
+    }
+
+private:
+    int m_rows;
+};
+}
+
+void TestCore::xlsxReadsBackTyped()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString file = c.path(QStringLiteral("typed.xlsx"));
+    QString error;
+    QVERIFY2(WriteXlsx(file, ManyRows(4000), &error), qPrintable(error));
+    const QMap<QString, XlsxCell> cells = XlsxCells(file);
+    const QStringList formats = XlsxFormatCodes(file);
+    QCOMPARE(cells.value("A1").text, QStringLiteral("Adı"));
+    QCOMPARE(cells.value("A2").text, QStringLiteral("Ayşe & İpek 0"));
+    // Numbers as numbers; a date is its day number under a date format, from text and QDate alike.
+    QVERIFY(cells.value("B3").number);
+    QCOMPARE(cells.value("B3").text, QStringLiteral("1.5"));
+    QCOMPARE(formats.value(cells.value("B3").style), QStringLiteral("#,##0.00"));
+    for (const char* ref : {"C2", "C3", "C4001"}) {
+        QVERIFY2(cells.value(ref).number, ref);
+        QCOMPARE(cells.value(ref).text, QStringLiteral("45721"));
+        QCOMPARE(formats.value(cells.value(ref).style), QStringLiteral("dd.mm.yyyy"));
+    }
+    QCOMPARE(cells.value("D2").text.toDouble(), 45721 + 18.5 / 24);
+    QCOMPARE(formats.value(cells.value("D2").style), QStringLiteral("dd.mm.yyyy hh:mm"));
+    QVERIFY(!cells.contains("E3")); // a null stays an empty cell
+    QCOMPARE(cells.value("E4001").text, QStringLiteral("3999"));
+    QVERIFY(!cells.contains("A4002"));
+
+    // A stored text that is no date stays text; a value before March 1900 has no Excel day.
+    double serial = 0;
+    QVERIFY(!ExcelDateSerial(QStringLiteral("05.13.2025"), &serial));
+    QVERIFY(!ExcelDateSerial(QDate(1900, 2, 1), &serial));
+    QVERIFY(ExcelDateSerial(QStringLiteral("5.3.2025"), &serial));
+    QCOMPARE(serial, 45721.0);
+}
+
+void TestCore::xlsxCancelLeavesNoFile()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString file = c.path(QStringLiteral("uzun.xlsx"));
+    ScriptedPrompter p;
+    p.expectSaveFile(file).cancelProgressAt(2);
+    QVERIFY(!c.dm().ExportGridToXls(ManyRows(kProgressThreshold + 2000)));
+    VERIFY_PROMPTER(p); // cancelled without a warning
+    QCOMPARE(p.progressUnits(), QStringList{QStringLiteral("satır")});
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(c.path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("uzun")), QStringList());
+    // A short export asks for no progress window.
+    p.expectSaveFile(file);
+    QVERIFY(c.dm().ExportGridToXls(ManyRows(10)));
+    QCOMPARE(p.progressUnits().size(), 1);
+    QVERIFY(QFile::exists(file));
 }
 
 QTEST_MAIN(TestCore)

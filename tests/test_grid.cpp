@@ -2,6 +2,7 @@
 // of the rows shown, and the widget over a real catalog.
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
+#include "common/XlsxReader.h"
 #include "common/TestCatalog.h"
 #include "core/GridFilter.h"
 #include "core/GridLayout.h"
@@ -84,27 +85,6 @@ QList<int> idsOf(SqlDataset& ds)
     for (int r = 0; r < ds.rowCount(); ++r)
         ids << ds.value(r, QStringLiteral("ID")).toInt();
     return ids;
-}
-
-QString unzipEntry(const QString& file, const QString& entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, entry});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList sharedStrings(const QString& xlsx)
-{
-    QStringList r;
-    static const QRegularExpression si(QStringLiteral("<si><t[^>]*>([^<]*)</t></si>"));
-    auto it = si.globalMatch(unzipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (it.hasNext()) {
-        QString s = it.next().captured(1);
-        s.replace(QStringLiteral("&apos;"), QStringLiteral("'")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        r << s;
-    }
-    return r;
 }
 
 void declareBookingColumns(DataGrid& g);
@@ -914,11 +894,11 @@ void TestGrid::exportWritesTheRowsShown()
     VERIFY_PROMPTER(p);
 
     // Captions of the shown columns in their order, then the data.
-    const QStringList strings = sharedStrings(file);
+    const QStringList strings = XlsxStrings(file);
     QCOMPARE(strings.mid(0, 5), (QStringList{"TOPLAM", "FISNO", "ID", "REZ.TARIH", "ADISOYADI"}));
     QVERIFY(!strings.contains(QStringLiteral("DEPT")));
     QVERIFY(!strings.contains(QStringLiteral("FIYAT1")));
-    const QString sheet = unzipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QString sheet = UnzipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
     QCOMPARE(sheet.count(QStringLiteral("<row ")), shown + 1);
     QVERIFY(!sheet.contains(QStringLiteral("r=\"F1\""))); // five columns only
 

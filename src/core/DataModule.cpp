@@ -389,8 +389,12 @@ bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
     if (!file.endsWith(QStringLiteral(".") + ext, Qt::CaseInsensitive))
         file += QStringLiteral(".") + ext;
     QString error;
-    if (!WriteXlsx(file, grid, &error)) {
-        ShowWarning(error);
+    std::unique_ptr<WorkProgress> progress;
+    if (grid.rowCount() > kProgressThreshold)
+        progress = Prompter::instance().progress(QStringLiteral("satır"));
+    if (!WriteXlsx(file, grid, &error, QStringLiteral("Liste"), progress ? progress->fn() : ProgressFn())) {
+        if (!error.isEmpty())
+            ShowWarning(error);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Progress.h"
 #include <QString>
 #include <QVariant>
 
@@ -15,5 +16,12 @@ public:
     virtual QVariant value(int row, int column) const = 0;
 };
 
-// Writes the table as an .xlsx workbook (one sheet, a header row, typed cells).
-bool WriteXlsx(const QString& path, const ExportTable& table, QString* error, const QString& sheetName = QStringLiteral("Liste"));
+// Writes the table as an .xlsx workbook (one sheet, a header row, typed cells), reading its rows
+// once and in order. False and a Turkish message in *error on failure; false with *error empty when
+// progress answered that the user cancelled; either way path is left as it was.
+bool WriteXlsx(const QString& path, const ExportTable& table, QString* error,
+               const QString& sheetName = QStringLiteral("Liste"), const ProgressFn& progress = {});
+
+// The day number Excel stores for a date or date-time value (QDate, QDateTime or stored text);
+// false for a value that is no date.
+bool ExcelDateSerial(const QVariant& value, double* serial);

@@ -28,6 +28,22 @@ Prompter* g_current = &g_log;
 
 }
 
+namespace {
+
+class SilentProgress final : public WorkProgress {
+public:
+    bool step(int, int) override { return true; }
+};
+
+}
+
+std::unique_ptr<WorkProgress> Prompter::progress(const QString&) { return std::make_unique<SilentProgress>(); }
+
+QString ProgressText(int done, int total, const QString& unit)
+{
+    return QStringLiteral("Hazırlanıyor… %1 / %2 %3").arg(done).arg(total).arg(unit);
+}
+
 Prompter& Prompter::instance() { return *g_current; }
 
 Prompter* Prompter::install(Prompter* p)

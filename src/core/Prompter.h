@@ -1,5 +1,7 @@
 #pragma once
+#include "Progress.h"
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -24,6 +26,9 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) = 0;
     // Runs a window modally and returns its result (QDialog::Accepted/Rejected or the window's own code).
     virtual int runModal(QWidget* window) = 0;
+    // The progress of long work counted in unit ("sayfa", "satır"); by default nothing is shown
+    // and the work is never cancelled.
+    virtual std::unique_ptr<WorkProgress> progress(const QString& unit);
 
     static Prompter& instance();
     // Installs p (not owned); returns the previous one.

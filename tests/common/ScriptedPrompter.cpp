@@ -148,3 +148,31 @@ int ScriptedPrompter::runModal(QWidget* window)
         return 0;
     return s->modal(window);
 }
+
+namespace {
+
+class CountingProgress final : public WorkProgress {
+public:
+    explicit CountingProgress(int cancelAt) : m_cancelAt(cancelAt) {}
+    bool step(int, int) override { return m_cancelAt <= 0 || ++m_steps < m_cancelAt; }
+
+private:
+    int m_cancelAt;
+    int m_steps = 0;
+};
+
+}
+
+ScriptedPrompter& ScriptedPrompter::cancelProgressAt(int step)
+{
+    m_cancelAt = step;
+    return *this;
+}
+
+std::unique_ptr<WorkProgress> ScriptedPrompter::progress(const QString& unit)
+{
+    m_progressUnits << unit;
+    const int cancelAt = m_cancelAt;
+    m_cancelAt = 0;
+    return std::make_unique<CountingProgress>(cancelAt);
+}

@@ -29,6 +29,11 @@ public:
     // A modal window: the handler works the window (findChild, clicks) and returns its result.
     ScriptedPrompter& expectModal(std::function<int(QWidget*)> handler, const QString& className = QString());
 
+    // Long work asks for a progress window; from its step-th report on (1-based) the next one
+    // asked for answers "Vazgeç". progressUnits() lists the windows asked for, by unit.
+    ScriptedPrompter& cancelProgressAt(int step);
+    const QStringList& progressUnits() const { return m_progressUnits; }
+
     const QList<Seen>& seen() const { return m_seen; }
     QStringList texts() const;                  // every prompt's text, in order
     const QStringList& unexpected() const { return m_unexpected; }
@@ -44,6 +49,7 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString* value) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
     int runModal(QWidget* window) override;
+    std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 
 private:
     struct Step {
@@ -61,6 +67,8 @@ private:
     QList<Seen> m_seen;
     QStringList m_unexpected;
     Prompter* m_previous;
+    QStringList m_progressUnits;
+    int m_cancelAt = 0;
 };
 
 // In a test function: fails the test when the prompter saw something unexpected or was left with expectations.

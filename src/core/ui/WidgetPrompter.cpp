@@ -1,4 +1,5 @@
 #include "WidgetPrompter.h"
+#include "WorkProgressDialog.h"
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -103,4 +104,9 @@ int WidgetPrompter::runModal(QWidget* window)
     while (w && w->isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     return 0;
+}
+
+std::unique_ptr<WorkProgress> WidgetPrompter::progress(const QString& unit)
+{
+    return std::make_unique<WorkProgressDialog>(unit, parentWindow());
 }

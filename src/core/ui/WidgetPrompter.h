@@ -11,4 +11,5 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString* value) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
     int runModal(QWidget* window) override;
+    std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 };
