@@ -1,0 +1,220 @@
+#include "accounts/CustomerCards.h"
+#include "core/DataModule.h"
+#include "core/db/SqlHelpers.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace {
+
+struct Column { const char* name; int width; };
+// Text widths from the table; 0 marks numbers and the date.
+const Column Columns[] = {
+    {"KODU", 20}, {"UNVAN", 50}, {"MUHKODU", 20}, {"PBIRIM", 5}, {"BAKIYE_TL", 0}, {"BAKIYE_USD", 0},
+    {"BAKIYE_EURO", 0}, {"VADEGUN", 0}, {"GRUP", 50}, {"D_TAHSIL_TL", 0}, {"D_TAHSIL_USD", 0},
+    {"D_TAHSIL_EURO", 0}, {"D_ODEME_TL", 0}, {"D_ODEME_USD", 0}, {"D_ODEME_EURO", 0}, {"ADISOYADI", 50},
+    {"ADRES", 100}, {"ISTEL", 20}, {"CEPTEL", 20}, {"POSTA_KO", 5}, {"TARIH", 0}, {"ILILCE", 100},
+    {"VERGIDAI", 30}, {"VERGINO", 30}, {"MAIL", 50}, {"FAX", 20}, {"WEBSITE", 50}, {"KULLANICI", 20}};
+
+bool isNumberColumn(const QString& c) { return CardColumnWidth(c) == 0 && c != QLatin1String("TARIH"); }
+
+// Balances are rewritten by every balance recomputation (bookings, vouchers), which is no edit
+// of the card; the other columns tell whether someone changed it.
+bool comparedForChange(const QString& c) { return !c.startsWith(QLatin1String("BAKIYE_")); }
+
+bool sameValue(const QString& column, const QVariant& a, const QVariant& b)
+{
+    if (isNumberColumn(column))
+        return std::abs(a.toDouble() - b.toDouble()) < 1e-9;
+    if (column == QLatin1String("TARIH"))
+        return DateTimeFromValue(a).date() == DateTimeFromValue(b).date();
+    return a.toString() == b.toString();
+}
+
+int countOf(const QString& sql, const QVariantList& binds, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+}
+
+const QStringList& CardColumns()
+{
+    static const QStringList names = [] {
+        QStringList l;
+        for (const Column& c : Columns)
+            l << QLatin1String(c.name);
+        return l;
+    }();
+    return names;
+}
+
+int CardColumnWidth(const QString& column)
+{
+    for (const Column& c : Columns)
+        if (column == QLatin1String(c.name))
+            return c.width;
+    return 0;
+}
+
+QString CheckCardFields(const QString& code, const QString& title)
+{
+    QString s;
+    if (code.isEmpty())
+        s += QStringLiteral("-Kodu Girin");
+    if (title.isEmpty())
+        s += QStringLiteral("-Ünvan Girin");
+    return s;
+}
+
+int CountCardsWithCode(const QString& code, qint64 excludeId, QString* error)
+{
+    return countOf(QStringLiteral("SELECT COUNT(*) FROM B_CariKart WHERE KODU=? AND ID<>?"), {code, excludeId}, error);
+}
+
+int CustomerReferences(const QString& code, bool withVouchers, QString* error)
+{
+    QStringList sqls = {QStringLiteral("SELECT COUNT(*) AS SAYI FROM B_CariIsl WHERE CARIID=?"),
+                        QStringLiteral("SELECT COUNT(*) AS SAYI FROM B_Rez WHERE MKODU=?")};
+    if (withVouchers)
+        sqls << QStringLiteral("SELECT COUNT(*) AS SAYI FROM B_Kasa WHERE KODU=?");
+    int total = 0;
+    for (const QString& sql : sqls) {
+        const int n = countOf(sql, {code}, error);
+        if (n < 0)
+            return -1;
+        total += n;
+    }
+    return total;
+}
+
+QVariantMap LoadCard(qint64 id, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT * FROM B_CariKart WHERE ID=?"));
+    q.addBindValue(id);
+    QVariantMap row;
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return row;
+    }
+    if (!q.next())
+        return row;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        row.insert(rec.fieldName(i).toUpper(), q.value(i));
+    return row;
+}
+
+CardSaveResult SaveCard(const CardSave& card, qint64* savedId, QString* error)
+{
+    CardSaveResult result = CardSaveResult::Saved;
+    QString failure;
+    const QString code = card.values.value(QStringLiteral("KODU")).toString();
+    const bool ok = DMSTOK->RunInTransaction([&] {
+        const int taken = CountCardsWithCode(code, card.isNew ? 0 : card.id, &failure);
+        if (taken != 0) {
+            result = taken < 0 ? CardSaveResult::Failed : CardSaveResult::CodeTaken;
+            return false;
+        }
+        if (!card.isNew) {
+            const QVariantMap stored = LoadCard(card.id, &failure);
+            bool changed = stored.isEmpty();
+            for (auto it = card.loaded.constBegin(); !changed && it != card.loaded.constEnd(); ++it)
+                changed = comparedForChange(it.key()) && CardColumns().contains(it.key())
+                          && !sameValue(it.key(), it.value(), stored.value(it.key()));
+            if (changed) {
+                result = failure.isEmpty() ? CardSaveResult::ChangedMeanwhile : CardSaveResult::Failed;
+                return false;
+            }
+            const QString oldCode = stored.value(QStringLiteral("KODU")).toString();
+            if (oldCode != code) {
+                const int refs = CustomerReferences(oldCode, true, &failure);
+                if (refs != 0) {
+                    result = refs < 0 ? CardSaveResult::Failed : CardSaveResult::CodeInUse;
+                    return false;
+                }
+            }
+        }
+        const QStringList& cols = CardColumns();
+        QStringList params;
+        for (const QString& c : cols)
+            params << QLatin1Char(':') + c;
+        QString sql;
+        if (card.isNew) {
+            sql = QStringLiteral("INSERT INTO B_CariKart (%1) VALUES(%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+        } else {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" =:") + c;
+            sql = QStringLiteral("UPDATE B_CariKart SET %1 WHERE ID= :ID").arg(sets.join(QLatin1Char(',')));
+        }
+        QSqlQuery QKAYITEKLE = DMSTOK->newQuery();
+        QKAYITEKLE.prepare(sql);
+        for (const QString& c : cols)
+            QKAYITEKLE.bindValue(QLatin1Char(':') + c, card.values.value(c));
+        if (!card.isNew)
+            QKAYITEKLE.bindValue(QStringLiteral(":ID"), card.id);
+        QVariant newId;
+        if (!DMSTOK->ExecRecord(QKAYITEKLE, card.isNew ? &newId : nullptr)) {
+            result = CardSaveResult::Failed;
+            return false;
+        }
+        if (savedId)
+            *savedId = card.isNew ? newId.toLongLong() : card.id;
+        return true;
+    });
+    if (!ok && result == CardSaveResult::Saved)
+        result = CardSaveResult::Failed;
+    if (result == CardSaveResult::Failed && error)
+        *error = failure.isEmpty() ? DMSTOK->lastError() : failure;
+    return result;
+}
+
+bool CanDeleteCustomer(const QString& code, QString* error)
+{
+    return CustomerReferences(code, true, error) == 0;
+}
+
+CardDeleteResult DeleteCustomer(qint64 id, QString* error)
+{
+    CardDeleteResult result = CardDeleteResult::Deleted;
+    QString failure;
+    const bool ok = DMSTOK->RunInTransaction([&] {
+        // The code as stored now: another workstation may have changed it since the list loaded.
+        const QVariantMap stored = LoadCard(id, &failure);
+        if (stored.isEmpty()) {
+            result = failure.isEmpty() ? CardDeleteResult::Missing : CardDeleteResult::Failed;
+            return false;
+        }
+        if (!CanDeleteCustomer(stored.value(QStringLiteral("KODU")).toString(), &failure)) {
+            result = failure.isEmpty() ? CardDeleteResult::InUse : CardDeleteResult::Failed;
+            return false;
+        }
+        QSqlQuery del = DMSTOK->newQuery();
+        del.prepare(QStringLiteral("DELETE FROM B_CariKart WHERE ID=?"));
+        del.addBindValue(id);
+        if (!del.exec()) {
+            failure = del.lastError().text();
+            result = CardDeleteResult::Failed;
+            return false;
+        }
+        return true;
+    });
+    if (!ok && result == CardDeleteResult::Deleted)
+        result = CardDeleteResult::Failed;
+    if (result == CardDeleteResult::Failed && error)
+        *error = failure.isEmpty() ? DMSTOK->lastError() : failure;
+    return result;
+}
