@@ -466,7 +466,7 @@ void TestAccounts::pickers()
     p.expectModal([&](QWidget* d) {
         auto* w = qobject_cast<TFCARILISTE*>(d);
         [&] {
-            QCOMPARE(w->property("PickerMode").toString(), mode);
+            QCOMPARE(w->PickerMode(), mode);
             QVERIFY(!w->Bsec->isHidden());
             w->E_UNVAN->setText("Ayşe");
         }();
@@ -476,16 +476,8 @@ void TestAccounts::pickers()
             w->Btn_kapatClick();
         return w->result();
     }, "TFCARILISTE");
-    PickedCustomer picked;
-    QCOMPARE(PickCustomer(mode, &picked), choose);
+    QCOMPARE(PickCustomer(mode), choose ? QStringLiteral("C001") : QString());
     VERIFY_PROMPTER(p);
-    if (choose) {
-        QCOMPARE(picked.code, QStringLiteral("C001"));
-        QCOMPARE(picked.title, QStringLiteral("Ayşe Yılmaz"));
-        QCOMPARE(picked.currency, QStringLiteral("USD"));
-    } else {
-        QCOMPARE(picked.code, QString());
-    }
     QVERIFY(!DMSTOK->QB_CariKart->isOpen());
 }
 
@@ -506,7 +498,7 @@ void TestAccounts::plainListOpensCardOnDoubleClick()
     emit w.CxDbGrid->enterPressed(w.CxDbGrid->currentRow()); // Enter picks nothing outside a picker
     VERIFY_PROMPTER(p);
     QCOMPARE(shown, QStringLiteral("C002"));
-    QVERIFY(!w.Picked);
+    QVERIFY(w.SelectedCode().isEmpty());
     // F2 opens a new card.
     p.expectModal([&](QWidget* d) { return qobject_cast<TFCarigir*>(d)->EditMode == TFCarigir::New ? 1 : 0; }, "TFCarigir");
     w.Btn_YeniClick();
@@ -519,7 +511,7 @@ void TestAccounts::listRights()
     k.restrictTo({"Cari:LISTE"});
     QVERIFY(k.openList());
     TFCARILISTE w;
-    w.SetPickerMode(TFCARILISTE::RezPicker);
+    w.setPickerMode(TFCARILISTE::RezPicker);
     ScriptedPrompter p;
     for (int i = 0; i < 5; ++i)
         p.expectWarning("Bu işlem için yetkiniz bulunmamaktadır.");
@@ -527,7 +519,7 @@ void TestAccounts::listRights()
         b->click();
     w.MenuItem2Click();
     VERIFY_PROMPTER(p);
-    QVERIFY(!w.Picked);
+    QVERIFY(w.SelectedCode().isEmpty());
     QCOMPARE(k.cards(), 3);
 }
 

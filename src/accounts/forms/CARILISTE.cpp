@@ -127,7 +127,7 @@ TFCARILISTE::~TFCARILISTE()
 
 QString TFCARILISTE::PickerMode() const { return PLN_SEC->windowTitle(); }
 
-void TFCARILISTE::SetPickerMode(const QString& mode)
+void TFCARILISTE::setPickerMode(const QString& mode)
 {
     PLN_SEC->setWindowTitle(mode);
     Bsec->setVisible(!mode.isEmpty());
@@ -227,11 +227,8 @@ void TFCARILISTE::BsecClick()
     const QString mode = PickerMode();
     if (mode != KasaPicker && mode != RezPicker)
         return;
-    // With no current row the empty texts are handed over.
-    SelectedCode = CxDbGrid->currentValue(QStringLiteral("KODU")).toString();
-    SelectedTitle = CxDbGrid->currentValue(QStringLiteral("UNVAN")).toString();
-    SelectedCurrency = CxDbGrid->currentValue(QStringLiteral("PBIRIM")).toString();
-    Picked = true;
+    // With no current row the empty code is handed over.
+    m_selectedCode = CxDbGrid->currentValue(QStringLiteral("KODU")).toString();
     accept();
 }
 
@@ -242,24 +239,3 @@ void TFCARILISTE::MenuItem2Click() { exportList(CxDbGrid, QStringLiteral("Cari")
 void TFCARILISTE::ListeyiKaydet2Click() { CxDbGrid->saveLayout(); }
 void TFCARILISTE::ListeGrupGrnm1Click() { CxDbGrid->toggleGroupByBox(); }
 void TFCARILISTE::Btn_kapatClick() { reject(); }
-
-bool PickCustomer(const QString& mode, PickedCustomer* picked)
-{
-    SqlDataset* cards = DMSTOK->QB_CariKart;
-    cards->setSql(AllCardsSql);
-    if (!cards->open()) {
-        DMSTOK->ShowDbError(cards->lastError());
-        return false;
-    }
-    bool done = false;
-    {
-        TFCARILISTE FCARILISTE;
-        FCARILISTE.SetPickerMode(mode);
-        Prompter::instance().runModal(&FCARILISTE);
-        done = FCARILISTE.Picked;
-        if (done && picked)
-            *picked = {FCARILISTE.SelectedCode, FCARILISTE.SelectedTitle, FCARILISTE.SelectedCurrency};
-    }
-    cards->close();
-    return done;
-}

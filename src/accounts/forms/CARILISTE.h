@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ui/CustomerPicker.h"
 #include <QDialog>
 
 class DataGrid;
@@ -10,16 +11,10 @@ class SqlDataset;
 
 // The customer list ("Cari Kartları Listesi / İşlemleri") over the data module's QB_CariKart, run
 // modally: filters by code or title, opens cards, deletes unused ones, prints and exports. As a
-// picker (PickerMode "Kasa Cari Sec" or "Rez. Cari Sec") "&Seç" hands the current customer back:
-// the opener reads SelectedCode (and for a voucher SelectedTitle and SelectedCurrency) once Picked
-// is true. Other subsystems reach these through the properties.
-class TFCARILISTE : public QDialog {
+// picker (mode "Kasa Cari Sec" or "Rez. Cari Sec") "&Seç" hands the current customer's code back
+// in SelectedCode; openers run it through PickCustomer.
+class TFCARILISTE : public QDialog, public CustomerPickerWindow {
     Q_OBJECT
-    Q_PROPERTY(QString PickerMode READ PickerMode WRITE SetPickerMode)
-    Q_PROPERTY(QString SelectedCode MEMBER SelectedCode)
-    Q_PROPERTY(QString SelectedTitle MEMBER SelectedTitle)
-    Q_PROPERTY(QString SelectedCurrency MEMBER SelectedCurrency)
-    Q_PROPERTY(bool Picked MEMBER Picked)
 public:
     static inline const QString KasaPicker = QStringLiteral("Kasa Cari Sec");
     static inline const QString RezPicker = QStringLiteral("Rez. Cari Sec");
@@ -29,10 +24,9 @@ public:
 
     // The picker mode is the caption of PLN_SEC; a picker shows "&Seç".
     QString PickerMode() const;
-    void SetPickerMode(const QString& mode);
-
-    QString SelectedCode, SelectedTitle, SelectedCurrency;
-    bool Picked = false;
+    void setPickerMode(const QString& mode) override;
+    // The picked code; empty until a pick.
+    QString SelectedCode() const override { return m_selectedCode; }
 
     void Btn_YeniClick();
     void Btn_GosterClick();
@@ -57,9 +51,5 @@ private:
     void textFilter(const QString& column, const QString& text);
     void onRowChosen(bool byEnter);
     SqlDataset* m_data;
+    QString m_selectedCode;
 };
-
-// Runs the customer list as a picker of the mode over all cards; true with the chosen customer in
-// the window's Selected* values when one was picked. The cards' dataset is closed afterwards.
-struct PickedCustomer { QString code, title, currency; };
-bool PickCustomer(const QString& mode, PickedCustomer* picked);
