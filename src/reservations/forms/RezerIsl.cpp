@@ -1,6 +1,7 @@
 #include "reservations/forms/RezerIsl.h"
 #include "core/ui/WaitCursor.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxExit.h"
 #include "reservations/BookingColumns.h"
 #include "reservations/BookingSave.h"
 #include "reservations/forms/Liste.h"
@@ -1001,17 +1002,9 @@ bool TFRezerIsl::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (event->type() == QEvent::FocusOut && m_exits.contains(w) && !m_quiet && !m_inExit && !m_closing) {
-        // A dialog, a drop-down or another window taking the focus does not leave the box.
-        switch (static_cast<QFocusEvent*>(event)->reason()) {
-        case Qt::ActiveWindowFocusReason:
-        case Qt::PopupFocusReason:
-        case Qt::MenuBarFocusReason:
-            break;
-        default:
-            if (QWidget* now = QApplication::focusWidget(); !now || isAncestorOf(now))
-                runExit(w);
-        }
+    } else if (leavesBox(event) && m_exits.contains(w) && !m_quiet && !m_inExit && !m_closing) {
+        if (QWidget* now = QApplication::focusWidget(); !now || isAncestorOf(now))
+            runExit(w);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,208 @@
+#include "definitions/DefinitionStore.h"
+#include "core/Clock.h"
+#include "core/DataModule.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace DefinitionStore {
+
+namespace {
+
+// Runs a bound statement; on failure error says why.
+bool run(QSqlQuery& q, QString* error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+int countOf(QSqlQuery& q, QString* error = nullptr)
+{
+    if (!run(q, error) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId);
+QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code);
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}
+
+QStringList writtenColumns(const DefinitionMember& m)
+{
+    QStringList columns{m.keyColumn};
+    for (const DefinitionField& f : m.fields)
+        columns << f.column;
+    columns << QStringLiteral("KULLANICI");
+    if (m.editMarker)
+        columns << QStringLiteral("SonTarihKullanici");
+    return columns;
+}
+
+namespace {
+
+QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    const bool except = exceptId.isValid() && !text(exceptId).isEmpty();
+    q.prepare(QStringLiteral("select count(*) from %1 where %2 = :KODU%3")
+                  .arg(m.table, m.keyColumn, except ? QStringLiteral(" and ID <> :ID") : QString()));
+    q.bindValue(QStringLiteral(":KODU"), code);
+    if (except)
+        q.bindValue(QStringLiteral(":ID"), exceptId);
+    return q;
+}
+
+QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("select COUNT(*) AS SAYI FROM B_Rez WHERE %1 = :KODU").arg(m.inUseColumn));
+    q.bindValue(QStringLiteral(":KODU"), code);
+    return q;
+}
+
+}
+
+int codeCount(const DefinitionMember& m, const QString& code, const QVariant& exceptId)
+{
+    QSqlQuery q = codeCountQuery(m, code, exceptId);
+    return countOf(q);
+}
+
+int inUseCount(const DefinitionMember& m, const QString& code)
+{
+    QSqlQuery q = inUseQuery(m, code);
+    return countOf(q);
+}
+
+bool load(const DefinitionMember& m, const QVariant& id, QVariantMap* row, QString* error)
+{
+    if (error)
+        error->clear();
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(m.table));
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!run(q, error) || !q.next())
+        return false;
+    row->clear();
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row->insert(r.fieldName(i), r.value(i));
+    return true;
+}
+
+Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, const QVariantMap& loaded, QString* error)
+{
+    const bool isNew = text(*id).isEmpty();
+    const QString code = values.value(m.keyColumn).toString();
+    QStringList columns = writtenColumns(m);
+    columns << QStringLiteral("TARIH");
+    if (m.editMarker)
+        columns << QStringLiteral("MODU");
+    QVariantMap bound = values;
+    bound.insert(QStringLiteral("TARIH"), Clock::today());
+    bound.insert(QStringLiteral("MODU"), 0);
+
+    Result result = Result::Failed;
+    QString why;
+    const bool ok = DMSTOK->RunInTransaction([&] {
+        QSqlQuery count = codeCountQuery(m, code, isNew ? QVariant() : *id);
+        const int same = countOf(count, &why);
+        if (same != 0) {
+            result = same < 0 ? Result::Failed : Result::Duplicate;
+            return false;
+        }
+        if (!isNew) {
+            QVariantMap stored;
+            if (!load(m, *id, &stored, &why)) {
+                result = why.isEmpty() ? Result::Gone : Result::Failed;
+                return false;
+            }
+            QStringList compared = writtenColumns(m);
+            compared << QStringLiteral("TARIH");
+            for (const QString& c : compared)
+                if (text(stored.value(c)) != text(loaded.value(c))) {
+                    result = Result::Changed;
+                    return false;
+                }
+        }
+        QSqlQuery q = DMSTOK->newQuery();
+        QStringList params;
+        for (const QString& c : columns)
+            params << QLatin1Char(':') + c;
+        if (isNew) {
+            q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)").arg(m.table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+        } else {
+            QStringList sets;
+            for (const QString& c : columns)
+                sets << QStringLiteral("%1 = :%1").arg(c);
+            q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID").arg(m.table, sets.join(QLatin1Char(','))));
+            q.bindValue(QStringLiteral(":ID"), *id);
+        }
+        for (const QString& c : columns)
+            q.bindValue(QLatin1Char(':') + c, bound.value(c));
+        QVariant newId;
+        if (!DMSTOK->ExecRecord(q, isNew ? &newId : nullptr)) {
+            why = DMSTOK->lastError();
+            return false;
+        }
+        if (!isNew && q.numRowsAffected() == 0) {
+            result = Result::Gone;
+            return false;
+        }
+        if (isNew)
+            *id = newId;
+        result = Result::Done;
+        return true;
+    });
+    if (!ok && result == Result::Done) {  // the commit failed
+        result = Result::Failed;
+        why = DMSTOK->lastError();
+    }
+    if (error)
+        *error = why;
+    return result;
+}
+
+Result remove(const DefinitionMember& m, const QVariant& id, const QString& code, QString* error)
+{
+    Result result = Result::Failed;
+    QString why;
+    const bool ok = DMSTOK->RunInTransaction([&] {
+        QSqlQuery count = inUseQuery(m, code);
+        const int used = countOf(count, &why);
+        if (used != 0) {
+            result = used < 0 ? Result::Failed : Result::InUse;
+            return false;
+        }
+        QSqlQuery q = DMSTOK->newQuery();
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(m.table));
+        q.bindValue(QStringLiteral(":ID"), id);
+        if (!run(q, &why))
+            return false;
+        result = q.numRowsAffected() > 0 ? Result::Done : Result::Gone;
+        return result == Result::Done;
+    });
+    if (!ok && result == Result::Done) {
+        result = Result::Failed;
+        why = DMSTOK->lastError();
+    }
+    if (error)
+        *error = why;
+    return result;
+}
+
+bool clearEditMarker(const DefinitionMember& m, const QVariant& id, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("UPDATE %1 SET MODU = 0 WHERE ID = :ID").arg(m.table));
+    q.bindValue(QStringLiteral(":ID"), id);
+    return run(q, error);
+}
+
+}
