@@ -1,5 +1,6 @@
 #include "RegisterWindows.h"
 #include "reservations/forms/IPTAL_LIS.h"
+#include "reservations/forms/MasaRezLis.h"
 #include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
 #include "reservations/forms/UYARI.h"
@@ -12,4 +13,5 @@ void RegisterReservationWindows()
                          [](QWidget* w, const QString& sql) { return static_cast<TFRezerLis*>(w)->LoadSql(sql); }});
     WindowRegistry::add({QStringLiteral("TfIPTAL_LIS"), [] { return new TfIPTAL_LIS; }, {}});
     WindowRegistry::add({QStringLiteral("TFUYARI"), [] { return new TFUYARI; }, {}});
+    WindowRegistry::add({QStringLiteral("TFMasaRezLis"), [] { return new TFMasaRezLis; }, {}});
 }
