@@ -7,20 +7,20 @@ using Op = GridCondition::Op;
 
 const QString kOrder = QStringLiteral(" ORDER BY TARIH ASC");
 
-BoundSql selectWhere(const QList<GridCondition>& conditions, const QString& prefix)
+}
+
+BoundSql tableListSql(const QList<GridCondition>& statement, const QList<GridCondition>& datasetFilter)
 {
     GridFilter f;
-    f.set(QStringLiteral("c"), conditions);
-    const SqlCondition c = f.toSql(currentDialect(), prefix);
+    f.set(QStringLiteral("s"), statement);
+    f.set(QStringLiteral("d"), datasetFilter);
+    // Its own placeholder names, apart from the grid filter's that the dataset adds.
+    const SqlCondition c = f.toSql(currentDialect(), QStringLiteral("ml"));
     QString sql = QStringLiteral("SELECT * FROM B_MasaRez WHERE 1=1");
     if (!c.where.isEmpty())
         sql += QStringLiteral(" AND (") + c.where + QLatin1Char(')');
     return {sql + kOrder, c.binds};
 }
-
-}
-
-QString allTableReservationsSql() { return QStringLiteral("select * from B_MasaRez") + kOrder; }
 
 QList<GridCondition> tableListBoxConditions(const TableListBoxes& boxes)
 {
@@ -39,11 +39,9 @@ QList<GridCondition> tableListBoxConditions(const TableListBoxes& boxes)
     return out;
 }
 
-BoundSql tableListBoxSql(const TableListBoxes& boxes) { return selectWhere(tableListBoxConditions(boxes), QStringLiteral("fy")); }
-
-BoundSql tableListRangeSql(const QDate& from, const QDate& to)
+QList<GridCondition> tableListRangeConditions(const QDate& from, const QDate& to)
 {
-    return selectWhere({GridCondition::between(QStringLiteral("TARIH"), from, to)}, QStringLiteral("fr"));
+    return {GridCondition::between(QStringLiteral("TARIH"), from, to)};
 }
 
 GridCondition tableListNameCondition(const QString& name, bool contains)

@@ -7,8 +7,10 @@
 // The statements and conditions of the table-reservation list. Every typed value is bound; a quote,
 // "%" or "_" in a box matches itself.
 
-// The whole table by reservation date (month tabs, "Tüm Liste").
-QString allTableReservationsSql();
+// The list's statement: the rows that pass the statement's own conditions and the dataset filter
+// (a month tab's restriction, which outlives later statements until a command switches it off),
+// by reservation date. Without conditions, the whole table.
+BoundSql tableListSql(const QList<GridCondition>& statement, const QList<GridCondition>& datasetFilter = {});
 
 // The five filter boxes of the list (empty text or a null date: the box adds nothing).
 struct TableListBoxes {
@@ -20,11 +22,9 @@ struct TableListBoxes {
 };
 // The boxes' conditions in their order, ready for a grid filter.
 QList<GridCondition> tableListBoxConditions(const TableListBoxes& boxes);
-// FiltreYenile's statement: the rows that pass every filled box, by reservation date.
-BoundSql tableListBoxSql(const TableListBoxes& boxes);
 
-// "Filtrele": the rows from the first day to the end of the last, by reservation date.
-BoundSql tableListRangeSql(const QDate& from, const QDate& to);
+// "Filtrele": from the first day to the end of the last.
+QList<GridCondition> tableListRangeConditions(const QDate& from, const QDate& to);
 
 // The name mode of the grid filter: ADI contains the name (ticked) or begins with it.
 GridCondition tableListNameCondition(const QString& name, bool contains);

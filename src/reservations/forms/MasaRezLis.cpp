@@ -185,13 +185,14 @@ void TFMasaRezLis::FormShow()
     stok->restoreLayout();
 }
 
-bool TFMasaRezLis::load(const QString& sql, const QVariantMap& binds)
+bool TFMasaRezLis::load()
 {
     if (!m_data)
         return false;
+    const BoundSql s = tableListSql(m_statement, m_datasetFilter);
     m_data->close();
-    m_data->setSql(sql);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+    m_data->setSql(s.sql);
+    for (auto it = s.bindings.cbegin(); it != s.bindings.cend(); ++it)
         m_data->bindValue(it.key(), it.value());
     if (m_data->open())
         return true;
@@ -215,16 +216,20 @@ void TFMasaRezLis::TabControl1Change()
     // Set while the query is closed, so that they go into the one statement that opens it.
     if (m_data)
         m_data->close();
+    // The month is both the dataset filter and the grid filter.
+    m_statement.clear();
+    m_datasetFilter = m >= 1 ? monthTabConditions(QStringLiteral("TARIH"), m, Clock::today().year()) : QList<GridCondition>{};
     if (m >= 1)
-        stok->setCodeConditions(QStringLiteral("tarih"), monthTabConditions(QStringLiteral("TARIH"), m, Clock::today().year()));
-    load(allTableReservationsSql());
+        stok->setCodeConditions(QStringLiteral("tarih"), m_datasetFilter);
+    load();
 }
 
 void TFMasaRezLis::FiltreYenile()
 {
-    // The grid filter (a month tab, the name mode, the filter row) stays in force over the boxes.
-    const BoundSql s = tableListBoxSql({e_salon->text(), e_adi->text(), DURUM_ARA->currentText(), E_REZ->date(), E_ISLEM->date()});
-    load(s.sql, s.bindings);
+    // The grid filter in force goes into the statement with the boxes; both filters stay as they are.
+    m_statement = stok->filter().conditions()
+        + tableListBoxConditions({e_salon->text(), e_adi->text(), DURUM_ARA->currentText(), E_REZ->date(), E_ISLEM->date()});
+    load();
 }
 
 void TFMasaRezLis::CBUNVANClick()
@@ -242,15 +247,18 @@ void TFMasaRezLis::bfiltreleClick()
         DMSTOK->ShowWarning(QStringLiteral("Başlama ve bitiş tarihlerini girin."));
         return;
     }
-    const BoundSql s = tableListRangeSql(DateEdit1->date(), DateEdit2->date());
-    load(s.sql, s.bindings);
+    m_statement = tableListRangeConditions(DateEdit1->date(), DateEdit2->date());
+    m_datasetFilter.clear();
+    load();
     stok->view()->setFocus();
 }
 
 void TFMasaRezLis::AdvGlowButton2Click()
 {
     stok->clearFilter(false);
-    load(allTableReservationsSql());
+    m_statement.clear();
+    m_datasetFilter.clear();
+    load();
 }
 
 // ---------------------------------------------------------------- editor
@@ -334,7 +342,15 @@ void TFMasaRezLis::btn_OnaylaClick()
 
 // ---------------------------------------------------------------- print, export, layout
 
-void TFMasaRezLis::btn_YazdirClick() { printList(stok, QStringLiteral("Vevove:MasaRezLis"), kForm); }
+void TFMasaRezLis::btn_YazdirClick()
+{
+    printList(stok, QStringLiteral("Vevove:MasaRezLis"), kForm);
+    // A print leaves the dataset filter off; the grid filter still holds what it held.
+    if (DMSTOK->HasRight(kForm, QStringLiteral("YAZDIR")) && !m_datasetFilter.isEmpty()) {
+        m_datasetFilter.clear();
+        load();
+    }
+}
 void TFMasaRezLis::btn_EXCELClick() { exportList(stok, kForm); }
 void TFMasaRezLis::ListeyiKaydet2Click() { stok->saveLayout(); }
 void TFMasaRezLis::ListeGrupGrnm1Click() { stok->toggleGroupByBox(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 class DataGrid;
@@ -9,7 +10,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabBar;
-class SqlDataset;
+#include "core/GridFilter.h"
+#include "core/SqlDataset.h"
 
 // "Masa rezervasyon listesi": the table reservations (the data module's QMasaRez) by month, date
 // range and filter boxes; opens the table-reservation editor for a new, edited or shown row,
@@ -55,11 +57,13 @@ protected:
 private:
     QWidget* buildFilters();
     void buildMenu();
-    // Replaces the statement (the grid filter as the caller left it) and opens it.
-    bool load(const QString& sql, const QVariantMap& binds = {});
+    // Runs the statement's conditions under the dataset filter (the grid filter as the caller left it).
+    bool load();
     bool haveRow();
     void openEditor(int tag);
     void reloadAt(const QVariant& id);
-    SqlDataset* m_data;
+    QPointer<SqlDataset> m_data;
+    QList<GridCondition> m_statement;      // the loading command's conditions
+    QList<GridCondition> m_datasetFilter;  // a month tab's restriction, kept under later statements
     bool m_shown = false;
 };
