@@ -1,0 +1,99 @@
+#include "accounts/VoucherRecord.h"
+#include "core/Amounts.h"
+#include "core/DataModule.h"
+#include "core/db/SqlHelpers.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool isDateColumn(const QString& c)
+{
+    return c == QLatin1String("TARIH") || c == QLatin1String("SONTARIH") || c == QLatin1String("VADE");
+}
+
+bool isNumberColumn(const QString& c)
+{
+    return c.startsWith(QLatin1String("KUR_")) || c.startsWith(QLatin1String("TAHSIL_")) || c.startsWith(QLatin1String("C_T_"))
+        || c.startsWith(QLatin1String("ODE_"));
+}
+
+}
+
+const QStringList& voucherColumns()
+{
+    static const QStringList columns = {
+        "TARIH",  "KODU",        "ACIKLAMA", "FISNO",  "KUR_USD", "KUR_EURO",  "UNVAN",  "PBIRIM",   "CPB",    "AYIR",
+        "GC",     "EVRAK",       "KASAKODU", "TAHSIL_TL", "TAHSIL_USD", "TAHSIL_EURO", "C_T_TL", "C_T_USD", "C_T_EURO",
+        "ODE_TL", "ODE_USD",     "ODE_EURO", "Yazi",   "SONTARIH", "VADE",     "OZELNO", "GRUP",     "KULLANICI", "SONKULLANICI"};
+    return columns;
+}
+
+QString voucherValueText(const QString& column, const QVariant& value)
+{
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return {};
+    if (isDateColumn(column)) {
+        const QDateTime d = DateTimeFromValue(value);
+        return d.isValid() ? d.date().toString(QStringLiteral("dd.MM.yyyy")) : value.toString();
+    }
+    if (column == QLatin1String("CPB"))
+        return value.toBool() || value.toString() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    if (isNumberColumn(column)) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? plainAmountText(d) : value.toString();
+    }
+    return value.toString();
+}
+
+QString BuildVoucherChangeText(const QVariantMap& stored, const QVariantMap& values)
+{
+    QList<ColumnChange> changes;
+    for (const QString& c : voucherColumns())
+        changes.append({c, voucherValueText(c, stored.value(c)), voucherValueText(c, values.value(c))});
+    return ChangeDescription(changes);
+}
+
+QString VoucherDeletionText(const QVariantMap& stored)
+{
+    const QString end = QStringLiteral("\r\n");
+    QString text = QStringLiteral("ID       :") + stored.value(QStringLiteral("ID")).toString() + end;
+    for (const QString& c : voucherColumns())
+        text += c + QStringLiteral("  :") + voucherValueText(c, stored.value(c)) + end;
+    return text;
+}
+
+std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM B_Kasa WHERE ID=:ID"));
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (error)
+        error->clear();
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    QVariantMap row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row.insert(r.fieldName(i), q.value(i));
+    return row;
+}
+
+QString NextVoucherNumber(QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.setForwardOnly(true);
+    if (!q.exec(DMSTOK->Conn().dialect().selectFirst(QStringLiteral("SELECT FISNO FROM B_Kasa ORDER BY ID DESC")))) {
+        if (error)
+            *error = q.lastError().text();
+        return QStringLiteral("T_00000001");
+    }
+    return q.next() ? NextCode(q.value(0).toString()) : QStringLiteral("T_00000001");
+}
