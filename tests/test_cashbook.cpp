@@ -6,6 +6,8 @@
 #include "accounts/VoucherTotals.h"
 #include "accounts/forms/KasaIsl.h"
 #include "accounts/forms/KasaLis.h"
+#include "accounts/forms/CARILISTE.h"
+#include "accounts/RegisterWindows.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void failedSaveLeavesNothingAndKeepsMode();
     void movingVoucherRecomputesBothCustomers();
     void depositCaptionLeavesCashBookAlone();
+    void customerPickerAndRates();
 
     void cashBookLists();
     void searchBoxesReplaceFilter();
@@ -393,6 +396,65 @@ void TestCashBook::depositCaptionLeavesCashBookAlone()
     VERIFY_PROMPTER(p);
     QCOMPARE(kasa->rowCount(), 2);
     QCOMPARE(kasa->field("ID").toString(), collection.TXTID->text());
+}
+
+void TestCashBook::customerPickerAndRates()
+{
+    RegisterAccountWindows();
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addCard(c, "D1", "DOLAR MÜŞTERİ", "USD"));
+    QVERIFY(c.exec("INSERT INTO b_vdoviz(DALIS,DSATIS,EALIS,ESATIS) VALUES(30.1234,30.5,33.25,33.75)"));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES('%1 10:15:00',31,31.5,34,34.5)")
+                       .arg(Today.toString(Qt::ISODate))));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    w.NewVoucher();
+    w.PresetVoucher(QStringLiteral("Gelir Cari"), QStringLiteral("T"), QStringLiteral("Yeni : Cariden Tahsilat"), {}, {}, QStringLiteral("5"));
+    p.expectModal([](QWidget* list) {
+        auto* picker = qobject_cast<TFCARILISTE*>(list);
+        if (!picker)
+            return 0;
+        picker->BsecClick();
+        return 1;
+    }, QStringLiteral("TFCARILISTE"));
+    w.btncarilisClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.TXTKODU->text(), QStringLiteral("D1"));
+    QCOMPARE(w.TXTUNVAN->text(), QStringLiteral("DOLAR MÜŞTERİ"));
+    QCOMPARE(w.TXTPbirim->currentText(), QStringLiteral("USD"));
+    QVERIFY(w.TXTCPB->isChecked());
+
+    // "Varsa." takes the buying rates of the default row, four places kept and shown.
+    w.GKurClick();
+    QCOMPARE(w.TXTKUR_USD->text(), QStringLiteral("30,1234"));
+    QCOMPARE(w.TXTKUR_EURO->value(), 33.25);
+    // "Tar.Kur" takes the selling rates of the voucher's day, whatever time the row carries.
+    w.btnTarKurClick();
+    QCOMPARE(w.TXTKUR_USD->value(), 31.5);
+    QCOMPARE(w.TXTKUR_EURO->value(), 34.5);
+    w.TXTTARIH->setDate(Today.addDays(1));
+    w.btnTarKurClick();
+    QCOMPARE(w.TXTKUR_USD->value(), 0.0);
+    // A TL amount without a USD rate is refused in a USD account.
+    w.TXTTAHSIL_TL->setText("315");
+    p.expectWarning(QStringLiteral("-USD Kuru Girin"));
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::New));
+    w.TXTKUR_USD->setValue(31.5);
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar("SELECT C_T_USD FROM B_Kasa").toDouble(), 10.0);
+    QCOMPARE(c.scalar("SELECT C_T_TL FROM B_Kasa").toDouble(), 0.0);
+
+    // A picker closed without a pick leaves the voucher as it was.
+    TfKasaIsl other;
+    other.NewVoucher();
+    p.expectModal([](QWidget*) { return 0; }, QStringLiteral("TFCARILISTE"));
+    other.btncarilisClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(other.TXTKODU->text().isEmpty());
 }
 
 // ---------------------------------------------------------------- the cash book
