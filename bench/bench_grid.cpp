@@ -1,16 +1,20 @@
 // The data grid over 100,000 bookings: opening the reservation list's query, a filter-row
 // condition, a month condition, a server-side sort, the last row, an incremental search and the
-// Excel export, each beside the plain query that SQLite needs for the same rows.
+// Excel export, each beside the plain query that SQLite needs for the same rows; then the
+// table-reservation list over 50,000 table reservations.
 //   bench_grid [bookings]   (default 100000)
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
 #include "core/db/Dialect.h"
 #include "core/ui/DateEdit.h"
+#include "reservations/forms/MasaRezLis.h"
 #include "reservations/forms/RezerLis.h"
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QApplication>
@@ -100,6 +104,65 @@ void benchReservationList(TestCatalog& cat)
     step("option date today", [&] { w.opsiyonTarihibuGnkler1Click(); });
     w.DateEdit1->setDate(QDate::currentDate().addMonths(-1));
     step("date range of a month (option)", [&] { w.btn_TarihListeClick(); });
+}
+
+// Table reservations spread over three years around today, in one transaction.
+bool generateTableReservations(QSqlDatabase db, int count)
+{
+    static const char* names[] = {"AYŞE", "MEHMET", "İSMAİL", "ŞÜKRÜ", "ÇAĞLA", "GÜL", "IŞIL", "OĞUZ"};
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO B_MasaRez (TARIH,SAAT,DEPT,ADI,KISI,COCUK,TOPLAM,ISLEMTARIH,DURUM,ONAY,MASANO) "
+                             "VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
+    const QDate start = QDate::currentDate().addYears(-1).addDays(-QDate::currentDate().dayOfYear() + 1);
+    for (int i = 0; i < count; ++i) {
+        const QDate day = start.addDays(i % 1095);
+        const QVariantList v = {day.toString(Qt::ISODate), QStringLiteral("19:30"), QStringLiteral("S%1").arg(i % 5 + 1),
+                                QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 8])).arg(i), 2 + i % 6, i % 3, 100.0 + i % 50,
+                                day.addDays(-20).toString(Qt::ISODate), i % 4 ? QStringLiteral("HAYIR") : QStringLiteral("EVET"),
+                                QStringLiteral("R"), QString::number(i % 40)};
+        for (int k = 0; k < v.size(); ++k)
+            q.bindValue(k, v[k]);
+        if (!q.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+// The table-reservation list: a month tab, a year's date range and each keystroke in a filter box.
+void benchTableReservationList(TestCatalog& cat, int count)
+{
+    if (!generateTableReservations(cat.Conn().db(), count)) {
+        out << QStringLiteral("\ntable reservations could not be generated\n");
+        return;
+    }
+    out << QStringLiteral("\ntable reservation list window (%1 rows)\n").arg(count);
+    DMSTOK = &cat.dm();
+    TFMasaRezLis w;
+    w.resize(1200, 700);
+    auto step = [&](const char* what, const std::function<void()>& f) {
+        const double ms = timeMs([&] {
+            f();
+            QApplication::processEvents();
+        });
+        out << QStringLiteral("%1 %2 ms   %3\n").arg(QString::fromUtf8(what), -34).arg(ms, 9, 'f', 1).arg(w.stok->footerText(QStringLiteral("TARIH")));
+        out.flush();
+    };
+    step("open on this month", [&] { w.show(); });
+    step("tab MART", [&] { w.TabControl1->setCurrentIndex(3); });
+    step("tab Tümü", [&] { w.TabControl1->setCurrentIndex(0); });
+    const int y = QDate::currentDate().year();
+    w.DateEdit1->setDate(QDate(y, 1, 1));
+    w.DateEdit2->setDate(QDate(y, 12, 31));
+    step("Filtrele over a year", [&] { w.bfiltreleClick(); });
+    step("name 'a'", [&] { w.e_adi->setText(QStringLiteral("a")); });
+    step("name 'ay'", [&] { w.e_adi->setText(QStringLiteral("ay")); });
+    step("name 'ayş'", [&] { w.e_adi->setText(QStringLiteral("ayş")); });
+    step("hall 's3'", [&] { w.e_salon->setText(QStringLiteral("s3")); });
+    step("approval 'EVET'", [&] { w.DURUM_ARA->setEditText(QStringLiteral("EVET")); });
+    step("reservation day", [&] { w.E_REZ->setDate(QDate(y, 3, 15)); });
 }
 
 }
@@ -228,5 +291,6 @@ int main(int argc, char** argv)
     ms = timeMs([&] { grid.exportToExcel(); });
     line("export every row", ms, plain, QStringLiteral("%1 rows, %2 KB").arg(rows).arg(QFileInfo(all).size() / 1024));
     benchReservationList(cat);
+    benchTableReservationList(cat, 50000);
     return 0;
 }

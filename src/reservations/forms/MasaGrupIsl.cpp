@@ -29,6 +29,7 @@ TFMasaGrupIsl::TFMasaGrupIsl(QWidget* parent) : QDialog(parent)
 
     cxdetay = createListGrid(this, {QStringLiteral("cxdetay"), {"GRUP", "ID"}, QStringLiteral("ID"), QStringLiteral("GRUP"), QString(), false, {}},
                              DMSTOK->QMasaGrup);
+    cxdetay->setFitColumnsToWidth(true);
     connect(cxdetay, &DataGrid::currentRowChanged, this, [this] { showCurrent(); });
 
     GRUP = new QLineEdit(this);

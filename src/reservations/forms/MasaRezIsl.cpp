@@ -195,6 +195,7 @@ QWidget* TFMasaRezIsl::buildFields()
 
     auto* radio = new QGroupBox(page);
     radio->setObjectName(QStringLiteral("cxDBRadioGroup1"));
+    radio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* radioRow = new QHBoxLayout(radio);
     cxDBRadioGroup1 = new QButtonGroup(radio);
     const QList<QPair<QString, QString>> states = {{QStringLiteral("Rez"), QStringLiteral("R")}, {QStringLiteral("İptal"), QStringLiteral("I")}};
