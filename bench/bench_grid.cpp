@@ -75,6 +75,17 @@ void line(const char* what, double gridMs, double plainMs, const QString& note =
 }
 
 
+// One command of a list window, with the events it causes, and the count its grid shows afterwards.
+void timedStep(const char* what, DataGrid* grid, const QString& countField, const std::function<void()>& f)
+{
+    const double ms = timeMs([&] {
+        f();
+        QApplication::processEvents();
+    });
+    out << QStringLiteral("%1 %2 ms   %3\n").arg(QString::fromUtf8(what), -34).arg(ms, 9, 'f', 1).arg(grid->footerText(countField));
+    out.flush();
+}
+
 // The reservation list window over the same bookings: every command that reloads it is one statement
 // into the lazily fetching grid, with its footer count.
 void benchReservationList(TestCatalog& cat)
@@ -84,14 +95,7 @@ void benchReservationList(TestCatalog& cat)
     w.resize(1200, 700);
     w.show();
     QApplication::processEvents();
-    auto step = [&](const char* what, const std::function<void()>& f) {
-        const double ms = timeMs([&] {
-            f();
-            QApplication::processEvents();
-        });
-        out << QStringLiteral("%1 %2 ms   %3\n").arg(QString::fromUtf8(what), -34).arg(ms, 9, 'f', 1).arg(w.stok->footerText(QStringLiteral("ADISOYADI")));
-        out.flush();
-    };
+    auto step = [&](const char* what, const std::function<void()>& f) { timedStep(what, w.stok, QStringLiteral("ADISOYADI"), f); };
     const QString month = QStringLiteral("SELECT * FROM B_Rez WHERE %1 ORDER BY TARIH ASC ").arg(cat.Conn().dialect().inCurrentMonth(QStringLiteral("TARIH")));
     step("open on this month", [&] { w.LoadSql(month); });
     step("tab Tümü", [&] { w.TabControl1->setCurrentIndex(0); });
@@ -142,14 +146,7 @@ void benchTableReservationList(TestCatalog& cat, int count)
     DMSTOK = &cat.dm();
     TFMasaRezLis w;
     w.resize(1200, 700);
-    auto step = [&](const char* what, const std::function<void()>& f) {
-        const double ms = timeMs([&] {
-            f();
-            QApplication::processEvents();
-        });
-        out << QStringLiteral("%1 %2 ms   %3\n").arg(QString::fromUtf8(what), -34).arg(ms, 9, 'f', 1).arg(w.stok->footerText(QStringLiteral("TARIH")));
-        out.flush();
-    };
+    auto step = [&](const char* what, const std::function<void()>& f) { timedStep(what, w.stok, QStringLiteral("TARIH"), f); };
     step("open on this month", [&] { w.show(); });
     step("tab MART", [&] { w.TabControl1->setCurrentIndex(3); });
     step("tab Tümü", [&] { w.TabControl1->setCurrentIndex(0); });
