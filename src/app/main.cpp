@@ -1,5 +1,6 @@
 #include "core/DataModule.h"
 #include "core/forms/MainForm.h"
+#include "core/forms/RegisterCoreWindows.h"
 #include "core/ui/WidgetPrompter.h"
 #include "accounts/RegisterWindows.h"
 #include "definitions/RegisterWindows.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
 
     WidgetPrompter prompter;
     Prompter::install(&prompter);
+    RegisterCoreWindows();
     RegisterReservationWindows();
     RegisterDefinitionWindows();
     RegisterAccountWindows();

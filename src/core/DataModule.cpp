@@ -2,6 +2,7 @@
 #include "Prompter.h"
 #include "db/AppPaths.h"
 #include "db/IniFile.h"
+#include "db/PasswordHash.h"
 #include "db/SqlHelpers.h"
 #include <QDate>
 #include <QLocale>
@@ -245,12 +246,15 @@ void TDMSTOK::ShowDbError(const QString& error) const
     Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
 }
 
-bool TDMSTOK::OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy)
+bool TDMSTOK::OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy,
+                             const QVariantMap& binds)
 {
     query->close();
     query->setSql(QStringLiteral("SELECT * FROM %1 %2 %3")
                       .arg(table, where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where,
                            orderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + orderBy));
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        query->bindValue(it.key(), it.value());
     if (!query->open()) {
         m_lastError = query->lastError();
         ShowDbError(m_lastError);
@@ -432,6 +436,19 @@ double TDMSTOK::RecalcAccountBalances(const QString& customerCode)
     RunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=%1, BAKIYE_USD=%2, BAKIYE_EURO=%3 WHERE KODU=%4")
                .arg(FloatToSqlStr(BalanceTL), FloatToSqlStr(BalanceUSD), FloatToSqlStr(BalanceEURO), code));
     return BalanceTL;
+}
+
+// ---------------------------------------------------------------- administrator password
+
+bool TDMSTOK::CheckAdminPassword()
+{
+    QString typed;
+    if (!AskAdminPassword || !AskAdminPassword(&typed))
+        return false;
+    if (PasswordMatches(typed, ReadSetting(QStringLiteral("Sistem"), QStringLiteral("Yonetici sifresi"), QString())))
+        return true;
+    ShowWarning(QStringLiteral("Yanlis sifre"));
+    return false;
 }
 
 // ---------------------------------------------------------------- codes

@@ -54,7 +54,9 @@ public:
     // The standard error box of the program for a database error.
     void ShowDbError(const QString& error) const;
 
-    bool OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy);
+    // The values of placeholders in where are bound, never pasted.
+    bool OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy,
+                        const QVariantMap& binds = {});
     void TransactionStep(int step);
     // Runs body inside one transaction: commits when it returns true, rolls back at once otherwise.
     // Joins a transaction that is already open and then rolls that back on failure too, so that a
@@ -72,6 +74,12 @@ public:
     bool ExportGridToXls(const ExportTable& grid);
 
     double RecalcAccountBalances(const QString& customerCode);
+
+    // The administrator password prompt: true when the typed text matches ("Sistem",
+    // "Yonetici sifresi"); a wrong one is told "Yanlis sifre", a cancel nothing.
+    bool CheckAdminPassword();
+    // Shows the password window and gives the typed text; false when cancelled. Set by the windows.
+    static inline std::function<bool(QString* typed)> AskAdminPassword;
 
     // Executes a prepared statement of the record protocol; on an INSERT reads back the new key.
     // Errors are left to the caller (lastError()).

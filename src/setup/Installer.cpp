@@ -69,6 +69,26 @@ void setSchemaDir(const QString& dir) { g_schemaDir = dir; }
 QString raporDir() { return g_raporDir.isEmpty() ? AppPaths::exeFile(QStringLiteral("rapor")) : g_raporDir; }
 void setRaporDir(const QString& dir) { g_raporDir = dir; }
 
+bool setSettingsPassword(QSqlDatabase company, const QString& password, QString* error)
+{
+    if (!company.transaction())
+        return fail(error, company.lastError().text());
+    QSqlQuery q(company);
+    q.prepare(QStringLiteral("DELETE FROM AYAR WHERE Modul='VEVOVE' AND Bolum='Sistem' AND Ayar='Yonetici sifresi'"));
+    bool ok = q.exec();
+    if (ok) {
+        q.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('Sistem','VEVOVE','Yonetici sifresi',:D)"));
+        q.bindValue(QStringLiteral(":D"), HashPassword(password));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QString e = q.lastError().text();
+        company.rollback();
+        return fail(error, e);
+    }
+    return company.commit() || fail(error, company.lastError().text());
+}
+
 QStringList rightForms()
 {
     return {QStringLiteral("Rez"),   QStringLiteral("Iptal"),    QStringLiteral("Uyari"), QStringLiteral("Masa"),
@@ -158,6 +178,8 @@ bool installSqlite(const InstallOptions& o, QString* error)
         ok = runScript(d, QDir(sqliteDir).filePath(QStringLiteral("company.sql")), error) && insertReportRows(d, error);
         if (ok && o.demo)
             ok = InsertDemoData(d, error);
+        if (ok && o.settingsPassword)
+            ok = setSettingsPassword(d, *o.settingsPassword, error);
         d.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("installer-company"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QSqlDatabase>
+#include <optional>
 
 // Creates an embedded installation: the central catalog, one company catalog, an administrator
 // with every right, the company, the default report definitions and, on request, demo data.
@@ -13,6 +14,8 @@ struct InstallOptions {
     QString adminName = QStringLiteral("YÖNETİCİ");
     QString adminPassword;               // empty: no password
     bool demo = false;
+    // Set: the administrator password of the settings ("Modul ayarları"), stored as a salted hash.
+    std::optional<QString> settingsPassword;
 };
 
 namespace Installer {
@@ -27,6 +30,9 @@ void setRaporDir(const QString& dir);
 bool runScript(QSqlDatabase db, const QString& file, QString* error);
 // Installs into the SQLite data folder configured in Database.ini; true when the installation exists afterwards.
 bool installSqlite(const InstallOptions& o, QString* error);
+// Stores the settings' administrator password (AYAR "Sistem"/"Yonetici sifresi") as a salted hash,
+// in place of any value it had.
+bool setSettingsPassword(QSqlDatabase company, const QString& password, QString* error);
 // Every form name that a right can be tested under.
 QStringList rightForms();
 }

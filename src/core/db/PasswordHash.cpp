@@ -56,3 +56,8 @@ bool VerifyPassword(const QString& password, const QString& stored)
         diff |= static_cast<unsigned char>(h[i] ^ want[i]);
     return diff == 0;
 }
+
+bool PasswordMatches(const QString& typed, const QString& stored)
+{
+    return IsPasswordHash(stored) ? VerifyPassword(typed, stored) : typed == stored;
+}

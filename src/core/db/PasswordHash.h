@@ -5,3 +5,5 @@
 QString HashPassword(const QString& password);
 bool IsPasswordHash(const QString& stored);
 bool VerifyPassword(const QString& password, const QString& stored);
+// A stored password: a hash is verified, a plain value (set by hand) must equal the typed text exactly.
+bool PasswordMatches(const QString& typed, const QString& stored);

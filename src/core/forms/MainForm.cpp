@@ -128,6 +128,10 @@ void TfMainForm::buildMenus()
     };
 
     QMenu* sys = addMenu(QStringLiteral("Sistemlemleri1"), QStringLiteral("Sistem İşlemleri"));
+    addMenuCommand(sys, QStringLiteral("Modulayarlar1"), QStringLiteral("Modul ayarları"), QStringLiteral("TFAyarlar"), [this] {
+        if (DMSTOK->CheckAdminPassword())
+            ShowMdiChild(QStringLiteral("TFAyarlar"));
+    });
     separate(sys);
     addMenuCommand(sys, QStringLiteral("LogListesi1"), QStringLiteral("Log Listesi"), QStringLiteral("TFLogListe"), [this] {
         if (!DMSTOK->HasRightOrWarn(QStringLiteral("Rez"), QStringLiteral("LISTE")))

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-// banket-setup [--demo] [--company KODU] [--name ADI] [--admin-password P]
+// banket-setup [--demo] [--company KODU] [--name ADI] [--admin-password P] [--settings-password P]
 // Creates the embedded installation beside the executable; an existing one is left as it is.
 int main(int argc, char* argv[])
 {
@@ -17,8 +17,11 @@ int main(int argc, char* argv[])
     QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Şirket kodu"), QStringLiteral("kodu"), QStringLiteral("01"));
     QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Şirket adı"), QStringLiteral("adi"), QStringLiteral("DEMO ŞİRKET"));
     QCommandLineOption pass(QStringLiteral("admin-password"), QStringLiteral("Yönetici şifresi"), QStringLiteral("sifre"));
+    QCommandLineOption settingsPass(QStringLiteral("settings-password"),
+                                    QStringLiteral("\"Modul ayarları\" için yönetici şifresi (şirket kataloğunda özetlenmiş saklanır)"),
+                                    QStringLiteral("sifre"));
     QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Programın klasörü (Database.ini'nin yeri)"), QStringLiteral("klasor"));
-    p.addOptions({demo, company, name, pass, dir});
+    p.addOptions({demo, company, name, pass, settingsPass, dir});
     p.process(app);
     if (p.isSet(dir))
         AppPaths::setExeDir(p.value(dir));
@@ -34,11 +37,15 @@ int main(int argc, char* argv[])
     o.companyCode = p.value(company);
     o.companyName = p.value(name);
     o.adminPassword = p.value(pass);
+    if (p.isSet(settingsPass))
+        o.settingsPassword = p.value(settingsPass);
     QString error;
     if (!Installer::installSqlite(o, &error)) {
         out << "Kurulum başarısız: " << error << "\n";
         return 1;
     }
+    if (o.settingsPassword)
+        out << "Modul ayarları şifresi kaydedildi.\n";
     out << "Kurulum hazır: " << AppPaths::exeFile(ReadEngineSettings().dataDir) << "\n";
     return 0;
 }

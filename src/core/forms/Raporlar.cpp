@@ -1,0 +1,278 @@
+#include "Raporlar.h"
+#include "CIKTI.h"
+#include "ListWindowParts.h"
+#include "core/Clock.h"
+#include "core/DataModule.h"
+#include "core/UserReports.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/DateEdit.h"
+#include "core/ui/WaitCursor.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+
+DataGrid::Kind kindOfField(const QSqlField& f)
+{
+    if (f.name().compare(QStringLiteral("TARIH"), Qt::CaseInsensitive) == 0)
+        return DataGrid::Kind::Date;
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return DataGrid::Kind::Number;
+    case QMetaType::QDate:
+        return DataGrid::Kind::Date;
+    case QMetaType::QDateTime:
+        return DataGrid::Kind::DateTime;
+    default:
+        return DataGrid::Kind::Text;
+    }
+}
+
+}
+
+TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FRaporlar"));
+    setWindowTitle(QStringLiteral("Raporlar"));
+    setWindowState(Qt::WindowMaximized);
+
+    pnlCapt = new QLabel(QStringLiteral("Raporlar"), this);
+    pnlCapt->setObjectName(QStringLiteral("pnlCapt"));
+    QFont f = pnlCapt->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    pnlCapt->setFont(f);
+
+    lstRaporlar = new QTreeWidget(this);
+    lstRaporlar->setObjectName(QStringLiteral("lstRaporlar"));
+    lstRaporlar->setHeaderHidden(true);
+    lstRaporlar->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstRaporlar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstRaporlar->setMinimumWidth(160);
+    lstRaporlar->resize(233, lstRaporlar->height());
+    connect(lstRaporlar, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { lstRaporlarChange(node); });
+
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setFilterHint(QStringLiteral("Arama İşlemi için tıklayınız."));
+    cxGrid1->setDataset(DMSTOK->QSorgu);
+
+    PFiltre = new QFrame(this);
+    PFiltre->setObjectName(QStringLiteral("PFiltre"));
+    DateEdit1 = new DateEdit(PFiltre);
+    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
+    DateEdit2 = new DateEdit(PFiltre);
+    DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
+    AdvGlowButton1 = createButton(PFiltre, QStringLiteral("AdvGlowButton1"), QStringLiteral("Uygula"), [this] { AdvGlowButton1Click(); });
+    AdvGlowButton2 = createButton(PFiltre, QStringLiteral("AdvGlowButton2"), QStringLiteral("Tüm liste"), [this] { AdvGlowButton2Click(); });
+    auto* filter = new QHBoxLayout(PFiltre);
+    filter->setContentsMargins(0, 0, 0, 0);
+    filter->addWidget(new QLabel(QStringLiteral("Tarih filtresi: "), PFiltre));
+    filter->addWidget(DateEdit1);
+    filter->addWidget(DateEdit2);
+    filter->addWidget(AdvGlowButton1);
+    filter->addWidget(AdvGlowButton2);
+    filter->addStretch(1);
+    PFiltre->hide();
+
+    BTN_YAZDIR = createButton(this, QStringLiteral("BTN_YAZDIR"), QStringLiteral(" Yazdır"), [this] { BTN_YAZDIRClick(); });
+    btn_Excele = createButton(this, QStringLiteral("btn_Excele"), QStringLiteral("Excel'e Aktar"), [this] { btn_ExceleClick(); });
+    btn_Kapat = createButton(this, QStringLiteral("btn_Kapat"), QStringLiteral("Kapat"), [this] { btn_KapatClick(); });
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(PFiltre);
+    rightLayout->addWidget(cxGrid1, 1);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(lstRaporlar);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({233, 800});
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(BTN_YAZDIR);
+    bottom->addWidget(btn_Excele);
+    bottom->addWidget(btn_Kapat);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pnlCapt);
+    layout->addWidget(split, 1);
+    layout->addLayout(bottom);
+
+    PBekleme = new QLabel(QStringLiteral("Sorgulaniyor. Lutfen bekleyin"), this);
+    PBekleme->setObjectName(QStringLiteral("PBekleme"));
+    PBekleme->setAlignment(Qt::AlignCenter);
+    PBekleme->setAutoFillBackground(true);
+    PBekleme->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
+    PBekleme->hide();
+
+    addWindowKey(this, Qt::Key_Escape, [this] { btn_KapatClick(); });
+}
+
+TFRaporlar::~TFRaporlar()
+{
+    // QSorgu belongs to the data module; the last report's rows go with the window.
+    cxGrid1->setDataset(nullptr);
+    DMSTOK->QSorgu->close();
+}
+
+void TFRaporlar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFRaporlar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PBekleme->setGeometry(rect());
+}
+
+void TFRaporlar::FormShow()
+{
+    DateEdit1->setDate(Clock::today());
+    DateEdit2->setDate(Clock::today());
+    lstRaporlar->clear();
+    m_root = new QTreeWidgetItem(lstRaporlar, {QStringLiteral("Ozel raporlar")});
+    const QString folder = UserReportFolder();
+    if (!QDir().mkpath(folder))
+        DMSTOK->ShowWarning(QStringLiteral("\"%1\" klasörü oluşturulamadı.").arg(QDir::toNativeSeparators(folder)));
+    ScanReportFiles(folder, QStringLiteral("*.SQL"), false);
+    lstRaporlar->expandAll();
+}
+
+QTreeWidgetItem* TFRaporlar::FindTreeNode(QTreeWidget* tree, const QString& text, bool makeVisible)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0).compare(text, Qt::CaseInsensitive) != 0)
+            continue;
+        if (makeVisible)
+            tree->scrollToItem(*it);
+        return *it;
+    }
+    return nullptr;
+}
+
+int TFRaporlar::ScanReportFiles(const QString& folder, const QString& mask, bool recurse)
+{
+    const QList<ReportFile> files = ListReportFiles(folder, mask, recurse);
+    for (const ReportFile& f : files) {
+        auto* node = new QTreeWidgetItem(m_root, {f.name});
+        node->setData(0, kPathRole, f.path);
+        node->setToolTip(0, QFileInfo(f.path).fileName());
+    }
+    return int(files.size());
+}
+
+void TFRaporlar::lstRaporlarChange(QTreeWidgetItem* node)
+{
+    if (!node || !node->parent())
+        return;
+    const QString file = node->data(0, kPathRole).toString();
+    if (!QFileInfo::exists(file)) {
+        DMSTOK->ShowWarning(node->text(0) + QStringLiteral(" isimli rapor bulunamadi"));
+        return;
+    }
+    pnlCapt->setText(node->text(0));
+    setEnabled(false);
+    PBekleme->setGeometry(rect());
+    PBekleme->raise();
+    PBekleme->show();
+    repaint();
+    {
+        const WaitCursor wait;
+        QString error;
+        if (LoadReportSql(file, &error)) {
+            BuildResultColumns();
+            PFiltre->setVisible(!m_dateField.isEmpty());
+        } else {
+            DMSTOK->ShowDbError(error);
+        }
+    }
+    PBekleme->hide();
+    setEnabled(true);
+}
+
+bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
+{
+    SqlDataset* QSorgu = DMSTOK->QSorgu;
+    QSorgu->close();
+    // The previous report's filter and order (its date filter too) do not apply to this one.
+    cxGrid1->clearFilter(false);
+    cxGrid1->clearSort();
+    QString sql;
+    if (!ReadReportFile(fileName, &sql, error))
+        return false;
+    return OpenReadOnly(QSorgu, sql, error);
+}
+
+void TFRaporlar::BuildResultColumns()
+{
+    const QSqlRecord fields = DMSTOK->QSorgu->model()->record();
+    QList<DataGrid::Column> columns;
+    m_dateField.clear();
+    for (int i = 0; i < fields.count(); ++i) {
+        const QSqlField f = fields.field(i);
+        const int caption = cxGrid1->fontMetrics().horizontalAdvance(f.name());
+        const int display = f.length() > 0 ? int(qMin(f.length(), 60)) : 10;
+        columns << DataGrid::Column{f.name(), f.name(), kindOfField(f), 2 * qMax(caption, display), true};
+        if (m_dateField.isEmpty() && f.name().compare(QStringLiteral("TARIH"), Qt::CaseInsensitive) == 0)
+            m_dateField = f.name();
+    }
+    cxGrid1->setColumns(columns);
+    if (!columns.isEmpty())
+        cxGrid1->setFooterCount(columns.first().field);
+}
+
+void TFRaporlar::AdvGlowButton1Click()
+{
+    const QDate from = DateEdit1->date(), to = DateEdit2->date();
+    if (m_dateField.isEmpty())
+        return;
+    if (!from.isValid() || !to.isValid()) {
+        DMSTOK->ShowWarning(QStringLiteral("Lütfen iki tarihi de gün.ay.yıl biçiminde girin."));
+        return;
+    }
+    const QString fmt = DateEdit::format();
+    // Both days whole: a time of day on the last day still counts.
+    cxGrid1->setCodeConditions(QStringLiteral("tarih"),
+                               {GridCondition::make(m_dateField, GridCondition::Op::GreaterOrEqual, from, from.toString(fmt)),
+                                GridCondition::make(m_dateField, GridCondition::Op::LessOrEqual, to, to.toString(fmt))});
+}
+
+void TFRaporlar::AdvGlowButton2Click() { cxGrid1->removeCodeCondition(QStringLiteral("tarih")); }
+
+void TFRaporlar::btn_ExceleClick() { exportList(cxGrid1, QStringLiteral("Rapor")); }
+
+void TFRaporlar::BTN_YAZDIRClick()
+{
+    PrintRequest r;
+    r.group = pnlCapt->text();
+    r.form = QStringLiteral("Rapor");
+    r.layout = 45;
+    r.grid = cxGrid1;
+    r.header = false;
+    r.extraSources.insert(QStringLiteral("DMS"), ReportSource::fromDataset(DMSTOK->QSorgu));
+    PrintThroughReportChoice(r);
+}
+
+void TFRaporlar::btn_KapatClick() { close(); }
