@@ -31,7 +31,9 @@ void bindStored(QSqlQuery& q, const SettingRow& s)
 
 bool IsAdminPasswordKey(const QString& ayar)
 {
-    return trUpper(rightTrimmed(ayar)) == trUpper(AdminPasswordKey());
+    // Either way of folding the dotted and dotless i, as the server's collation may do.
+    const QString key = rightTrimmed(ayar);
+    return key.compare(AdminPasswordKey(), Qt::CaseInsensitive) == 0 || trUpper(key) == trUpper(AdminPasswordKey());
 }
 
 QList<SettingRow> LoadSettingRows(TDMSTOK& dm, QString* error)

@@ -13,7 +13,7 @@ struct SettingRow {
 // The administrator password's place in AYAR; the grid never shows or stores it.
 inline QString AdminPasswordSection() { return QStringLiteral("Sistem"); }
 inline QString AdminPasswordKey() { return QStringLiteral("Yonetici sifresi"); }
-// Whether a key names the password row as the catalog compares keys (SQL Server ignores case and
+// Whether a key may name the password row as a catalog compares keys (SQL Server ignores case and
 // trailing blanks).
 bool IsAdminPasswordKey(const QString& ayar);
 

@@ -78,7 +78,7 @@ const char* kWritingReport = "Rapor sorgusu veritabanını değiştiremez: yaln�
 
 }
 
-bool IsReadOnlySql(SqlDataset* dataset, const QString& sql, QString* error)
+bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error)
 {
     DbConnection* conn = dataset->connection();
     if (conn->dialect().engine() != Dialect::Engine::SQLite)
@@ -94,6 +94,16 @@ bool IsReadOnlySql(SqlDataset* dataset, const QString& sql, QString* error)
         *error = QString::fromUtf8(kWritingReport);
         return false;
     }
+    // SQLite would read an unbound parameter as NULL and show a plausible, wrong result.
+    if (const int n = sqlite3_bind_parameter_count(stmt); n > 0) {
+        QStringList names;
+        for (int i = 1; i <= n; ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt, i);
+            names << (name ? QString::fromUtf8(name) : QStringLiteral("?"));
+        }
+        *error = QStringLiteral("Rapor sorgusundaki parametrelere değer verilmedi: %1").arg(names.join(QStringLiteral(", ")));
+        return false;
+    }
     return true;
 }
 
@@ -102,7 +112,7 @@ bool OpenReadOnly(SqlDataset* dataset, const QString& sql, QString* error)
     DbConnection* conn = dataset->connection();
     dataset->setSql(sql);
     if (conn->dialect().engine() == Dialect::Engine::SQLite) {
-        if (!IsReadOnlySql(dataset, sql, error))
+        if (!CheckReportSql(dataset, sql, error))
             return false;
         const QueryOnly guard(conn);
         if (!dataset->open()) {

@@ -21,8 +21,9 @@ QList<ReportFile> ListReportFiles(const QString& folder, const QString& mask, bo
 bool ReadReportFile(const QString& fileName, QString* sql, QString* error);
 
 // Opens dataset on sql so that the text cannot change the catalog: on SQLite a statement that would
-// write (or returns no rows) is refused before it runs; on SQL Server the rows are read inside a
+// write (or returns no rows, or waits for parameters) is refused before it runs; on SQL Server the rows are read inside a
 // transaction that is always rolled back. False and *error (the database's message) on failure.
 bool OpenReadOnly(SqlDataset* dataset, const QString& sql, QString* error);
-// The same test on its own: true when sql only reads (SQLite; on the server engine always true).
-bool IsReadOnlySql(SqlDataset* dataset, const QString& sql, QString* error);
+// The test before a report runs on SQLite: the text parses, only reads, gives rows and has no
+// parameters (nothing would give them values). On the server engine always true.
+bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error);
