@@ -237,7 +237,7 @@ void TestReportChoice::newDefinitionIsNamedAndCommitted()
     QCOMPARE(w.model()->rowCount(), 3);
     QTest::mouseClick(w.Btn_Yeni, Qt::LeftButton);
     QCOMPARE(w.state(), TFRaporDuzenle::State::Insert);
-    QVERIFY(c.Conn().inTransaction());
+    QVERIFY(!c.Conn().inTransaction()); // nothing holds the catalog while the user types
     QCOMPARE(w.model()->data(w.model()->index(w.currentRow(), w.model()->fieldIndex(QStringLiteral("RAPORADI")))).toString(),
              QStringLiteral("Vevove:"));
     QCOMPARE(w.model()->data(w.model()->index(w.currentRow(), w.model()->fieldIndex(QStringLiteral("ID")))).toInt(), 107);
@@ -351,11 +351,11 @@ void TestReportChoice::saveWhilePendingDoesNothing()
     QTest::mouseClick(w.Btn_Kaydet, Qt::LeftButton); // pending: no question, nothing stored
     VERIFY_PROMPTER(p);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE RAPORICERIK='Değişti'")).toInt(), 0);
-    // "İptal" drops the edit; closing commits the still open transaction.
+    // "İptal" drops the edit; no transaction was held meanwhile.
     p.expectYesNo(true, QStringLiteral("KAYIT İPTAL Ediliyor...! Edilsin mi?"));
     QTest::mouseClick(w.Btn_Iptal, Qt::LeftButton);
     QCOMPARE(w.state(), TFRaporDuzenle::State::Browse);
-    QVERIFY(c.Conn().inTransaction());
+    QVERIFY(!c.Conn().inTransaction());
     w.close();
     QVERIFY(!c.Conn().inTransaction());
     VERIFY_PROMPTER(p);
@@ -406,7 +406,7 @@ void TestReportChoice::commandsStoreAPendingRowFirst()
     QCOMPARE(int(w.state()), state);
     const QString stored = QStringLiteral("SELECT RAPORICERIK FROM RAPOR WHERE ID=103");
     QCOMPARE(d.c.scalar(stored).toString(), QStringLiteral("Değişti"));
-    QVERIFY(d.c.Conn().inTransaction());
+    QVERIFY(!d.c.Conn().inTransaction()); // stored and committed at once
     w.close();
     QVERIFY(!d.c.Conn().inTransaction());
     QCOMPARE(d.c.scalar(stored).toString(), QStringLiteral("Değişti"));

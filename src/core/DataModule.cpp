@@ -1,6 +1,7 @@
 #include "DataModule.h"
 #include "Prompter.h"
 #include "db/AppPaths.h"
+#include "db/DbErrorText.h"
 #include "db/IniFile.h"
 #include "db/PasswordHash.h"
 #include "db/SqlHelpers.h"
@@ -226,9 +227,12 @@ bool TDMSTOK::TryRunSql(const QString& sql)
         m_lastError = q.lastError().text();
         return false;
     }
-    if (select)
+    if (select) {
+        // Read to the end, so the statement is done and holds no read snapshot: a snapshot kept on
+        // this connection would make its next write transaction fail once another workstation wrote.
+        q.last();
         q.first();
-    else
+    } else
         q.finish();
     return true;
 }
@@ -241,9 +245,14 @@ bool TDMSTOK::RunSql(const QString& sql)
     return false;
 }
 
+QString TDMSTOK::DbErrorText(const QString& error) const
+{
+    return TranslateDbError(error, m_conn->catalogFile().isEmpty() ? m_conn->catalog() : m_conn->catalogFile());
+}
+
 void TDMSTOK::ShowDbError(const QString& error) const
 {
-    Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
+    Prompter::instance().message(DbErrorText(error), QStringLiteral("Hata"), Prompter::Icon::Error);
 }
 
 bool TDMSTOK::OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy,
@@ -263,33 +272,31 @@ bool TDMSTOK::OpenTableQuery(SqlDataset* query, const QString& table, const QStr
     return true;
 }
 
-void TDMSTOK::TransactionStep(int step)
+bool TDMSTOK::TransactionStep(int step)
 {
+    bool ok = true;
     switch (step) {
     case 0:
-        if (!m_conn->inTransaction())
-            m_conn->beginTransaction();
+        ok = m_conn->inTransaction() || m_conn->beginTransaction();
         break;
     case 1:
-        if (m_conn->inTransaction())
-            m_conn->commit();
+        ok = !m_conn->inTransaction() || m_conn->commit();
         break;
     case 2:
-        if (m_conn->inTransaction())
-            m_conn->rollback();
+        ok = !m_conn->inTransaction() || m_conn->rollback();
         break;
     default:
         break;
     }
+    if (!ok)
+        m_lastError = m_conn->errorText();
+    return ok;
 }
 
 bool TDMSTOK::RunInTransaction(const std::function<bool()>& body)
 {
-    TransactionStep(0);
-    if (!m_conn->inTransaction()) {
-        m_lastError = m_conn->errorText();
+    if (!TransactionStep(0))
         return false;
-    }
     bool ok = false;
     try {
         ok = body();
@@ -406,12 +413,12 @@ bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
 
 // ---------------------------------------------------------------- balances
 
-double TDMSTOK::RecalcAccountBalances(const QString& customerCode)
+double TDMSTOK::RecalcAccountBalances(const QString& customerCode, bool* ok)
 {
     const QString code = SqlStr(customerCode);
     auto sum3 = [this](const QString& sql, double out[3]) {
         out[0] = out[1] = out[2] = 0;
-        if (!RunSql(sql))
+        if (!TryRunSql(sql))
             return false;
         if (q.isValid())
             for (int i = 0; i < 3; ++i)
@@ -419,22 +426,32 @@ double TDMSTOK::RecalcAccountBalances(const QString& customerCode)
         return true;
     };
     double col[3], pay[3], openCol[3], openPay[3];
-    sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
-                        "FROM B_Kasa WHERE (GC= 'T') AND KODU=") + code, col);
-    sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
-                        "FROM B_Kasa WHERE (GC= 'O') AND KODU=") + code, pay);
-    sum3(QStringLiteral("SELECT COALESCE((D_TAHSIL_TL),0) D_TAHSIL_TL,COALESCE((D_TAHSIL_USD),0) D_TAHSIL_USD, "
-                        "COALESCE((D_TAHSIL_EURO),0) D_TAHSIL_EURO FROM B_CariKart WHERE KODU=") + code, openCol);
-    sum3(QStringLiteral("SELECT COALESCE((D_ODEME_TL),0) D_ODEME_TL,COALESCE((D_ODEME_USD),0) D_ODEME_USD, "
-                        "COALESCE((D_ODEME_EURO),0) D_ODEME_EURO FROM B_CariKart WHERE  KODU=") + code, openPay);
     double bookings = 0;
-    if (RunSql(QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU=") + code) && q.isValid())
-        bookings = q.value(0).toDouble();
-    BalanceTL = (col[0] + openCol[0]) - (pay[0] + openPay[0] + bookings);
-    BalanceUSD = (col[1] + openCol[1]) - (pay[1] + openPay[1]);
-    BalanceEURO = (col[2] + openCol[2]) - (pay[2] + openPay[2]);
-    RunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=%1, BAKIYE_USD=%2, BAKIYE_EURO=%3 WHERE KODU=%4")
-               .arg(FloatToSqlStr(BalanceTL), FloatToSqlStr(BalanceUSD), FloatToSqlStr(BalanceEURO), code));
+    auto body = [&] {
+        if (!sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
+                                 "FROM B_Kasa WHERE (GC= 'T') AND KODU=") + code, col)
+            || !sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
+                                    "FROM B_Kasa WHERE (GC= 'O') AND KODU=") + code, pay)
+            || !sum3(QStringLiteral("SELECT COALESCE((D_TAHSIL_TL),0) D_TAHSIL_TL,COALESCE((D_TAHSIL_USD),0) D_TAHSIL_USD, "
+                                    "COALESCE((D_TAHSIL_EURO),0) D_TAHSIL_EURO FROM B_CariKart WHERE KODU=") + code, openCol)
+            || !sum3(QStringLiteral("SELECT COALESCE((D_ODEME_TL),0) D_ODEME_TL,COALESCE((D_ODEME_USD),0) D_ODEME_USD, "
+                                    "COALESCE((D_ODEME_EURO),0) D_ODEME_EURO FROM B_CariKart WHERE  KODU=") + code, openPay))
+            return false;
+        if (!TryRunSql(QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU=") + code))
+            return false;
+        bookings = q.isValid() ? q.value(0).toDouble() : 0;
+        BalanceTL = (col[0] + openCol[0]) - (pay[0] + openPay[0] + bookings);
+        BalanceUSD = (col[1] + openCol[1]) - (pay[1] + openPay[1]);
+        BalanceEURO = (col[2] + openCol[2]) - (pay[2] + openPay[2]);
+        return TryRunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=%1, BAKIYE_USD=%2, BAKIYE_EURO=%3 WHERE KODU=%4")
+                             .arg(FloatToSqlStr(BalanceTL), FloatToSqlStr(BalanceUSD), FloatToSqlStr(BalanceEURO), code));
+    };
+    // Inside a caller's transaction it is part of that one; alone it is a write transaction of its own.
+    const bool done = m_conn->inTransaction() ? body() : RunInTransaction(body);
+    if (ok)
+        *ok = done;
+    else if (!done)
+        ShowDbError(m_lastError);
     return BalanceTL;
 }
 

@@ -51,14 +51,21 @@ public:
     bool TryRunSql(const QString& sql);
     QSqlQuery q;           // the scratch query
     QString lastError() const { return m_lastError; }
-    // The standard error box of the program for a database error.
+    // The standard error box of the program for a database error, in Turkish (TranslateDbError):
+    // busy, read-only, disk full, damaged catalog, missing table; the driver's text on a second line.
     void ShowDbError(const QString& error) const;
+    // The Turkish text ShowDbError shows.
+    QString DbErrorText(const QString& error) const;
 
     // The values of placeholders in where are bound, never pasted.
     bool OpenTableQuery(SqlDataset* query, const QString& table, const QString& where, const QString& orderBy,
                         const QVariantMap& binds = {});
-    void TransactionStep(int step);
-    // Runs body inside one transaction: commits when it returns true, rolls back at once otherwise.
+    // 0 begins (unless one is open), 1 commits, 2 rolls back. False when the step failed (a busy
+    // catalog at the begin, a failed commit, which rolls back): lastError() says why; callers show it
+    // with ShowDbError and keep their window as it was.
+    bool TransactionStep(int step);
+    // Runs body inside one write transaction: commits when it returns true, rolls back at once otherwise.
+    // The checks that decide the write (number in use, clash, in-use, LoadedRow::verify) belong in body.
     // Joins a transaction that is already open and then rolls that back on failure too, so that a
     // failed save never leaves half its rows behind.
     bool RunInTransaction(const std::function<bool()>& body);
@@ -73,7 +80,9 @@ public:
     // Asks for a file name and writes the grid's shown rows as an Excel workbook; false when cancelled or failed.
     bool ExportGridToXls(const ExportTable& grid);
 
-    double RecalcAccountBalances(const QString& customerCode);
+    // Recomputes and stores a customer's balances in one write transaction; returns BalanceTL. A failure
+    // sets *ok false and leaves the error in lastError(); without ok it is shown.
+    double RecalcAccountBalances(const QString& customerCode, bool* ok = nullptr);
 
     // The administrator password prompt: true when the typed text matches ("Sistem",
     // "Yonetici sifresi"); a wrong one is told "Yanlis sifre", a cancel nothing.

@@ -154,7 +154,12 @@ QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* erro
 bool SqlDataset::open()
 {
     m_error.clear();
-    QSqlQuery q(m_conn->db());
+    // Outside a transaction the rows come through the reader connection: a list left open on a
+    // half-fetched result then never keeps a read snapshot on the connection that writes. Inside
+    // one, the dataset must see the transaction's own rows, so it reads on the writing connection
+    // and fetches to the end, which finishes the statement.
+    const bool inTransaction = m_conn->inTransaction();
+    QSqlQuery q(inTransaction ? m_conn->db() : m_conn->readerDb());
     if (!q.prepare(effectiveSql())) {
         m_error = q.lastError().text();
         m_model.clear();
@@ -169,6 +174,8 @@ bool SqlDataset::open()
         return false;
     }
     m_model.setQuery(std::move(q));
+    if (inTransaction)
+        m_model.fetchAllRows();
     m_open = true;
     m_current = m_model.rowCount() > 0 ? 0 : -1;
     Q_EMIT opened();

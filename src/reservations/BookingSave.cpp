@@ -2,6 +2,8 @@
 #include "BookingColumns.h"
 #include "core/Amounts.h"
 #include "core/DataModule.h"
+#include "core/LoadedRow.h"
+#include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,15 +18,20 @@ const QString GoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kulla
 
 bool emptyBox(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
-BookingSaveResult refuse(Refusal why, const QString& message, const QString& focus = QString())
+BookingSaveResult refusal(Refusal why, const QString& message, const QString& focus = QString())
 {
-    DMSTOK->ShowWarning(message);
     BookingSaveResult r;
     r.status = Status::Refused;
     r.refusal = why;
     r.message = message;
     r.focusControl = focus;
     return r;
+}
+
+BookingSaveResult refuse(Refusal why, const QString& message, const QString& focus = QString())
+{
+    DMSTOK->ShowWarning(message);
+    return refusal(why, message, focus);
 }
 
 BookingSaveResult databaseError(const QString& error)
@@ -50,17 +57,17 @@ QVariantMap normalizedValues(const BookingSaveRequest& request, QStringList* bad
     return out;
 }
 
-// Another booking holding the number: nullopt after a database error (shown).
+// Another booking holding the number: nullopt after a database error (not shown).
 std::optional<bool> numberTaken(const QVariantMap& values, int editMode, QString* error)
 {
     BoundSql s;
-    s.sql = QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:FISNO");
+    s.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FISNO=:FISNO").arg(currentDialect().lockedTable(QStringLiteral("B_Rez")));
     s.bindings.insert(QStringLiteral(":FISNO"), values.value(QStringLiteral("FISNO")));
     if (editMode == 1) {
         s.sql += QStringLiteral(" AND ID<>:ID");
         s.bindings.insert(QStringLiteral(":ID"), values.value(QStringLiteral("ID")));
     }
-    const auto count = queryScalar(s, error);
+    const auto count = queryScalar(s, error, false);
     if (!count)
         return std::nullopt;
     return count->toInt() > 0;
@@ -181,50 +188,65 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
                       QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + bad.join(QStringLiteral(", ")),
                       findBookingColumn(bad.first())->control);
 
-    QString error;
-    const auto taken = numberTaken(values, mode, &error);
-    if (!taken)
-        return databaseError(error);
-    if (*taken)
-        return refuse(Refusal::NumberInUse, numberInUseMessage(), QStringLiteral("TXTFISNO"));
-
-    const QDate date = values.value(QStringLiteral("TARIH")).toDate();
-    if (DMSTOK->ReadSetting(Section, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0")) == QLatin1String("1")) {
-        const ClashKey key{values.value(QStringLiteral("ID")).toString(), values.value(QStringLiteral("DEPARTMAN")).toString(),
-                           values.value(QStringLiteral("ZAMAN")).toString(), date};
-        if (Bosmukaydet(key, mode, showList, &error)) {
-            BookingSaveResult r;
-            r.status = Status::Refused;
-            r.refusal = Refusal::Clash;
-            r.message = saveClashQuestion();
-            return r;
-        }
-        if (!error.isEmpty())
-            return databaseError(error);
-    }
-
-    if (DMSTOK->ReadSetting(Section, QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0")) == QLatin1String("1")
-        && date.year() != DMSTOK->CompanyYear.toInt())
-        return refuse(Refusal::ForeignYear, ForeignYearMessage);
-
+    // Settings are read first: a missing key is written, which is a write of its own.
+    const bool clashStops =
+        DMSTOK->ReadSetting(Section, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0")) == QLatin1String("1");
+    const bool yearChecked = DMSTOK->ReadSetting(Section, QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0")) == QLatin1String("1");
     const QString rezFisHesap = DMSTOK->ReadSetting(Section, QStringLiteral("RezFisHesap"), QStringLiteral("1"));
-    const auto received = ReceivedAmount(rezFisHesap, values.value(QStringLiteral("MKODU")).toString(),
-                                         values.value(QStringLiteral("ID")).toString(), &error);
-    if (!received)
-        return databaseError(error);
-    const double total = values.value(QStringLiteral("TOPLAM")).toDouble();
-    values.insert(QStringLiteral("ALINAN"), roundAmount(*received, 4));
-    values.insert(QStringLiteral("BAKIYE"), roundAmount(total - *received, 4));
-
-    BookingSaveResult result;
-    result.values = values;
-    result.amountsComputed = true;
-
     const bool audit = mode == 1
         && DMSTOK->ReadSetting(Section, QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1");
+
+    const QDate date = values.value(QStringLiteral("TARIH")).toDate();
     const qlonglong id = values.value(QStringLiteral("ID")).toLongLong();
+    const ClashKey key{values.value(QStringLiteral("ID")).toString(), values.value(QStringLiteral("DEPARTMAN")).toString(),
+                       values.value(QStringLiteral("ZAMAN")).toString(), date};
+
+    BookingSaveResult result;
+    QString error;
     QVariant newId;
     const bool saved = DMSTOK->RunInTransaction([&]() {
+        if (mode == 1 && request.loaded && !request.loaded->verify(&error)) {
+            if (error == StaleRowMessage)
+                result = refusal(Refusal::ChangedMeanwhile, error);
+            return false;
+        }
+        const auto taken = numberTaken(values, mode, &error);
+        if (!taken)
+            return false;
+        if (*taken) {
+            result = refusal(Refusal::NumberInUse, numberInUseMessage(), QStringLiteral("TXTFISNO"));
+            return false;
+        }
+        if (clashStops && clashTestApplies(key, mode)) {
+            const auto count = clashCount(key, &error, false);
+            if (!count)
+                return false;
+            if (*count > 0) {
+                result = refusal(Refusal::Clash, saveClashQuestion());
+                return false;
+            }
+        }
+        if (yearChecked && date.year() != DMSTOK->CompanyYear.toInt()) {
+            result = refusal(Refusal::ForeignYear, ForeignYearMessage);
+            return false;
+        }
+        const auto s = receivedAmountSql(rezFisHesap, values.value(QStringLiteral("MKODU")).toString(),
+                                         values.value(QStringLiteral("ID")).toString());
+        double received = 0;
+        if (s) {
+            const auto sum = queryScalar(*s, &error, false);
+            if (!sum)
+                return false;
+            received = sum->toDouble();
+        }
+        const double total = values.value(QStringLiteral("TOPLAM")).toDouble();
+        values.insert(QStringLiteral("ALINAN"), roundAmount(received, 4));
+        values.insert(QStringLiteral("BAKIYE"), roundAmount(total - received, 4));
+        result.values = values;
+        result.amountsComputed = true;
+        if (request.afterChecks)
+            request.afterChecks();
+
         if (audit) {
             const auto text = BuildBookingChangeText(id, values, &error);
             if (!text)
@@ -254,19 +276,35 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
             error = GoneMessage;
             return false;
         }
+        // The next edit of this booking compares with the row as written here.
+        if (request.loaded && !request.loaded->remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), mode == 2 ? newId : QVariant(id))) {
+            error = request.loaded->error();
+            return false;
+        }
         return true;
     });
+    if (result.status == Status::Refused) {
+        // Shown after the rollback: nothing of the catalog stays held while the user reads.
+        if (result.refusal == Refusal::Clash)
+            OfferSaveClashList(key, showList);
+        else
+            DMSTOK->ShowWarning(result.message);
+        return result;
+    }
     if (!saved) {
         if (error.isEmpty())
             error = DMSTOK->lastError();
         DMSTOK->ShowDbError(error);
         result.status = Status::DatabaseError;
-        result.message = error;
+        result.message = DMSTOK->DbErrorText(error);
         return result;
     }
     if (mode == 2)
         result.values.insert(QStringLiteral("ID"), newId);
     result.status = Status::Saved;
-    DMSTOK->RecalcAccountBalances(values.value(QStringLiteral("MKODU")).toString());
+    bool recomputed = false;
+    DMSTOK->RecalcAccountBalances(values.value(QStringLiteral("MKODU")).toString(), &recomputed);
+    if (!recomputed)
+        DMSTOK->ShowWarning(BalanceNotRecomputedMessage + QLatin1Char('\n') + DMSTOK->lastError());
     return result;
 }

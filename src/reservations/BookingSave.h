@@ -2,7 +2,10 @@
 #include "reservations/Clash.h"
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
+
+class LoadedRow;
 
 // What the reservation editor hands to the save.
 struct BookingSaveRequest {
@@ -11,11 +14,17 @@ struct BookingSaveRequest {
     QVariantMap values;
     QString hallName;   // text of CBDEPARTMAN: the required-field test looks at the name box
     int editMode = 0;   // 1 edit, 2 new; anything else saves nothing
+    // The row as the editor loaded it: an edit is refused when another workstation changed it since.
+    // After a save it holds the row as written. May be null (no comparison).
+    LoadedRow* loaded = nullptr;
+    // Runs inside the save's transaction once the deciding checks passed, before the row is written
+    // (tests step a second workstation here).
+    std::function<void()> afterChecks;
 };
 
 struct BookingSaveResult {
     enum class Status { NotEditing, Saved, Refused, DatabaseError };
-    enum class Refusal { None, RequiredFields, InvalidValues, NumberInUse, Clash, ForeignYear };
+    enum class Refusal { None, RequiredFields, InvalidValues, NumberInUse, Clash, ForeignYear, ChangedMeanwhile };
     Status status = Status::NotEditing;
     Refusal refusal = Refusal::None;
     QString message;        // the text shown to the user (refusal or database error)
@@ -26,10 +35,12 @@ struct BookingSaveResult {
     bool amountsComputed = false;
 };
 
-// Saves a booking in the order the editor's save runs: required fields, readable numbers and dates,
-// the booking number, the clash setting, the working-year setting, the received amount and balance,
-// then the row and (for an edit) its audit entry in one transaction, and the customer's balances.
-// Every refusal and error is shown through the data module before this returns.
+// Saves a booking in the order the editor's save runs: required fields and readable numbers and
+// dates; then, inside one write transaction, the row as loaded (an edit), the booking number, the
+// clash setting, the working-year setting, the received amount and balance, the audit entry of an
+// edit and the row; after the commit the customer's balances. The checks that decide the write run
+// in its transaction, so two workstations never store one number or one slot twice. Every refusal
+// and error is shown through the data module (after the rollback) before this returns.
 BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClashList& showList = {});
 
 // The warning for empty required boxes, or an empty text when all are filled. A blank counts as filled.
@@ -37,6 +48,9 @@ QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName
 // The warning for a booking number that another booking holds.
 QString numberInUseMessage();
 inline const QString ForeignYearMessage = QStringLiteral("Çalışma yılı farklı kayıt yapılamaz.");
+inline const QString BalanceNotRecomputedMessage =
+    QStringLiteral("Rezervasyon kaydedildi, ancak müşteri bakiyesi yeniden hesaplanamadı. Kaydı yeniden açıp "
+                   "kaydederek bakiyeyi güncelleyin.");
 
 // The received amount of a booking: collections minus payments (C_T_TL of B_Kasa by GC) over the
 // customer's vouchers when rezFisHesap is "1", else over the booking's own vouchers. nullopt when there

@@ -1,6 +1,7 @@
 #include "reservations/Clash.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -13,7 +14,7 @@ bool editing(int editMode) { return editMode == 1 || editMode == 2; }
 BoundSql clashCountSql(const ClashKey& key)
 {
     BoundSql s;
-    s.sql = QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE (DURUM=:DURUM)");
+    s.sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (DURUM=:DURUM)").arg(currentDialect().lockedTable(QStringLiteral("B_Rez")));
     s.bindings.insert(QStringLiteral(":DURUM"), QStringLiteral("R"));
     bool idOk = false;
     const qlonglong id = key.id.trimmed().toLongLong(&idOk);
@@ -51,7 +52,7 @@ BoundSql clashListSql(const ClashKey& key)
     return s;
 }
 
-std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error)
+std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error, bool showError)
 {
     QSqlQuery q = DMSTOK->newQuery();
     bool ok = q.prepare(statement.sql);
@@ -64,15 +65,16 @@ std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error)
         const QString text = q.lastError().text();
         if (error)
             *error = text;
-        DMSTOK->ShowDbError(text);
+        if (showError)
+            DMSTOK->ShowDbError(text);
         return std::nullopt;
     }
     return q.value(0);
 }
 
-std::optional<int> clashCount(const ClashKey& key, QString* error)
+std::optional<int> clashCount(const ClashKey& key, QString* error, bool showError)
 {
-    const auto v = queryScalar(clashCountSql(key), error);
+    const auto v = queryScalar(clashCountSql(key), error, showError);
     if (!v)
         return std::nullopt;
     return v->toInt();
@@ -84,15 +86,25 @@ QString saveClashQuestion()
                           " Önceki Rezervasyonları görmek ister misiniz?");
 }
 
+bool clashTestApplies(const ClashKey& key, int editMode)
+{
+    return editing(editMode) && !key.slot.isEmpty() && !key.hallCode.isEmpty();
+}
+
+void OfferSaveClashList(const ClashKey& key, const ShowClashList& showList)
+{
+    if (DMSTOK->Confirm(saveClashQuestion()) && showList)
+        showList(clashListSql(key), SaveClashCaption);
+}
+
 bool Bosmukaydet(const ClashKey& key, int editMode, const ShowClashList& showList, QString* error)
 {
-    if (!editing(editMode) || key.slot.isEmpty() || key.hallCode.isEmpty())
+    if (!clashTestApplies(key, editMode))
         return false;
     const auto count = clashCount(key, error);
     if (!count || *count <= 0)
         return false;
-    if (DMSTOK->Confirm(saveClashQuestion()) && showList)
-        showList(clashListSql(key), SaveClashCaption);
+    OfferSaveClashList(key, showList);
     return true;
 }
 

@@ -30,11 +30,18 @@ BoundSql clashListSql(const ClashKey& key);
 // "Rezervasyon Var"); the editor passes one that shows TFListe modally.
 using ShowClashList = std::function<void(const BoundSql& statement, const QString& caption)>;
 
-// Runs a statement of one value; nullopt after a database error, which is shown (and put into *error).
-std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error = nullptr);
+// Runs a statement of one value; nullopt after a database error, which is put into *error and shown
+// unless showError is false (a caller inside a write transaction shows it after the rollback).
+std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error = nullptr, bool showError = true);
 
-// The count of clashing live bookings; nullopt after a database error, which is shown.
-std::optional<int> clashCount(const ClashKey& key, QString* error = nullptr);
+// The count of clashing live bookings; nullopt after a database error (shown unless showError is false).
+// Inside a save's transaction it takes update locks on SQL Server (Dialect::lockedTable).
+std::optional<int> clashCount(const ClashKey& key, QString* error = nullptr, bool showError = true);
+
+// Whether the save-time test applies at all: edit or new mode, with a slot and a hall.
+bool clashTestApplies(const ClashKey& key, int editMode);
+// After a clash refused a save: asks whether to see the bookings that hold the slot, and shows them.
+void OfferSaveClashList(const ClashKey& key, const ShowClashList& showList);
 
 // The save-time test: true when another live booking holds the hall, date and slot (whatever the user
 // then answers to the offer of the list); false outside edit and new mode, without a slot or hall and

@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 #include "AppPaths.h"
 #include "ConnectionString.h"
+#include "DbErrorText.h"
 #include "TurkishText.h"
 #include <QDir>
 #include <QFileInfo>
@@ -9,11 +10,20 @@
 
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 
+namespace {
+
+constexpr int DefaultBusyTimeoutMs = 5000;
+
+QString readerName(const QString& name) { return name + QStringLiteral(":okuyucu"); }
+
+}
+
 DbConnection::~DbConnection()
 {
     close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    for (const QString& n : {readerName(m_name), m_name})
+        if (QSqlDatabase::contains(n))
+            QSqlDatabase::removeDatabase(n);
 }
 
 QString DbConnection::sqliteFileOf(const QString& catalog)
@@ -31,6 +41,7 @@ bool DbConnection::open()
 {
     close();
     m_error.clear();
+    m_file.clear();
     const auto keys = ParseConnectionString(m_connectionString);
     m_catalog = keys.value(QStringLiteral("initial catalog"));
     const EngineSettings e = ReadEngineSettings();
@@ -50,33 +61,75 @@ bool DbConnection::open()
             m_error = QStringLiteral("\"%1\" veritabanı bulunamadı (%2).").arg(m_catalog, QDir::toNativeSeparators(file));
             return false;
         }
+        m_file = file;
         d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         d.setDatabaseName(file);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs));
     }
     if (!d.open()) {
-        m_error = QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text());
+        m_error = TranslateDbError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()),
+                                   m_file.isEmpty() ? m_catalog : m_file);
         return false;
     }
-    if (m_dialect->engine() == Dialect::Engine::SQLite && !registerTurkishFunctions(d)) {
-        m_error = QStringLiteral("\"%1\" veritabanında Türkçe karşılaştırma işlevleri kurulamadı.").arg(m_catalog);
-        d.close();
-        return false;
+    if (m_dialect->engine() == Dialect::Engine::SQLite) {
+        if (!registerTurkishFunctions(d)) {
+            m_error = QStringLiteral("\"%1\" veritabanında Türkçe karşılaştırma işlevleri kurulamadı.").arg(m_catalog);
+            d.close();
+            return false;
+        }
+        // The first statement that reads the file: a file that is no catalog fails here, by name.
+        QSqlQuery wal(d);
+        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            m_error = TranslateDbError(wal.lastError().text(), m_file);
+            wal = QSqlQuery();
+            d.close();
+            return false;
+        }
     }
     for (const QString& s : m_dialect->afterOpen())
-        if (!exec(s))
+        if (!exec(s)) {
+            m_error = TranslateDbError(m_error, m_file.isEmpty() ? m_catalog : m_file);
             return false;
+        }
     return true;
+}
+
+QSqlDatabase DbConnection::readerDb()
+{
+    if (m_dialect->engine() != Dialect::Engine::SQLite || !isOpen())
+        return db();
+    const QString rn = readerName(m_name);
+    if (QSqlDatabase::contains(rn)) {
+        QSqlDatabase r = QSqlDatabase::database(rn, false);
+        if (r.isOpen())
+            return r;
+    }
+    QSqlDatabase r = QSqlDatabase::contains(rn) ? QSqlDatabase::database(rn, false) : QSqlDatabase::cloneDatabase(m_name, rn);
+    r.setDatabaseName(db().databaseName());
+    r.setConnectOptions(db().connectOptions());
+    if (!r.open() || !registerTurkishFunctions(r)) {
+        r.close();
+        return db();
+    }
+    QSqlQuery(r).exec(QStringLiteral("PRAGMA query_only=1"));
+    return r;
+}
+
+void DbConnection::setBusyTimeout(int ms)
+{
+    if (m_dialect->engine() == Dialect::Engine::SQLite && isOpen())
+        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(ms));
 }
 
 void DbConnection::close()
 {
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase d = db();
-        if (d.isOpen())
-            d.close();
-    }
+    for (const QString& n : {readerName(m_name), m_name})
+        if (QSqlDatabase::contains(n)) {
+            QSqlDatabase d = QSqlDatabase::database(n, false);
+            if (d.isOpen())
+                d.close();
+        }
     m_inTransaction = false;
 }
 
@@ -94,8 +147,11 @@ bool DbConnection::beginTransaction()
 {
     if (m_inTransaction)
         return true;
-    if (!db().transaction()) {
-        m_error = db().lastError().text();
+    const bool ok = m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("BEGIN IMMEDIATE"))
+                                                                    : db().transaction();
+    if (!ok) {
+        if (m_dialect->engine() != Dialect::Engine::SQLite)
+            m_error = db().lastError().text();
         return false;
     }
     m_inTransaction = true;
@@ -107,9 +163,16 @@ bool DbConnection::commit()
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
-    if (!db().commit()) {
-        m_error = db().lastError().text();
-        db().rollback();
+    const bool ok = m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("COMMIT")) : db().commit();
+    if (!ok) {
+        if (m_dialect->engine() != Dialect::Engine::SQLite)
+            m_error = db().lastError().text();
+        const QString why = m_error;
+        if (m_dialect->engine() == Dialect::Engine::SQLite)
+            exec(QStringLiteral("ROLLBACK"));
+        else
+            db().rollback();
+        m_error = why;
         return false;
     }
     return true;
@@ -120,7 +183,7 @@ bool DbConnection::rollback()
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
-    return db().rollback();
+    return m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("ROLLBACK")) : db().rollback();
 }
 
 SqlTransaction::SqlTransaction(DbConnection& c) : m_conn(c)

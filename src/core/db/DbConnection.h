@@ -18,6 +18,7 @@ public:
     QString catalog() const { return m_catalog; }
 
     // Opens the connection; on failure returns false and errorText() says why, in Turkish.
+    // An embedded catalog runs in WAL journal mode, so that readers never block a writer.
     bool open();
     void close();
     bool isOpen() const;
@@ -30,9 +31,23 @@ public:
     bool exec(const QString& sql);
 
     bool inTransaction() const { return m_inTransaction; }
+    // A write transaction. On SQLite it begins IMMEDIATE: the write lock is taken at once, so the
+    // busy timeout applies here and not at a later, unretryable upgrade from read to write.
     bool beginTransaction();
     bool commit();
     bool rollback();
+
+    // A second connection to the same catalog for lists that fetch as the user scrolls: their
+    // open statement then never holds a read snapshot on this (writing) connection. The company
+    // connection's own datasets read through it outside a transaction. Falls back to db() when it
+    // cannot be opened or on SQL Server (whose static cursors hold nothing open).
+    QSqlDatabase readerDb();
+
+    // The file of an embedded catalog (empty on SQL Server); messages of a damaged catalog name it.
+    QString catalogFile() const { return m_file; }
+
+    // Milliseconds a statement waits for another workstation's write lock before it fails as busy.
+    void setBusyTimeout(int ms);
 
     // The SQLite file of a catalog under the configured data folder.
     static QString sqliteFileOf(const QString& catalog);
@@ -42,6 +57,7 @@ private:
     QString m_connectionString;
     QString m_catalog;
     QString m_error;
+    QString m_file;
     const Dialect* m_dialect = &Dialect::sqlite();
     bool m_inTransaction = false;
 };

@@ -18,6 +18,7 @@ public:
     QString castText(const QString& e, int) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     QStringList afterOpen() const override { return {}; }
     QString centralTable(const QString& t) const override { return t; }
+    QString lockedTable(const QString& t) const override { return t; }
 };
 
 class SqlServerDialect final : public Dialect {
@@ -43,6 +44,7 @@ public:
     QString castText(const QString& e, int n) const override { return QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(e).arg(n); }
     QStringList afterOpen() const override { return {QStringLiteral("SET DATEFORMAT DMY")}; }
     QString centralTable(const QString& t) const override { return QStringLiteral("TRUVANEL..") + t; }
+    QString lockedTable(const QString& t) const override { return t + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
 };
 
 const Dialect* g_current = nullptr;

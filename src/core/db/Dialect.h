@@ -29,7 +29,11 @@ public:
     virtual QStringList afterOpen() const = 0;
     // A table of the central catalog as seen from a connection to the central catalog.
     virtual QString centralTable(const QString& table) const = 0;
-    // "BEGIN TRANSACTION" etc are left to Qt's driver.
+    // A table as named in the FROM of a check that decides a write ("is the number free", "is the
+    // slot free", "is the code in use"): on SQL Server it takes update locks held to the end of the
+    // transaction, so that a second workstation's same check waits and then sees the first one's row.
+    // SQLite needs nothing: its write transactions begin IMMEDIATE and so run one at a time.
+    virtual QString lockedTable(const QString& table) const = 0;
 
     static const Dialect& sqlite();
     static const Dialect& sqlServer();

@@ -184,10 +184,25 @@ void TFRaporDuzenle::locateId(int id)
 bool TFRaporDuzenle::storeRow(int focusId)
 {
     const int id = idAt(m_editRow);
-    if (m_model->isDirty() && !m_model->submitAll()) {
-        // The row stays in edit or insert mode.
-        DMSTOK->ShowDbError(m_model->lastError().text());
-        return false;
+    if (m_model->isDirty()) {
+        // Each store is its own short write transaction: one kept open while the user types would
+        // hold every other workstation's save.
+        const QSqlRecord typed = m_model->record(m_editRow);
+        QString error;
+        const bool ok = DMSTOK->RunInTransaction([&] {
+            if (m_model->submitAll())
+                return true;
+            error = m_model->lastError().text();
+            return false;
+        });
+        if (!ok) {
+            // The row stays in edit or insert mode with what was typed, also when the rows had gone
+            // to the catalog and only the commit failed (the model had then reloaded without them).
+            DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
+            if (!m_model->isDirty())
+                restoreTyped(typed);
+            return false;
+        }
     }
     m_state = State::Browse;
     static_cast<RaporModel*>(m_model)->editable = false;
@@ -197,6 +212,26 @@ bool TFRaporDuzenle::storeRow(int focusId)
     }
     locateId(focusId > 0 ? focusId : id);
     return true;
+}
+
+void TFRaporDuzenle::restoreTyped(const QSqlRecord& typed)
+{
+    m_model->select();
+    int row = -1;
+    if (m_state == State::Edit)
+        for (int r = 0; r < m_model->rowCount() && row < 0; ++r)
+            if (m_model->record(r).value(QStringLiteral("ID")) == typed.value(QStringLiteral("ID")))
+                row = r;
+    if (row < 0) {
+        row = m_model->rowCount();
+        m_model->insertRow(row);
+    }
+    m_storing = true; // moving to the restored row must not try to store it again
+    setCurrentRow(row);
+    m_storing = false;
+    m_editRow = row;
+    for (int c = 0; c < typed.count(); ++c)
+        m_model->setData(m_model->index(row, c), typed.value(c), Qt::EditRole);
 }
 
 void TFRaporDuzenle::discardPending()
@@ -262,7 +297,6 @@ void TFRaporDuzenle::Btn_YeniClick()
     if (!DMSTOK->HasRight(kRight, QStringLiteral("EKLE")) || !leavePendingRow())
         return;
     refreshKeepPosition();
-    DMSTOK->TransactionStep(0);
     const int row = m_model->rowCount();
     m_model->insertRow(row);
     setCurrentRow(row);
@@ -281,7 +315,6 @@ void TFRaporDuzenle::Btn_DuzeltClick()
     if (!DMSTOK->HasRight(kRight, QStringLiteral("YENILE")) || !leavePendingRow() || currentRow() < 0)
         return;
     refreshKeepPosition();
-    DMSTOK->TransactionStep(0);
     startEditing(State::Edit);
     // Editing a definition makes it active again.
     m_model->setData(m_model->index(currentRow(), m_model->fieldIndex(QStringLiteral("AKTIF"))), 1);
@@ -297,8 +330,8 @@ void TFRaporDuzenle::Btn_KaydetClick()
     QString answer;
     if (askName(name, &answer))
         m_model->setData(m_model->index(currentRow(), m_model->fieldIndex(QStringLiteral("RAPORADI"))), answer);
-    if (storeRow())
-        DMSTOK->TransactionStep(1);
+    // Stored and committed together; a failure keeps the edit mode and the typed values.
+    storeRow();
 }
 
 void TFRaporDuzenle::Btn_SilClick()
@@ -309,9 +342,16 @@ void TFRaporDuzenle::Btn_SilClick()
                                     QStringLiteral("Kaydı Silmek"), Prompter::Icon::Question))
         return;
     m_model->removeRow(currentRow());
-    if (!m_model->submitAll()) {
-        DMSTOK->ShowDbError(m_model->lastError().text());
+    QString error;
+    if (!DMSTOK->RunInTransaction([&] {
+            if (m_model->submitAll())
+                return true;
+            error = m_model->lastError().text();
+            return false;
+        })) {
+        DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
         m_model->revertAll();
+        m_model->select();
         return;
     }
     close();
@@ -396,7 +436,6 @@ void TFRaporDuzenle::Btn_IptalClick()
     if (!Prompter::instance().yesNo(QStringLiteral("KAYIT İPTAL Ediliyor...! Edilsin mi?"), QStringLiteral("KAYIT İPTAL"),
                                     Prompter::Icon::Question))
         return;
-    // The transaction stays open until the window closes.
     discardPending();
 }
 
@@ -419,9 +458,8 @@ void TFRaporDuzenle::finish()
     if (m_finished)
         return;
     m_finished = true;
-    // A pending edit is discarded; what was stored is committed.
+    // A pending edit is discarded; what was stored is already committed.
     discardPending();
-    DMSTOK->TransactionStep(1);
     if (DMSTOK->QCIKTI->isOpen())
         DMSTOK->QCIKTI->requery();
 }

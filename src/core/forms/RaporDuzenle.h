@@ -3,11 +3,14 @@
 
 class QLabel;
 class QPushButton;
+class QSqlRecord;
 class QSqlTableModel;
 class QTableView;
 
-// The report definitions: rows of RAPOR edited in a grid inside a transaction that "Yeni Kayıt"
-// or "Düzelt" opens and "Kaydet" (or closing) commits, and the designer of a definition's template.
+// The report definitions: rows of RAPOR typed into a grid after "Yeni Kayıt" or "Düzelt", stored
+// when the user leaves the row or names it with "Kaydet", and the designer of a definition's template.
+// Every store commits at once (no transaction stays open while the user types); a failed one keeps
+// the window in its mode with the typed values.
 class TFRaporDuzenle : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +54,8 @@ private:
     bool storeRow(int focusId = 0);
     // Stores a pending row (true in browse mode); false leaves it pending with the error shown.
     bool leavePendingRow();
+    // Puts a row whose store failed back into the model as it was typed.
+    void restoreTyped(const QSqlRecord& typed);
     // Drops a pending edit or new row and returns to browse mode.
     void discardPending();
     int idAt(int row) const;

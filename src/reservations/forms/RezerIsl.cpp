@@ -29,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 
 namespace {
@@ -652,6 +653,7 @@ void TFRezerIsl::SetHall(const QString& hallCode)
 void TFRezerIsl::NewReservation()
 {
     setMode(New);
+    m_loaded.clear();
     const NewBookingProposal p = ProposeNewBooking();
     refillKeepingText(CBMTIPI, p.guestTypes);
     refillKeepingText(CBTIPI, p.banquetTypes);
@@ -670,6 +672,10 @@ void TFRezerIsl::ShowReservation(const QString& id)
     }
     // No such booking: every box is emptied, as an empty record would show.
     const bool found = q.next();
+    if (found)
+        m_loaded.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), q.value(QStringLiteral("ID")), q.record());
+    else
+        m_loaded.clear();
     QVariantMap values;
     for (const BookingColumn& c : bookingColumns())
         values.insert(c.name, found ? q.value(c.name) : QVariant());
@@ -695,6 +701,8 @@ void TFRezerIsl::ShowReservation(const QString& id)
         u.bindValue(QStringLiteral(":ID"), TXTID->text().toLongLong());
         if (!u.exec())
             DMSTOK->ShowDbError(u.lastError().text());
+        else
+            m_loaded.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), TXTID->text().toLongLong());
     }
 }
 
@@ -782,6 +790,7 @@ void TFRezerIsl::btn_kaydetClick()
     BookingSaveRequest request;
     request.editMode = EditMode;
     request.hallName = CBDEPARTMAN->currentText();
+    request.loaded = &m_loaded;
     for (const BookingColumn& c : bookingColumns())
         request.values.insert(c.name, boxValue(c));
 

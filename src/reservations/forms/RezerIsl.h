@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include "reservations/Clash.h"
 #include <QHash>
 #include <QWidget>
@@ -135,4 +136,5 @@ private:
     bool m_quiet = false;                           // focus moves that run no exit handler
     bool m_inExit = false;
     bool m_closing = false;
+    LoadedRow m_loaded;                             // the booking as shown: an edit's save compares it
 };

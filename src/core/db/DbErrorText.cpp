@@ -1,0 +1,62 @@
+#include "DbErrorText.h"
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+struct Rule {
+    QStringList needles; // any of them, compared without case
+    QString first;       // the Turkish line; %1 is the catalog file
+};
+
+// SQLite's words first, then SQL Server's (native numbers as the ODBC text carries them).
+const QList<Rule>& rules()
+{
+    static const QList<Rule> r = {
+        {{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
+          QStringLiteral("lock request time out"), QStringLiteral("deadlock")},
+         BusyMessage},
+        {{QStringLiteral("readonly database"), QStringLiteral("is read-only")},
+         QStringLiteral("Veritabanı salt okunur açıldı; kayıt yapılamaz. Veritabanı dosyasının yazma iznini "
+                        "kontrol edin veya sistem yöneticinize başvurun.")},
+        {{QStringLiteral("database or disk is full"), QStringLiteral("disk is full"), QStringLiteral("disk full"),
+          QStringLiteral("transaction log for database"), QStringLiteral("could not allocate space")},
+         QStringLiteral("Disk dolu; kayıt yapılamadı. Diskte yer açıp tekrar deneyin.")},
+        {{QStringLiteral("malformed"), QStringLiteral("file is not a database"), QStringLiteral("file is encrypted"),
+          QStringLiteral("consistency-based i/o error"), QStringLiteral("logical consistency")},
+         QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: %1. Yedekten geri yükleyin veya "
+                        "sistem yöneticinize başvurun.")},
+        {{QStringLiteral("no such table"), QStringLiteral("invalid object name")},
+         QStringLiteral("Veritabanında gereken bir tablo yok; kurulum eksik. Kurulum programını çalıştırın veya "
+                        "sistem yöneticinize başvurun.")},
+    };
+    return r;
+}
+
+}
+
+bool IsBusyError(const QString& driverText)
+{
+    for (const QString& n : rules().first().needles)
+        if (driverText.contains(n, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString TranslateDbError(const QString& driverText, const QString& catalogFile)
+{
+    for (const Rule& rule : rules()) {
+        for (const QString& n : rule.needles) {
+            if (!driverText.contains(n, Qt::CaseInsensitive))
+                continue;
+            QString first = rule.first;
+            if (first.contains(QLatin1String("%1")))
+                first = first.arg(catalogFile.isEmpty() ? QStringLiteral("(bilinmiyor)") : QDir::toNativeSeparators(catalogFile));
+            // A text that already is the translation is not wrapped twice.
+            if (driverText.startsWith(first))
+                return driverText;
+            return first + QLatin1Char('\n') + driverText.trimmed();
+        }
+    }
+    return driverText;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// The one Turkish wording of database errors. The first line says what happened and what to do;
+// the driver's own text follows on a second line for support. Errors of neither engine that it
+// does not know are returned as they stand.
+//   driverText   the driver's error text (QSqlError::text())
+//   catalogFile  the catalog's file or name, named in the message of a damaged catalog
+QString TranslateDbError(const QString& driverText, const QString& catalogFile = QString());
+
+// True when the error says that another workstation holds the catalog (the busy timeout ran out).
+bool IsBusyError(const QString& driverText);
+
+inline const QString BusyMessage =
+    QStringLiteral("Veritabanı şu anda başka bir iş istasyonunda kullanılıyor; birkaç saniye sonra tekrar deneyin.");
