@@ -1,0 +1,388 @@
+// Two workstations on one catalog: two connections to one file, stepped by the test (no timing).
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/DataModule.h"
+#include "core/LoadedRow.h"
+#include "core/db/ConnectionString.h"
+#include "core/db/DbErrorText.h"
+#include "core/forms/RaporDuzenle.h"
+#include "reservations/BookingSave.h"
+#include <QFile>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QtTest>
+
+using Status = BookingSaveResult::Status;
+using Refusal = BookingSaveResult::Refusal;
+
+namespace {
+
+// How long a statement waits for the other workstation's lock here: long enough never to matter
+// when nothing holds it, short enough that a held lock fails the test step at once.
+constexpr int ShortBusyMs = 150;
+
+// The second workstation: its own connection to the company catalog and its own data module.
+struct Workstation {
+    DbConnection conn{QStringLiteral("test-Conn-2")};
+    std::unique_ptr<TDMSTOK> dm;
+
+    bool open(TestCatalog& c)
+    {
+        conn.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_01")));
+        if (!conn.open())
+            return false;
+        TDMSTOK* const first = DMSTOK;
+        dm = std::make_unique<TDMSTOK>(&conn, &c.qsirket());
+        DMSTOK = first;
+        dm->UserCode = QStringLiteral("1");
+        dm->UserLabel = QStringLiteral("1: YÖNETİCİ:");
+        dm->CompanyYear = c.dm().CompanyYear;
+        return true;
+    }
+};
+
+// Runs the services as the given workstation for the life of the guard.
+class As {
+public:
+    explicit As(TDMSTOK& dm) : m_prev(DMSTOK) { DMSTOK = &dm; }
+    ~As() { DMSTOK = m_prev; }
+
+private:
+    TDMSTOK* m_prev;
+};
+
+QDate eventDate() { return QDate(QDate::currentDate().year(), 7, 5); }
+
+QVariantMap booking(const QString& fisno, const QString& slot = QStringLiteral("AKSAM"))
+{
+    QVariantMap v;
+    v[QStringLiteral("FISNO")] = fisno;
+    v[QStringLiteral("TARIH")] = eventDate();
+    v[QStringLiteral("ISLEMTARIH")] = QDate::currentDate();
+    v[QStringLiteral("MKODU")] = QStringLiteral("C1");
+    v[QStringLiteral("ADISOYADI")] = QStringLiteral("Ayşe Yılmaz");
+    v[QStringLiteral("TEL")] = QStringLiteral("0212 000 00 00");
+    v[QStringLiteral("ZAMAN")] = slot;
+    v[QStringLiteral("DEPARTMAN")] = QStringLiteral("S1");
+    v[QStringLiteral("HESAPLA")] = QStringLiteral("KISI");
+    v[QStringLiteral("DURUM")] = QStringLiteral("Rez");
+    v[QStringLiteral("TOPLAM")] = QStringLiteral("1.000,00");
+    v[QStringLiteral("KULLANICI")] = QStringLiteral("7: KURUCU:");
+    v[QStringLiteral("ONAYLA")] = QStringLiteral("HAYIR");
+    return v;
+}
+
+BookingSaveResult save(const QVariantMap& values, int mode, LoadedRow* loaded = nullptr,
+                       std::function<void()> afterChecks = {})
+{
+    BookingSaveRequest r{values, QStringLiteral("Büyük Salon"), mode};
+    r.loaded = loaded;
+    r.afterChecks = std::move(afterChecks);
+    return SaveBooking(r);
+}
+
+}
+
+class TestConcurrency : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void errorTranslation_data();
+    void errorTranslation();
+    void catalogThatIsNoDatabase();
+    void catalogRunsInWalMode();
+    void openListDoesNotHoldSaves();
+    void saveInsideOthersTransaction();
+    void interleavedSavesStoreOne_data();
+    void interleavedSavesStoreOne();
+    void editOfChangedRowRefused_data();
+    void editOfChangedRowRefused();
+    void reportDefinitionKeepsModeOnFailedStore();
+};
+
+void TestConcurrency::errorTranslation_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("busy, SQLite") << "database is locked Unable to fetch row" << BusyMessage;
+    QTest::newRow("busy, SQL Server lock timeout")
+        << "[FreeTDS][SQL Server]Lock request time out period exceeded. QODBC: Unable to execute statement" << BusyMessage;
+    QTest::newRow("busy, deadlock victim")
+        << "Transaction (Process ID 52) was deadlocked on lock resources with another process" << BusyMessage;
+    QTest::newRow("read-only") << "attempt to write a readonly database Unable to fetch row" << "Veritabanı salt okunur açıldı";
+    QTest::newRow("disk full") << "database or disk is full Unable to fetch row" << "Disk dolu";
+    QTest::newRow("SQL Server log full") << "The transaction log for database 'TRUVANEL_01' is full" << "Disk dolu";
+    QTest::newRow("damaged") << "database disk image is malformed" << "Veritabanı dosyası bozuk veya bir veritabanı değil: /veri/TRUVANEL_01.sqlite.";
+    QTest::newRow("not a database") << "file is not a database Unable to execute statement" << "Veritabanı dosyası bozuk";
+    QTest::newRow("missing table, SQLite") << "no such table: B_Rez Unable to execute statement" << "Veritabanında gereken bir tablo yok";
+    QTest::newRow("missing table, SQL Server") << "Invalid object name 'B_Rez'." << "Veritabanında gereken bir tablo yok";
+    QTest::newRow("unknown: as it stands") << "NOT NULL constraint failed: B_Rez.ID" << "NOT NULL constraint failed: B_Rez.ID";
+}
+
+void TestConcurrency::errorTranslation()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, first);
+    const QString t = TranslateDbError(driver, QStringLiteral("/veri/TRUVANEL_01.sqlite"));
+    QVERIFY2(t.startsWith(first), qPrintable(t));
+    QCOMPARE(t.endsWith(driver), true); // the driver's text stays for support
+    if (t != driver) {
+        QCOMPARE(t.count(QLatin1Char('\n')), 1);
+        QCOMPARE(TranslateDbError(t, QStringLiteral("/veri/TRUVANEL_01.sqlite")), t); // never wrapped twice
+    }
+}
+
+void TestConcurrency::catalogThatIsNoDatabase()
+{
+    TestCatalog c(TestCatalog::Options{false, false, {}});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString file = DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    DbConnection central(QStringLiteral("test-central-junk"));
+    central.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY(!central.open());
+    QVERIFY2(central.errorText().startsWith(QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: ")
+                                            + QDir::toNativeSeparators(file)),
+             qPrintable(central.errorText()));
+}
+
+void TestConcurrency::catalogRunsInWalMode()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    // A write transaction takes the write lock at its begin: a second one waits there, not later.
+    Workstation b;
+    QVERIFY(b.open(c));
+    QVERIFY(c.Conn().beginTransaction());
+    b.conn.setBusyTimeout(ShortBusyMs);
+    QVERIFY(!b.conn.beginTransaction());
+    QVERIFY(IsBusyError(b.conn.errorText()));
+    QVERIFY(c.Conn().commit());
+    QVERIFY(b.conn.beginTransaction());
+    QVERIFY(b.conn.rollback());
+}
+
+void TestConcurrency::openListDoesNotHoldSaves()
+{
+    TestCatalog c(TestCatalog::Options{true, true, {}});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(c.companyDb(), 700, &error), qPrintable(error));
+    ScriptedPrompter p;
+    Workstation b;
+    QVERIFY(b.open(c));
+    c.Conn().setBusyTimeout(ShortBusyMs);
+    b.conn.setBusyTimeout(ShortBusyMs);
+
+    // Both workstations have the whole list open, fetched only as far as the first screen.
+    SqlDataset listA(QStringLiteral("QListeA"), &c.Conn(), QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
+    SqlDataset listB(QStringLiteral("QListeB"), &b.conn, QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
+    QVERIFY(listA.open());
+    QVERIFY(listB.open());
+    QVERIFY(listA.model()->canFetchMore());
+    QVERIFY(listB.model()->canFetchMore());
+
+    {
+        As asB(*b.dm);
+        QCOMPARE(save(booking(QStringLiteral("B-1")), 2).status, Status::Saved);
+    }
+    // The workstation whose list is open saves after the other one wrote.
+    QCOMPARE(save(booking(QStringLiteral("A-1"), QStringLiteral("OGLE")), 2).status, Status::Saved);
+    {
+        As asB(*b.dm);
+        QCOMPARE(save(booking(QStringLiteral("B-2"), QStringLiteral("GECE")), 2).status, Status::Saved);
+    }
+    VERIFY_PROMPTER(p);
+    // The lists still scroll on, and a reload shows the new rows.
+    listA.model()->fetchMore();
+    QVERIFY(listA.model()->rowCount() > 256);
+    QCOMPARE(listA.rowCount() + 3, c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());
+    QVERIFY(listA.requery());
+    QCOMPARE(listA.rowCount(), c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());
+}
+
+void TestConcurrency::saveInsideOthersTransaction()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    Workstation b;
+    QVERIFY(b.open(c));
+    c.Conn().setBusyTimeout(ShortBusyMs);
+    c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0"));
+    QVERIFY(b.conn.beginTransaction());
+    p.expectMessage(BusyMessage);
+    const BookingSaveResult r = save(booking(QStringLiteral("0000001")), 2);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.status, Status::DatabaseError);
+    QVERIFY(r.message.startsWith(BusyMessage));
+    QVERIFY(!c.Conn().inTransaction());
+    QVERIFY(b.conn.commit());
+    QCOMPARE(save(booking(QStringLiteral("0000001")), 2).status, Status::Saved);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt(), 1);
+    VERIFY_PROMPTER(p);
+}
+
+void TestConcurrency::interleavedSavesStoreOne_data()
+{
+    QTest::addColumn<QString>("secondNumber");
+    QTest::addColumn<QString>("secondSlot");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("one number") << "0000001" << "OGLE" << int(Refusal::NumberInUse)
+                                << "SELECT COUNT(*) FROM B_Rez WHERE FISNO='0000001'";
+    QTest::newRow("one hall, date and slot") << "0000002" << "AKSAM" << int(Refusal::Clash)
+                                             << "SELECT COUNT(*) FROM B_Rez WHERE DEPARTMAN='S1' AND ZAMAN='AKSAM'";
+}
+
+void TestConcurrency::interleavedSavesStoreOne()
+{
+    QFETCH(QString, secondNumber);
+    QFETCH(QString, secondSlot);
+    QFETCH(int, refusal);
+    QFETCH(QString, count);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    Workstation b;
+    QVERIFY(b.open(c));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('VEVOVE','VEVOVE','Cakisma Varsa Kaydetme','1')")));
+    b.conn.setBusyTimeout(ShortBusyMs);
+
+    // A has passed its checks and not yet written when B saves: B cannot pass its own checks then.
+    BookingSaveResult second;
+    p.expectMessage(BusyMessage);
+    const BookingSaveResult first = save(booking(QStringLiteral("0000001")), 2, nullptr, [&] {
+        As asB(*b.dm);
+        second = save(booking(secondNumber, secondSlot), 2);
+    });
+    QCOMPARE(first.status, Status::Saved);
+    QCOMPARE(second.status, Status::DatabaseError);
+    // B tries again once A is done, and now sees A's booking.
+    if (refusal == int(Refusal::Clash))
+        p.expectChoice(2, QStringLiteral("Önceden yapılan"));
+    else
+        p.expectWarning(QStringLiteral("No Kullanılmış!"));
+    {
+        As asB(*b.dm);
+        second = save(booking(secondNumber, secondSlot), 2);
+    }
+    QCOMPARE(second.status, Status::Refused);
+    QCOMPARE(int(second.refusal), refusal);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar(count).toInt(), 1);
+}
+
+void TestConcurrency::editOfChangedRowRefused_data()
+{
+    QTest::addColumn<QString>("otherWorkstation");
+    QTest::newRow("changed meanwhile") << "UPDATE B_Rez SET ADISOYADI='Başka Ad'";
+    QTest::newRow("deleted meanwhile") << "DELETE FROM B_Rez";
+}
+
+void TestConcurrency::editOfChangedRowRefused()
+{
+    QFETCH(QString, otherWorkstation);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    Workstation b;
+    QVERIFY(b.open(c));
+    LoadedRow loadedA, loadedB;
+    const BookingSaveResult created = save(booking(QStringLiteral("0000001")), 2, &loadedA);
+    QCOMPARE(created.status, Status::Saved);
+    const QVariant id = created.values.value(QStringLiteral("ID"));
+    QCOMPARE(loadedA.key(), id);
+
+    // Both open the booking; B saves first (a change of its own, or the deletion of the test's SQL).
+    QVERIFY(loadedB.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), id));
+    QVariantMap edit = booking(QStringLiteral("0000001"));
+    edit[QStringLiteral("ID")] = id;
+    {
+        As asB(*b.dm);
+        QVariantMap mine = edit;
+        mine[QStringLiteral("CEPTEL")] = QStringLiteral("0555");
+        QCOMPARE(save(mine, 1, &loadedB).status, Status::Saved);
+    }
+    QVERIFY(b.conn.exec(otherWorkstation));
+    const int logs = c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    const QVariant stored = c.scalar(QStringLiteral("SELECT TEL||'/'||ADISOYADI FROM B_Rez"));
+
+    // A's save is refused and writes nothing: no row, no audit entry.
+    edit[QStringLiteral("TEL")] = QStringLiteral("0216 111 11 11");
+    p.expectWarning(StaleRowMessage);
+    const BookingSaveResult r = save(edit, 1, &loadedA);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.status, Status::Refused);
+    QCOMPARE(r.refusal, Refusal::ChangedMeanwhile);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT TEL||'/'||ADISOYADI FROM B_Rez")), stored);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), logs);
+
+    // A workstation's own successive edits are no conflict: it compares with what it wrote last.
+    if (otherWorkstation.startsWith(QLatin1String("UPDATE"))) {
+        As asB(*b.dm);
+        QVariantMap again = edit;
+        again[QStringLiteral("ADISOYADI")] = QStringLiteral("Başka Ad");
+        loadedB.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), id);
+        QCOMPARE(save(again, 1, &loadedB).status, Status::Saved);
+        again[QStringLiteral("TEL")] = QStringLiteral("0");
+        QCOMPARE(save(again, 1, &loadedB).status, Status::Saved);
+    }
+    VERIFY_PROMPTER(p);
+}
+
+void TestConcurrency::reportDefinitionKeepsModeOnFailedStore()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO RAPOR(ID,RAPORADI,RAPORICERIK,AKTIF,SIRA) VALUES "
+                                  "(101,'Vevove:Test','Birinci',1,1),(102,'Vevove:Test','İkinci',1,2)")));
+    ScriptedPrompter p;
+    Workstation b;
+    QVERIFY(b.open(c));
+    c.Conn().setBusyTimeout(ShortBusyMs);
+    TFRaporDuzenle w;
+    w.setGroup(QStringLiteral("Vevove:Test"));
+    auto cell = [&](const char* f) {
+        return w.model()->data(w.model()->index(w.currentRow(), w.model()->fieldIndex(QString::fromLatin1(f)))).toString();
+    };
+
+    // A typed row whose store fails stays typed, in its mode.
+    w.setCurrentRow(0);
+    QTest::mouseClick(w.Btn_Duzelt, Qt::LeftButton);
+    QVERIFY(w.setCell(QStringLiteral("RAPORICERIK"), QStringLiteral("Değişti")));
+    QVERIFY(b.conn.beginTransaction());
+    p.expectMessage(BusyMessage);
+    w.setCurrentRow(1);
+    QCoreApplication::processEvents();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.state(), TFRaporDuzenle::State::Edit);
+    QCOMPARE(w.currentRow(), 0);
+    QCOMPARE(cell("RAPORICERIK"), QStringLiteral("Değişti"));
+    QVERIFY(b.conn.rollback());
+    w.setCurrentRow(1);
+    QCOMPARE(w.state(), TFRaporDuzenle::State::Browse);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT RAPORICERIK FROM RAPOR WHERE ID=101")).toString(), QStringLiteral("Değişti"));
+
+    // "Kaydet" names the row and commits; when that fails the name stays and so does the mode.
+    QVERIFY(b.conn.beginTransaction());
+    p.expectInput(QStringLiteral("Vevove:Yeni"), true, QStringLiteral("Adı : "));
+    p.expectMessage(BusyMessage);
+    QTest::mouseClick(w.Btn_Kaydet, Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.state(), TFRaporDuzenle::State::Edit);
+    QCOMPARE(cell("RAPORADI"), QStringLiteral("Vevove:Yeni"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE RAPORADI='Vevove:Yeni'")).toInt(), 0);
+    QVERIFY(b.conn.rollback());
+    w.setCurrentRow(0);
+    QCOMPARE(w.state(), TFRaporDuzenle::State::Browse);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE RAPORADI='Vevove:Yeni'")).toInt(), 1);
+    VERIFY_PROMPTER(p);
+}
+
+QTEST_MAIN(TestConcurrency)
+#include "test_concurrency.moc"
