@@ -33,41 +33,69 @@ QString trLower(const QString& s)
 
 namespace {
 
-bool likeMatch(const QString& p, int pi, const QString& t, int ti, QChar esc)
-{
-    while (pi < p.size()) {
-        QChar c = p[pi];
-        if (!esc.isNull() && c == esc && pi + 1 < p.size()) {
-            if (ti >= t.size() || t[ti] != p[pi + 1])
-                return false;
-            pi += 2;
-            ++ti;
-            continue;
+// A LIKE pattern as the runs of characters between its "%" signs; "_" matches any one character.
+// Matching takes each run at its leftmost place after the previous one, which is always right for
+// runs separated by "%": no backtracking, so a pattern of many "%" costs no more than a scan.
+struct LikePattern {
+    struct Unit {
+        QChar c;
+        bool any = false;
+    };
+    QList<QList<Unit>> runs;    // runs[0] before the first "%", the last one after the last "%"
+    bool hasPercent = false;
+
+    LikePattern(const QString& p, QChar esc)
+    {
+        runs.append({});
+        for (int i = 0; i < p.size(); ++i) {
+            const QChar c = p[i];
+            if (!esc.isNull() && c == esc && i + 1 < p.size()) {
+                runs.last().append({p[++i], false});
+            } else if (c == QLatin1Char('%')) {
+                hasPercent = true;
+                runs.append({});
+            } else {
+                runs.last().append({c, c == QLatin1Char('_')});
+            }
         }
-        if (c == QLatin1Char('%')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('%'))
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (int k = ti; k <= t.size(); ++k)
-                if (likeMatch(p, pi, t, k, esc))
-                    return true;
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        if (c != QLatin1Char('_') && c != t[ti])
-            return false;
-        ++pi;
-        ++ti;
     }
-    return ti == t.size();
-}
+
+    static bool matchesAt(const QList<Unit>& run, const QString& t, qsizetype at)
+    {
+        for (qsizetype k = 0; k < run.size(); ++k)
+            if (!run[k].any && run[k].c != t[at + k])
+                return false;
+        return true;
+    }
+
+    bool matches(const QString& t) const
+    {
+        const QList<Unit>& head = runs.first();
+        if (!hasPercent)
+            return t.size() == head.size() && matchesAt(head, t, 0);
+        const QList<Unit>& tail = runs.last();
+        if (t.size() < head.size() + tail.size() || !matchesAt(head, t, 0))
+            return false;
+        qsizetype pos = head.size();
+        const qsizetype tailStart = t.size() - tail.size();
+        for (qsizetype r = 1; r + 1 < runs.size(); ++r) {
+            const QList<Unit>& run = runs[r];
+            qsizetype at = pos;
+            while (at + run.size() <= tailStart && !matchesAt(run, t, at))
+                ++at;
+            if (at + run.size() > tailStart)
+                return false;
+            pos = at + run.size();
+        }
+        return matchesAt(tail, t, tailStart);
+    }
+};
 
 // Matches text against a pattern already folded with trLower.
 bool foldedLike(const QString& foldedPattern, const QString& text, QChar escape)
 {
-    return likeMatch(foldedPattern, 0, trLower(text), 0, escape.isNull() ? escape : trLower(QString(escape)).at(0));
+    const QChar esc = escape.isNull() ? escape : trLower(QString(escape)).at(0);
+    return LikePattern(foldedPattern, esc).matches(trLower(text));
 }
 
 QString argText(sqlite3_value* v)
