@@ -46,16 +46,16 @@ struct LikePattern {
 
     LikePattern(const QString& p, QChar esc)
     {
-        runs.append({});
+        runs.append(QList<Unit>());
         for (int i = 0; i < p.size(); ++i) {
             const QChar c = p[i];
             if (!esc.isNull() && c == esc && i + 1 < p.size()) {
-                runs.last().append({p[++i], false});
+                runs.last().append(Unit{p[++i], false});
             } else if (c == QLatin1Char('%')) {
                 hasPercent = true;
-                runs.append({});
+                runs.append(QList<Unit>());
             } else {
-                runs.last().append({c, c == QLatin1Char('_')});
+                runs.last().append(Unit{c, c == QLatin1Char('_')});
             }
         }
     }
