@@ -91,6 +91,7 @@ TFRezerIsl::TFRezerIsl(QWidget* parent) : QWidget(parent)
         if (!c.control.isEmpty())
             m_boxes.insert(c.name, findChild<QWidget*>(c.control));
     buildKeys();
+    buildPickerButtons();
     EditorStyle::apply(this, QStringLiteral("QGroupBox#PANELISMI { font-weight: bold; font-size: 12pt; }"
                                            "QGroupBox#PANELISMI:disabled { color: rgb(0,0,128); }"));
     setMode(Show);
@@ -956,6 +957,10 @@ void TFRezerIsl::leaveFocusedBox(QWidget* target)
 
 void TFRezerIsl::onEnter(QWidget* box)
 {
+    if (const int group = menuGroupOfEnter(box); group > 0 && EditMode != Show) {
+        TXTMENU1PropertiesButtonClick(group);
+        return;
+    }
     QWidget* target = m_enterTargets.value(box);
     if (!target) {
         const int at = m_tabOrder.indexOf(box);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/LoadedRow.h"
 #include "reservations/Clash.h"
+#include "core/DefinitionPicking.h"
 #include <QHash>
 #include <QWidget>
 #include <functional>
@@ -21,7 +22,7 @@ struct BookingColumn;
 // The reservation editor: one banquet booking shown (EditMode 0), edited (1) or entered new (2).
 // Its openers create it as a child of the main window and fill it through SetHall, NewReservation
 // and ShowReservation; its boxes carry the names of the booking's columns.
-class TFRezerIsl : public QWidget {
+class TFRezerIsl : public QWidget, public BookingPickTarget {
     Q_OBJECT
 public:
     explicit TFRezerIsl(QWidget* parent = nullptr);
@@ -45,7 +46,17 @@ public:
     void SetTimeSlot(const QString& slot);
 
     // The price computation (edit and new mode only).
-    void hesapla();
+    void hesapla() override;
+
+    // --- pickers of the definition lists (RezerIslPickers.cpp), only in edit or new mode
+    // A code box (layout, decoration, music, equipment) takes the picked code; a closed list empties it.
+    void pickCode(QLineEdit* box);
+    // The menu list fills group 1 to 4 (the buttons' Tag).
+    void TXTMENU1PropertiesButtonClick(int group);
+    // The fireworks list fills slot 0 (fireworks) or a ground-volcano slot 1 to 3.
+    void pickExtraSlot(int slot);
+    void pickMenu(int group, const QString& name, double price, const QString& description) override;
+    void pickExtra(int slot, const QString& name, double price, std::optional<int> count) override;
     // The save-time clash test and the live clash warning.
     bool Bosmukaydet();
     void SalonBosmu();
@@ -102,6 +113,9 @@ private:
     void buildWindow();
     QWidget* buildBookingPage();
     void buildKeys();
+    void buildPickerButtons();
+    // The menu group whose picker Enter in the box opens (TXTDAMAT 1, TXTFIYAT1 to 3: 2 to 4); 0 for others.
+    int menuGroupOfEnter(QWidget* box) const;
     void setMode(int mode);
     bool checkRight(const QString& right);
 
