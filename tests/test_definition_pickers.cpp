@@ -9,6 +9,7 @@
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/RezerIsl.h"
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,8 +103,13 @@ void TestDefinitionPickers::menuIntoGroupThree()
         qobject_cast<DefinitionList*>(w)->BTN_KAPATClick();
         return 0;
     }, QStringLiteral("TFMenuLis"));
+    e.ed->show();
+    e.ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.ed.get()));
+    e.ed->TXTFIYAT2->setFocus();
     QTest::keyClick(e.ed->TXTFIYAT2, Qt::Key_Return);
     VERIFY_PROMPTER(p);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.ed->TXTKISI3));
     QCOMPARE(e.ed->TXTMENU3->text(), QStringLiteral("ET MENÜ"));
     // Enter in the groom's name picks for group 1.
     p.expectModal(pickRow(QStringLiteral("TAVUK MENÜ")), QStringLiteral("TFMenuLis"));

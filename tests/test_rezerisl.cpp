@@ -336,9 +336,10 @@ void TestRezerIsl::enterMovesOn_data()
     QTest::newRow("tab order: status to mail") << "RDDURUM_0" << "TXTEKISIM";
     QTest::newRow("tab order: approval to first menu") << "TXTONAYLA" << "TXTMENU1";
     QTest::newRow("option date to ceremony") << "TXTOPSIYON" << "CBNIKAH";
-    QTest::newRow("groom to first menu") << "TXTDAMAT" << "TXTMENU1";
+    // These open a menu picker (no list is registered here), then the group's guest count.
+    QTest::newRow("groom to first menu's guests") << "TXTDAMAT" << "TXTKISI1";
     QTest::newRow("guests to their price") << "TXTKISI3" << "TXTFIYAT3";
-    QTest::newRow("price to next menu") << "TXTFIYAT2" << "TXTMENU3";
+    QTest::newRow("price to next menu's guests") << "TXTFIYAT2" << "TXTKISI3";
     QTest::newRow("last price to notes") << "TXTFIYAT4" << "TXTACIKLAMA";
     QTest::newRow("notes to discount reason") << "TXTACIKLAMA" << "TXTINDIRIMACIKLAMA";
     QTest::newRow("extra discount to total") << "TXTEKINDIRIM" << "TXTTOPLAM";

@@ -463,7 +463,8 @@ void TFRezerIsl::buildKeys()
     }
 
     // Enter leads on to a fixed box from these; from every other box to the next one in tab order. The
-    // menu boxes stand where the menu pickers will open.
+    // menu boxes are where Enter in the groom and group prices leads in show mode; in edit and new mode
+    // it opens the menu picker of that group instead (onEnter).
     const QList<QPair<QList<QWidget*>, QWidget*>> enter = {
         {{TXTISLEMTARIH, TXTFISNO}, CBZAMAN},
         {{CBZAMAN}, TXTTARIH},
