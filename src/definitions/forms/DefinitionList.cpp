@@ -72,7 +72,7 @@ DefinitionList::DefinitionList(const QString& memberId, QWidget* parent)
             button->setVisible(m_member.selectAlwaysVisible);
         }
         if (onTheRight(c))
-            right.prepend(button);
+            right.append(button);
         else
             bar->addWidget(button);
     }
