@@ -16,6 +16,8 @@
 #include "definitions/forms/DefinitionEdit.h"
 #include "definitions/forms/DefinitionList.h"
 #include <QAction>
+#include <QApplication>
+#include <QTableView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,8 @@ private Q_SLOTS:
     void inUseGuards();
     void listDifferences_data();
     void listDifferences();
+    void enterInTheGrid_data();
+    void enterInTheGrid();
     void rightsOfTheLists_data();
     void rightsOfTheLists();
     void failedInsertKeepsMode();
@@ -332,6 +336,44 @@ void TestDefinitions::listDifferences()
     QCOMPARE(l.list->isVisible(), doubleClick != QLatin1String("pick"));
     if (doubleClick == QLatin1String("pick"))
         QCOMPARE(l.list->SelectedCode(), QStringLiteral("X"));
+}
+
+void TestDefinitions::enterInTheGrid_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("asPicker");
+    QTest::addColumn<bool>("picks");
+    QTest::newRow("decoration picker") << "Susle" << true << true;
+    QTest::newRow("decoration plain") << "Susle" << false << false;
+    QTest::newRow("layout from the menu") << "SalonDuzen" << false << true;
+    QTest::newRow("menu picker: Enter moves on") << "Menu" << true << false;
+    QTest::newRow("banquet type") << "VevoveTipi" << false << false;
+}
+
+void TestDefinitions::enterInTheGrid()
+{
+    QFETCH(QString, member);
+    QFETCH(bool, asPicker);
+    QFETCH(bool, picks);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const DefinitionMember& m = *definitionMember(member);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES('X')").arg(m.table, m.keyColumn)));
+    OpenList l(member);
+    if (asPicker)
+        l.list->ShowSelectButton();
+    l.list->show();
+    l.list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(l.list.get()));
+    l.list->Grid->view()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(l.list->Grid->view()));
+    ScriptedPrompter p;
+    QTest::keyClick(l.list->Grid->view(), Qt::Key_Return);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(l.list->isVisible(), !picks);
+    QCOMPARE(l.list->SelectedCode(), picks && m.pick == DefinitionMember::Pick::Code ? QStringLiteral("X") : QString());
+    if (!picks)
+        QVERIFY(QApplication::focusWidget() != l.list->Grid->view());
 }
 
 void TestDefinitions::rightsOfTheLists_data()
