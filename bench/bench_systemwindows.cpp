@@ -97,7 +97,7 @@ void benchLogList(TestCatalog& cat, int count)
     report(QStringLiteral("\"Tüm Liste\""), elapsedMs([&] { QTest::mouseClick(w.BtnGoster, Qt::LeftButton); }),
            rawFirstScreen(db, QStringLiteral("SELECT * FROM LOG ORDER BY TARIH DESC")));
     report(QStringLiteral("search keystroke (Kullanıcı \"ş\")"),
-           elapsedMs([&] { QTest::keyClicks(w.ARA_AD, QStringLiteral("ş")); }),
+           elapsedMs([&] { w.ARA_AD->insert(QStringLiteral("ş")); }),
            rawFirstScreen(db, QStringLiteral("SELECT * FROM LOG WHERE KULLANICI LIKE ? ESCAPE '\\' ORDER BY LOGID,TARIH DESC"),
                           {QStringLiteral("%ş%")}));
     w.ARA_AD->clear();
@@ -107,7 +107,7 @@ void benchLogList(TestCatalog& cat, int count)
            rawFirstScreen(db, QStringLiteral("SELECT * FROM LOG WHERE TARIH BETWEEN ? AND ? ORDER BY TARIH ASC"),
                           {QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31")}));
     report(QStringLiteral("search keystroke inside the range"),
-           elapsedMs([&] { QTest::keyClicks(w.ARA_ODANO, QStringLiteral("9")); }),
+           elapsedMs([&] { w.ARA_ODANO->insert(QStringLiteral("9")); }),
            rawFirstScreen(db, QStringLiteral("SELECT * FROM LOG WHERE TARIH BETWEEN ? AND ? AND DEGISIKLIK LIKE ? ORDER BY LOGID"),
                           {QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"), QStringLiteral("%9%")}));
 }

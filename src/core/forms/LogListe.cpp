@@ -7,6 +7,8 @@
 #include "core/ui/DateEdit.h"
 #include "core/ui/WaitCursor.h"
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +67,7 @@ TFLogListe::TFLogListe(QWidget* parent) : QWidget(parent)
                            }},
                           DMSTOK->QLOGLISTE);
     Grid->setFilterHint(QStringLiteral("Arama için tıklayınız."));
+    Grid->view()->verticalHeader()->setDefaultSectionSize(20);
     connect(Grid, &DataGrid::currentRowChanged, this, [this] { showChangeText(); });
 
     cxDBMemo1 = new QPlainTextEdit(this);

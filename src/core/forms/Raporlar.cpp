@@ -234,9 +234,18 @@ void TFRaporlar::BuildResultColumns()
         const QSqlField f = fields.field(i);
         const int caption = cxGrid1->fontMetrics().horizontalAdvance(f.name());
         const int display = f.length() > 0 ? int(qMin(f.length(), 60)) : 10;
-        columns << DataGrid::Column{f.name(), f.name(), kindOfField(f), 2 * qMax(caption, display), true};
+        const DataGrid::Kind kind = kindOfField(f);
+        // A date or a number is never cut to "06.11.2...".
+        const int least = cxGrid1->fontMetrics().horizontalAdvance(
+                              kind == DataGrid::Kind::Text ? QStringLiteral("MMMMMM") : QStringLiteral("00.00.0000  ")) + 16;
+        columns << DataGrid::Column{f.name(), f.name(), kind, qMax(2 * qMax(caption, display), least), true};
         if (m_dateField.isEmpty() && f.name().compare(QStringLiteral("TARIH"), Qt::CaseInsensitive) == 0)
             m_dateField = f.name();
+    }
+    if (!columns.isEmpty()) {
+        // The count stands under the first column, which is wide enough to show it whole.
+        const int countWidth = cxGrid1->fontMetrics().horizontalAdvance(QStringLiteral("Kayıt Sayısı: 000000")) + 12;
+        columns.first().width = qMax(columns.first().width, countWidth);
     }
     cxGrid1->setColumns(columns);
     if (!columns.isEmpty())
