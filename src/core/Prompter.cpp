@@ -18,7 +18,7 @@ public:
         return false;
     }
     void message(const QString& t, const QString&, Icon) override { qWarning("%s", qPrintable(t)); }
-    bool inputText(const QString&, const QString&, QString*) override { return false; }
+    bool inputText(const QString&, const QString&, QString*, int) override { return false; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     int runModal(QWidget*) override { return 0; }
 };

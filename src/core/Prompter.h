@@ -21,7 +21,8 @@ public:
     // The system's plain message box with one OK button.
     virtual void message(const QString& text, const QString& caption = QString(), Icon icon = Icon::None) = 0;
     // A text input box; false when cancelled.
-    virtual bool inputText(const QString& caption, const QString& prompt, QString* value) = 0;
+    // A text prompt; maxLength > 0 limits what can be typed (the answer is never longer).
+    virtual bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) = 0;
     // A file to save to; empty when cancelled. filter as "Excel Dosyasi (*.xlsx)".
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) = 0;
     // Runs a window modally and returns its result (QDialog::Accepted/Rejected or the window's own code).

@@ -188,7 +188,7 @@ QVariant bookingColumnValue(const BookingColumn& column, const QVariant& value, 
     }
     if (column.name == QLatin1String("AYIR"))
         return BookingKindMarker;
-    const QString t = value.toString();
+    const QString t = CutToWidth(WithoutNul(value.toString()), column.width);
     // A null string would be written as NULL; empty boxes store empty texts.
     return t.isNull() ? QStringLiteral("") : t;
 }

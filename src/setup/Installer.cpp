@@ -126,6 +126,9 @@ bool installSqlite(const InstallOptions& o, QString* error)
     QDir().mkpath(QFileInfo(centralFile).absolutePath());
     const QString year = o.companyYear.isEmpty() ? QString::number(QDate::currentDate().year()) : o.companyYear;
     const QString sqliteDir = QDir(schemaDir()).filePath(QStringLiteral("sqlite"));
+    // New catalogs are readable by their owner alone (SQLite gives its -wal and -shm files the same).
+    const bool freshCentral = !QFileInfo::exists(centralFile), freshCompany = !QFileInfo::exists(companyFile);
+    auto ownerOnly = [](const QString& file) { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
     bool ok = true;
     {
         QSqlDatabase c = openFile(QStringLiteral("installer-central"), centralFile);
@@ -169,6 +172,8 @@ bool installSqlite(const InstallOptions& o, QString* error)
         c.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("installer-central"));
+    if (freshCentral)
+        ownerOnly(centralFile);
     if (!ok)
         return false;
     {
@@ -183,6 +188,8 @@ bool installSqlite(const InstallOptions& o, QString* error)
         d.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("installer-company"));
+    if (freshCompany)
+        ownerOnly(companyFile);
     return ok;
 }
 

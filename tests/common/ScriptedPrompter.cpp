@@ -125,12 +125,13 @@ bool ScriptedPrompter::yesNo(const QString& text, const QString& caption, Icon)
 
 void ScriptedPrompter::message(const QString& text, const QString& caption, Icon) { take(Kind::Message, text, caption); }
 
-bool ScriptedPrompter::inputText(const QString& caption, const QString& prompt, QString* value)
+bool ScriptedPrompter::inputText(const QString& caption, const QString& prompt, QString* value, int maxLength)
 {
     const Step* s = take(Kind::Input, prompt, caption);
     if (!s || !s->boolAnswer)
         return false;
-    *value = s->textAnswer;
+    // As the real box: what does not fit cannot be typed.
+    *value = maxLength > 0 ? s->textAnswer.left(maxLength) : s->textAnswer;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ConnectionString.h"
 #include "AppPaths.h"
 #include "IniFile.h"
+#include <QFile>
 
 #ifndef BANKET_DEFAULT_PASS
 #define BANKET_DEFAULT_PASS "mirtolak"
@@ -29,6 +30,8 @@ QString BuildConnectionString(const QString& catalog)
     // paths; its default is fixed at build time.
     if (pass == kDefault)
         pass = IniFile(file).value(kSection, QStringLiteral("DefaultPass"), QStringLiteral(BANKET_DEFAULT_PASS));
+    // The file holds the connection password: its owner alone may read it.
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return QStringLiteral("Provider=SQLNCLI11.1;Persist security info=false;Initial Catalog=%1;Data Source=%2;User ID=%3;Password=%4")
         .arg(cat, server, user, pass);
 }

@@ -6,9 +6,28 @@
 #include <QSaveFile>
 #include <QStringList>
 
+QString WithoutNul(const QString& s)
+{
+    if (!s.contains(QChar(0)))
+        return s;
+    QString r = s;
+    r.remove(QChar(0));
+    return r;
+}
+
+QString CutToWidth(const QString& s, int width)
+{
+    if (width <= 0 || s.size() <= width)
+        return s;
+    int n = width;
+    if (s.at(n - 1).isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+
 QString SqlStr(const QString& s)
 {
-    QString r = s;
+    QString r = WithoutNul(s);
     r.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + r + QLatin1Char('\'');
 }

@@ -4,8 +4,13 @@
 #include <QVariant>
 #include <QString>
 
-// S in single quotes, every quote inside doubled.
+// S in single quotes, every quote inside doubled; a NUL is dropped (it would end the text early).
 QString SqlStr(const QString& s);
+// Typed text as it may be stored: without NUL characters.
+QString WithoutNul(const QString& s);
+// The text cut to a column of width characters (UTF-16 units, as the columns count) on a whole
+// character: a surrogate pair (an emoji) at the cut is dropped whole, never split. 0: no cut.
+QString CutToWidth(const QString& s, int width);
 // A date as the quoted literal of the current dialect.
 QString SqlDate(const QDate& d);
 int DaysInMonthOf(const QDate& d);

@@ -275,7 +275,8 @@ void TFRaporDuzenle::refreshKeepPosition()
 bool TFRaporDuzenle::askName(const QString& proposal, QString* name)
 {
     *name = proposal;
-    return Prompter::instance().inputText(QStringLiteral("Rapor Adını Girin"), QStringLiteral("Adı : "), name);
+    // RAPORADI is 50 characters wide.
+    return Prompter::instance().inputText(QStringLiteral("Rapor Adını Girin"), QStringLiteral("Adı : "), name, 50);
 }
 
 void TFRaporDuzenle::Btn_RaporduzenleClick()

@@ -152,6 +152,29 @@ QString ReportHtmlToText(const QString& html)
 
 const TemplateNode* ReportTemplate::firstBand() const { return findBand(body); }
 
+int TemplateNestingDepth(const QString& source)
+{
+    // Only elements that nest boxes and are always closed count; text markup and cells do not.
+    static const QStringList Boxes = {QStringLiteral("table"), QStringLiteral("div"), QStringLiteral("ul"),
+                                      QStringLiteral("ol"), QStringLiteral("blockquote")};
+    int depth = 0, deepest = 0;
+    const qsizetype n = source.size();
+    for (qsizetype i = source.indexOf(QLatin1Char('<')); i >= 0 && i + 1 < n; i = source.indexOf(QLatin1Char('<'), i + 1)) {
+        const bool closing = source.at(i + 1) == QLatin1Char('/');
+        qsizetype j = i + (closing ? 2 : 1);
+        const qsizetype start = j;
+        while (j < n && source.at(j).isLetter())
+            ++j;
+        if (!Boxes.contains(source.mid(start, j - start).toLower()))
+            continue;
+        if (closing)
+            depth = qMax(0, depth - 1);
+        else
+            deepest = qMax(deepest, ++depth);
+    }
+    return deepest;
+}
+
 bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* error)
 {
     *out = ReportTemplate();
@@ -161,6 +184,10 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
         *out = ReportTemplate();
         return false;
     };
+    // The text layout recurses per nested table: a template nested without end would crash it.
+    if (TemplateNestingDepth(source) > MaxTemplateNesting)
+        return fail(QStringLiteral("Rapor şablonu çok derin iç içe geçmiş (en çok %1 düzey tablo veya bölüm). "
+                                   "Şablonu sadeleştirin.").arg(MaxTemplateNesting));
     if (source.contains(QChar(0)))
         return fail(QStringLiteral("Rapor şablonu bozuk: dosya metin değil."));
     if (source.trimmed().startsWith(QStringLiteral("<?xml"), Qt::CaseInsensitive)

@@ -66,7 +66,13 @@ struct ReportTemplate {
     const TemplateNode* firstBand() const;
 };
 
-// Parses a template; false and a Turkish message in *error for a damaged one.
+// How deep tables and blocks (div, lists, quotes) nest in a template's markup.
+int TemplateNestingDepth(const QString& source);
+// Deeper templates are refused: Qt's text layout recurses per level and would crash.
+constexpr int MaxTemplateNesting = 50;
+
+// Parses a template; false and a Turkish message in *error for a damaged one (also one nested
+// deeper than MaxTemplateNesting).
 bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* error);
 
 // Plain text of a piece of HTML (tags dropped, the common entities decoded, blanks folded).

@@ -1,4 +1,5 @@
 #include "EditorStyle.h"
+#include "TypedTextGuard.h"
 #include <QWidget>
 
 namespace EditorStyle {
@@ -35,6 +36,7 @@ QString styleSheet()
 void apply(QWidget* window, const QString& extra)
 {
     window->setStyleSheet(styleSheet() + extra);
+    TypedTextGuard::install(window);
 }
 
 }

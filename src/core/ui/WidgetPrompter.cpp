@@ -1,4 +1,6 @@
 #include "WidgetPrompter.h"
+#include "TypedTextGuard.h"
+#include "core/db/SqlHelpers.h"
 #include "WorkProgressDialog.h"
 #include <QApplication>
 #include <QDialog>
@@ -72,13 +74,22 @@ void WidgetPrompter::message(const QString& text, const QString& caption, Icon i
     box.exec();
 }
 
-bool WidgetPrompter::inputText(const QString& caption, const QString& prompt, QString* value)
+bool WidgetPrompter::inputText(const QString& caption, const QString& prompt, QString* value, int maxLength)
 {
-    bool ok = false;
-    const QString r = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, *value, &ok);
-    if (ok)
-        *value = r;
-    return ok;
+    QInputDialog dlg(parentWindow());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setTextValue(CutToWidth(*value, maxLength));
+    if (maxLength > 0)
+        if (auto* e = dlg.findChild<QLineEdit*>())
+            e->setMaxLength(maxLength);
+    if (auto* e = dlg.findChild<QLineEdit*>())
+        TypedTextGuard::install(e->parentWidget());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    *value = CutToWidth(WithoutNul(dlg.textValue()), maxLength);
+    return true;
 }
 
 QString WidgetPrompter::saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix)
