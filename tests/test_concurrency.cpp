@@ -1,6 +1,7 @@
 // Two workstations on one catalog: two connections to one file, stepped by the test (no timing).
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
+#include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
@@ -21,36 +22,6 @@ namespace {
 // How long a statement waits for the other workstation's lock here: long enough never to matter
 // when nothing holds it, short enough that a held lock fails the test step at once.
 constexpr int ShortBusyMs = 150;
-
-// The second workstation: its own connection to the company catalog and its own data module.
-struct Workstation {
-    DbConnection conn{QStringLiteral("test-Conn-2")};
-    std::unique_ptr<TDMSTOK> dm;
-
-    bool open(TestCatalog& c)
-    {
-        conn.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_01")));
-        if (!conn.open())
-            return false;
-        TDMSTOK* const first = DMSTOK;
-        dm = std::make_unique<TDMSTOK>(&conn, &c.qsirket());
-        DMSTOK = first;
-        dm->UserCode = QStringLiteral("1");
-        dm->UserLabel = QStringLiteral("1: YÖNETİCİ:");
-        dm->CompanyYear = c.dm().CompanyYear;
-        return true;
-    }
-};
-
-// Runs the services as the given workstation for the life of the guard.
-class As {
-public:
-    explicit As(TDMSTOK& dm) : m_prev(DMSTOK) { DMSTOK = &dm; }
-    ~As() { DMSTOK = m_prev; }
-
-private:
-    TDMSTOK* m_prev;
-};
 
 QDate eventDate() { return QDate(QDate::currentDate().year(), 7, 5); }
 
@@ -155,7 +126,7 @@ void TestConcurrency::catalogRunsInWalMode()
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QCOMPARE(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     // A write transaction takes the write lock at its begin: a second one waits there, not later.
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     QVERIFY(c.Conn().beginTransaction());
     b.conn.setBusyTimeout(ShortBusyMs);
@@ -173,7 +144,7 @@ void TestConcurrency::openListDoesNotHoldSaves()
     QString error;
     QVERIFY2(GenerateBookings(c.companyDb(), 700, &error), qPrintable(error));
     ScriptedPrompter p;
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     c.Conn().setBusyTimeout(ShortBusyMs);
     b.conn.setBusyTimeout(ShortBusyMs);
@@ -187,13 +158,13 @@ void TestConcurrency::openListDoesNotHoldSaves()
     QVERIFY(listB.model()->canFetchMore());
 
     {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         QCOMPARE(save(booking(QStringLiteral("B-1")), 2).status, Status::Saved);
     }
     // The workstation whose list is open saves after the other one wrote.
     QCOMPARE(save(booking(QStringLiteral("A-1"), QStringLiteral("OGLE")), 2).status, Status::Saved);
     {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         QCOMPARE(save(booking(QStringLiteral("B-2"), QStringLiteral("GECE")), 2).status, Status::Saved);
     }
     VERIFY_PROMPTER(p);
@@ -210,7 +181,7 @@ void TestConcurrency::saveInsideOthersTransaction()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     ScriptedPrompter p;
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     c.Conn().setBusyTimeout(ShortBusyMs);
     c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0"));
@@ -248,7 +219,7 @@ void TestConcurrency::interleavedSavesStoreOne()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     ScriptedPrompter p;
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     QVERIFY(c.exec(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('VEVOVE','VEVOVE','Cakisma Varsa Kaydetme','1')")));
     b.conn.setBusyTimeout(ShortBusyMs);
@@ -257,7 +228,7 @@ void TestConcurrency::interleavedSavesStoreOne()
     BookingSaveResult second;
     p.expectMessage(BusyMessage);
     const BookingSaveResult first = save(booking(QStringLiteral("0000001")), 2, nullptr, [&] {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         second = save(booking(secondNumber, secondSlot), 2);
     });
     QCOMPARE(first.status, Status::Saved);
@@ -268,7 +239,7 @@ void TestConcurrency::interleavedSavesStoreOne()
     else
         p.expectWarning(QStringLiteral("No Kullanılmış!"));
     {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         second = save(booking(secondNumber, secondSlot), 2);
     }
     QCOMPARE(second.status, Status::Refused);
@@ -290,7 +261,7 @@ void TestConcurrency::editOfChangedRowRefused()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     ScriptedPrompter p;
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     LoadedRow loadedA, loadedB;
     const BookingSaveResult created = save(booking(QStringLiteral("0000001")), 2, &loadedA);
@@ -303,7 +274,7 @@ void TestConcurrency::editOfChangedRowRefused()
     QVariantMap edit = booking(QStringLiteral("0000001"));
     edit[QStringLiteral("ID")] = id;
     {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         QVariantMap mine = edit;
         mine[QStringLiteral("CEPTEL")] = QStringLiteral("0555");
         QCOMPARE(save(mine, 1, &loadedB).status, Status::Saved);
@@ -324,7 +295,7 @@ void TestConcurrency::editOfChangedRowRefused()
 
     // A workstation's own successive edits are no conflict: it compares with what it wrote last.
     if (otherWorkstation.startsWith(QLatin1String("UPDATE"))) {
-        As asB(*b.dm);
+        AsWorkstation asB(*b.dm);
         QVariantMap again = edit;
         again[QStringLiteral("ADISOYADI")] = QStringLiteral("Başka Ad");
         loadedB.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), id);
@@ -342,7 +313,7 @@ void TestConcurrency::reportDefinitionKeepsModeOnFailedStore()
     QVERIFY(c.exec(QStringLiteral("INSERT INTO RAPOR(ID,RAPORADI,RAPORICERIK,AKTIF,SIRA) VALUES "
                                   "(101,'Vevove:Test','Birinci',1,1),(102,'Vevove:Test','İkinci',1,2)")));
     ScriptedPrompter p;
-    Workstation b;
+    SecondWorkstation b;
     QVERIFY(b.open(c));
     c.Conn().setBusyTimeout(ShortBusyMs);
     TFRaporDuzenle w;
