@@ -223,8 +223,15 @@ void TestTableReservations::editorRefusesEmptyName()
     VERIFY_PROMPTER(p);
     QCOMPARE(e->state(), TFMasaRezIsl::State::Insert);
     QCOMPARE(t.count(), 0);
-    // Typed afterwards, the same row saves.
+    // An amount that is no number is refused, not stored as 0.
     e->dbADISOYADI->setText("ALİ");
+    e->dbTOPLAM->setText("1,2,3");
+    p.expectWarning("Tutar alanına geçerli bir sayı girin.");
+    click(e.get(), "btn_kaydet");
+    VERIFY_PROMPTER(p);
+    QCOMPARE(t.count(), 0);
+    // Mended, the same row saves.
+    e->dbTOPLAM->setText("12,5");
     click(e.get(), "btn_kaydet");
     VERIFY_PROMPTER(p);
     QCOMPARE(t.count(), 1);

@@ -376,6 +376,12 @@ void TFMasaRezIsl::btn_kaydetClick()
     if (!isEditing())
         return;
     dbMAIL->setFocus();
+    // An amount that does not read as a number is not stored as 0.
+    if (!dbTOPLAM->isValid()) {
+        DMSTOK->ShowWarning(QStringLiteral("Tutar alanına geçerli bir sayı girin."));
+        dbTOPLAM->setFocus();
+        return;
+    }
     readBoxes();
     const QString refusal = tableReservationCheck(m_row);
     if (!refusal.isEmpty()) {
