@@ -32,6 +32,9 @@ private Q_SLOTS:
     void turkishCase();
     void turkishLikeInSqlite_data();
     void turkishLikeInSqlite();
+    void turkishOrder_data();
+    void turkishOrder();
+    void turkishOrderInSqlite();
     void sqlServerDialect();
     void buildConnectionStringFreshFolder();
     void buildConnectionStringKeepsLiteralCase();
@@ -197,6 +200,50 @@ void TestCore::turkishLikeInSqlite()
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM T WHERE ") + where).toInt(), count);
 }
 
+void TestCore::turkishOrder_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("C Ç D") << "Cem" << "Çiğdem";
+    QTest::newRow("Ç before D") << "Çınar" << "Deniz";
+    QTest::newRow("G Ğ H") << "Gül" << "Ğ";
+    QTest::newRow("I before İ") << "Irmak" << "İbrahim";
+    QTest::newRow("ı before i") << "ılık" << "ince";
+    QTest::newRow("İbrahim before Zeynep") << "İbrahim" << "Zeynep";
+    QTest::newRow("O Ö P") << "Oya" << "Ömer";
+    QTest::newRow("S Ş T") << "Sema" << "Şule";
+    QTest::newRow("U Ü V") << "Uğur" << "Ümit";
+    QTest::newRow("case-insensitive") << "ali" << "Ayşe";
+    QTest::newRow("slots") << "AKŞAM" << "ÖĞLE";
+    QTest::newRow("slots 2") << "ÖĞLE" << "SABAH";
+    QTest::newRow("digits before letters") << "10" << "A";
+    QTest::newRow("shorter first") << "Ali" << "Ali Can";
+    QTest::newRow("â with a") << "kâr" << "kaz";
+}
+
+void TestCore::turkishOrder()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QVERIFY(trCompare(before, after) < 0);
+    QVERIFY(trCompare(after, before) > 0);
+    QCOMPARE(trCompare(trUpper(before), before), 0);
+}
+
+void TestCore::turkishOrderInSqlite()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("CREATE TEMP TABLE T(ADI TEXT)")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO T VALUES('Zeynep'),('SABAH'),('İbrahim'),('ÖĞLE'),('AKŞAM'),('çiçek'),('Işık'),('Cem')")));
+    QSqlQuery q(c.companyDb());
+    QVERIFY(q.exec(QStringLiteral("SELECT ADI FROM T ORDER BY ") + Dialect::sqlite().orderText(QStringLiteral("ADI"))));
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString();
+    QCOMPARE(got, (QStringList{"AKŞAM", "Cem", "çiçek", "Işık", "İbrahim", "ÖĞLE", "SABAH", "Zeynep"}));
+}
+
 void TestCore::sqlServerDialect()
 {
     const Dialect& d = Dialect::sqlServer();
@@ -208,6 +255,7 @@ void TestCore::sqlServerDialect()
     QCOMPARE(d.centralTable(QStringLiteral("YETKI")), QStringLiteral("TRUVANEL..YETKI"));
     QCOMPARE(d.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A+B"));
     QCOMPARE(d.lastInsertIdSql(), QStringLiteral("SELECT SCOPE_IDENTITY() AS ID"));
+    QCOMPARE(d.orderText(QStringLiteral("ADI")), QStringLiteral("ADI"));
     const Dialect& s = Dialect::sqlite();
     QCOMPARE(s.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
              QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1"));

@@ -1011,14 +1011,16 @@ void TestLists::reservationListOpensTheEditor()
     for (int i = 0; i < editor->CBDEPARTMAN->count(); ++i)
         halls << editor->CBDEPARTMAN->itemText(i);
     QSqlQuery q(r.c.Conn().db());
-    QVERIFY(q.exec("SELECT KODU FROM B_Zaman ORDER BY KODU"));
+    QVERIFY(q.exec("SELECT KODU FROM B_Zaman ORDER BY KODU COLLATE TURKISH"));
     while (q.next())
         expectedSlots << q.value(0).toString();
-    QVERIFY(q.exec("SELECT ADI FROM DEPARTMAN WHERE VEVOVE='1' ORDER BY ADI"));
+    QVERIFY(q.exec("SELECT ADI FROM DEPARTMAN WHERE VEVOVE='1' ORDER BY ADI COLLATE TURKISH"));
     while (q.next())
         expectedHalls << q.value(0).toString();
     QCOMPARE(timeSlots, expectedSlots);
     QCOMPARE(halls, expectedHalls);
+    // The Turkish order: Ö after A and before S.
+    QVERIFY(timeSlots.indexOf(QStringLiteral("ÖĞLE")) < timeSlots.indexOf(QStringLiteral("SABAH")));
 
     // Showing with the editor open asks first; kept, nothing changes.
     QVERIFY(w->stok->locate(id));

@@ -164,7 +164,13 @@ void TestPricing::parsing_data()
     QTest::newRow("letters") << false << "abc" << false << 0.0;
     QTest::newRow("digits and letters") << false << "12a" << false << 0.0;
     QTest::newRow("exponent") << false << "1e5" << false << 0.0;
-    QTest::newRow("decimal point") << false << "12.5" << false << 0.0;
+    QTest::newRow("decimal point, one digit") << false << "350.5" << true << 350.5;
+    QTest::newRow("decimal point, two digits") << false << "350.50" << true << 350.5;
+    QTest::newRow("decimal point, negative") << false << "-12.5" << true << -12.5;
+    QTest::newRow("three digits stay thousands") << false << "1.250" << true << 1250.0;
+    QTest::newRow("two points") << false << "1.2.3" << false << 0.0;
+    QTest::newRow("points not by thousands") << false << "12.50.0" << false << 0.0;
+    QTest::newRow("point and comma swapped") << false << "1,250.75" << false << 0.0;
     QTest::newRow("two commas") << false << "1,2,3" << false << 0.0;
     QTest::newRow("misplaced group") << false << "1.23,4" << false << 0.0;
     QTest::newRow("minus alone") << false << "-" << false << 0.0;
@@ -174,6 +180,7 @@ void TestPricing::parsing_data()
     QTest::newRow("count empty counts as 0") << true << "" << true << 0.0;
     QTest::newRow("count negative") << true << "-3" << true << -3.0;
     QTest::newRow("count fraction") << true << "12,5" << false << 0.0;
+    QTest::newRow("count decimal point") << true << "12.5" << false << 0.0;
     QTest::newRow("count letters") << true << "on iki" << false << 0.0;
     QTest::newRow("count too large") << true << "99.999.999.999" << false << 0.0;
 }

@@ -140,6 +140,8 @@ private Q_SLOTS:
     void saveNewBooking();
     void saveRefusals_data();
     void saveRefusals();
+    void typedNumbersAndDates_data();
+    void typedNumbersAndDates();
     void failedInsertRollsBack();
     void editWritesAudit();
     void showingUnderPerBookingRule();
@@ -633,6 +635,55 @@ void TestRezerIsl::saveRefusals()
     QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), r.box(focus));
+}
+
+void TestRezerIsl::typedNumbersAndDates_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("column"); // saved column; empty: the save is refused naming the caption
+    QTest::addColumn<QVariant>("value");  // saved value, or the caption the warning names
+    QTest::newRow("decimal point") << "TXTFIYAT1" << "350.5" << "FIYAT1" << QVariant(350.5);
+    QTest::newRow("decimal point, two digits") << "TXTFIYAT2" << "350.50" << "FIYAT2" << QVariant(350.5);
+    QTest::newRow("Turkish form") << "TXTSALONUCRET" << "1.250,75" << "SALONUCRET" << QVariant(1250.75);
+    QTest::newRow("thousands") << "TXTMUZIKUCRET" << "1.250" << "MUZIKUCRET" << QVariant(1250.0);
+    QTest::newRow("two points") << "TXTFIYAT1" << "1.2.3" << "" << QVariant("Fiyat 1");
+    QTest::newRow("count with a fraction point") << "TXTKISI2" << "12.5" << "" << QVariant("Kişi 2");
+    QTest::newRow("volcano price") << "TXTY_V_TUTAR1" << "1..5" << "" << QVariant("Yer Volkanı Giriş Fiyat");
+    QTest::newRow("labelled box") << "TXTEKUCRET" << "12.34.5" << "" << QVariant("Servis bedeli");
+    QTest::newRow("no such day") << "TXTOPSIYON" << "31.02.2027" << "" << QVariant("Opsiyon T");
+}
+
+void TestRezerIsl::typedNumbersAndDates()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QWidget* w = r.box(box);
+    type(w, text);
+    // Marked at once, before the box is left.
+    QCOMPARE(w->property("unreadable").toBool(), column.isEmpty());
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    if (column.isEmpty())
+        p.expectWarning(value.toString());
+    r.ed->TXTGELIN->setFocus();
+    QTest::keyClick(r.ed->TXTGELIN, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    if (column.isEmpty()) {
+        QVERIFY(!p.seen().first().text.contains(box.mid(3))); // the caption, not the column
+        QCOMPARE(r.ed->EditMode, 2);
+        QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+        QCOMPARE(QApplication::focusWidget(), w);
+        return;
+    }
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT %1 FROM B_Rez WHERE ID=%2").arg(column, r.ed->TXTID->text())).toDouble(),
+             value.toDouble());
 }
 
 void TestRezerIsl::failedInsertRollsBack()

@@ -18,14 +18,31 @@ bool looksLikeAmount(const QString& t)
     return re.match(t).hasMatch() && t.contains(QRegularExpression(QStringLiteral("[0-9]")));
 }
 
+// Users type "350.5" or "350.50" meaning a decimal point: one point followed by one or two digits
+// at the end, and no comma. "1.250" keeps the point between thousands.
+bool hasDecimalPoint(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^-?[0-9]+\\.[0-9]{1,2}$"));
+    return re.match(t).hasMatch();
+}
+
+// Thousand points, where there are any, stand every three digits: "1.250.000" but not "12.50.0".
+bool pointsGroupThousands(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)?$"));
+    return !t.contains(QLatin1Char('.')) || re.match(t).hasMatch();
+}
+
 }
 
 std::optional<double> parseAmount(const QString& text)
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0;
-    if (!looksLikeAmount(t))
+    if (hasDecimalPoint(t))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!looksLikeAmount(t) || !pointsGroupThousands(t))
         return std::nullopt;
     bool ok = false;
     const double v = turkish().toDouble(t, &ok);
@@ -39,7 +56,7 @@ std::optional<int> parseCount(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    if (!looksLikeAmount(t) || t.contains(QLatin1Char(',')))
+    if (!looksLikeAmount(t) || t.contains(QLatin1Char(',')) || !pointsGroupThousands(t))
         return std::nullopt;
     bool ok = false;
     const int v = turkish().toInt(t, &ok);

@@ -3,8 +3,10 @@
 #include <optional>
 
 // Amounts and counts as users type them into the editor: Turkish format, a decimal comma and an
-// optional point between thousands ("1.234,50", "1234,5"). An empty text counts as 0; anything that
-// is not such a number ("abc", "1e5", "12.5") is rejected.
+// optional point between thousands ("1.234,50", "1234,5"); a single point before one or two final
+// digits is taken as a decimal point, as users type it ("350.5", "350.50"), while "1.250" stays a
+// thousand two hundred fifty. An empty text counts as 0; anything else ("abc", "1e5", "1.2.3",
+// "12.345,6,7") is rejected, never read as 0.
 std::optional<double> parseAmount(const QString& text);
 // A whole number ("1.200" is twelve hundred); "12,5" is rejected.
 std::optional<int> parseCount(const QString& text);

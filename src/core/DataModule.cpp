@@ -33,7 +33,7 @@ TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
     QB_VevoveTipi = addDataset(QStringLiteral("QB_VevoveTipi"), QStringLiteral("SELECT * FROM B_VevoveTipi"));
     QB_MisafirTipi = addDataset(QStringLiteral("QB_MisafirTipi"), QStringLiteral("SELECT * FROM B_MisafirTipi"));
     QB_SalonDuzen = addDataset(QStringLiteral("QB_SalonDuzen"), QStringLiteral("SELECT * FROM B_SalonDuzen"));
-    QB_Ekip = addDataset(QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY KODU ASC"));
+    QB_Ekip = addDataset(QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY ") + Conn->dialect().orderText(QStringLiteral("KODU")));
     QB_Susle = addDataset(QStringLiteral("QB_Susle"), QStringLiteral("SELECT * FROM B_Susle"));
     QB_Muzik = addDataset(QStringLiteral("QB_Muzik"), QStringLiteral("SELECT * FROM B_Muzik"));
     QB_Havai = addDataset(QStringLiteral("QB_Havai"), QStringLiteral("SELECT * FROM B_Havai"));

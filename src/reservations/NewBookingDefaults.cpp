@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "BookingColumns.h"
 #include "core/DataModule.h"
+#include "core/db/SqlHelpers.h"
 #include <QDate>
 #include <QSqlRecord>
 
@@ -14,7 +15,7 @@ const QString Section = QStringLiteral("VEVOVE");
 QStringList DefinitionCodes(const QString& table)
 {
     QStringList items;
-    DMSTOK->FillListFromTable(items, table, QStringLiteral("KODU"), QStringLiteral("KODU"));
+    DMSTOK->FillListFromTable(items, table, QStringLiteral("KODU"), SqlOrderText(QStringLiteral("KODU")));
     return items;
 }
 

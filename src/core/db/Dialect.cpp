@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "SqlHelpers.h"
+#include "TurkishText.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ public:
     QString today() const override { return QStringLiteral("date('now','localtime')"); }
     QString castText(const QString& e, int) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     QStringList afterOpen() const override { return {}; }
+    QString orderText(const QString& e) const override { return e + QStringLiteral(" COLLATE ") + QLatin1String(TurkishCollation); }
     QString centralTable(const QString& t) const override { return t; }
     QString lockedTable(const QString& t) const override { return t; }
 };
@@ -43,6 +45,7 @@ public:
     QString today() const override { return QStringLiteral("CAST(GETDATE() AS DATE)"); }
     QString castText(const QString& e, int n) const override { return QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(e).arg(n); }
     QStringList afterOpen() const override { return {QStringLiteral("SET DATEFORMAT DMY")}; }
+    QString orderText(const QString& e) const override { return e; }
     QString centralTable(const QString& t) const override { return QStringLiteral("TRUVANEL..") + t; }
     QString lockedTable(const QString& t) const override { return t + QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)"); }
 };

@@ -34,6 +34,9 @@ public:
     // transaction, so that a second workstation's same check waits and then sees the first one's row.
     // SQLite needs nothing: its write transactions begin IMMEDIATE and so run one at a time.
     virtual QString lockedTable(const QString& table) const = 0;
+    // A text expression as an ORDER BY term in Turkish order: SQLite names the collation registered
+    // on each connection; SQL Server's catalog collation already sorts the Turkish way.
+    virtual QString orderText(const QString& expr) const = 0;
 
     static const Dialect& sqlite();
     static const Dialect& sqlServer();

@@ -33,6 +33,7 @@ QString SqlStr(const QString& s)
 }
 
 QString SqlDate(const QDate& d) { return currentDialect().dateLiteral(d); }
+QString SqlOrderText(const QString& expr) { return currentDialect().orderText(expr); }
 
 int DaysInMonthOf(const QDate& d) { return QDate(d.year(), d.month(), 1).daysInMonth(); }
 

@@ -13,6 +13,8 @@ QString WithoutNul(const QString& s);
 QString CutToWidth(const QString& s, int width);
 // A date as the quoted literal of the current dialect.
 QString SqlDate(const QDate& d);
+// A text column or expression as an ORDER BY term in Turkish order, in the current dialect.
+QString SqlOrderText(const QString& expr);
 int DaysInMonthOf(const QDate& d);
 // Two decimals and a point, whatever the locale: 1234.5 -> 1234.50
 QString FloatToSqlStr(double x);

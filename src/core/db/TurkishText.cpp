@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
+#include <vector>
 
 QString trUpper(const QString& s)
 {
@@ -57,6 +58,48 @@ struct LikePattern {
             } else {
                 runs.last().append(Unit{c, c == QLatin1Char('_')});
             }
+// The letters in their Turkish order, capitals only; the weight of a letter is its place here.
+const QString& alphabet()
+{
+    static const QString a = QStringLiteral("ABCÇDEFGĞHIİJKLMNOÖPQRSŞTUÜVWXYZ");
+    return a;
+}
+
+// Signs and digits keep their code (below every letter); letters follow in the alphabet's order;
+// letters outside it after those, accented ones with their base letter.
+uint computeWeight(QChar c)
+{
+    const QChar up = trUpper(QString(c)).at(0);
+    int at = alphabet().indexOf(up);
+    if (at < 0 && up.decompositionTag() == QChar::Canonical)
+        at = alphabet().indexOf(up.decomposition().at(0));
+    if (at >= 0)
+        return 0x10000u + uint(at);
+    return up.isLetter() ? 0x20000u + up.unicode() : up.unicode();
+}
+
+// Sorting compares millions of characters: their weights are worked out once.
+uint sortWeight(QChar c)
+{
+    static const std::vector<uint> table = [] {
+        std::vector<uint> t(0x10000);
+        for (uint u = 0; u < 0x10000; ++u)
+            t[u] = computeWeight(QChar(char16_t(u)));
+        return t;
+    }();
+    return table[c.unicode()];
+}
+
+bool likeMatch(const QString& p, int pi, const QString& t, int ti, QChar esc)
+{
+    while (pi < p.size()) {
+        QChar c = p[pi];
+        if (!esc.isNull() && c == esc && pi + 1 < p.size()) {
+            if (ti >= t.size() || t[ti] != p[pi + 1])
+                return false;
+            pi += 2;
+            ++ti;
+            continue;
         }
     }
 
@@ -139,9 +182,28 @@ void sqlCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
     sqlite3_result_text(ctx, r.constData(), r.size(), SQLITE_TRANSIENT);
 }
 
+int sqlCollate(void*, int na, const void* a, int nb, const void* b)
+{
+    return trCompare(QString::fromUtf8(static_cast<const char*>(a), na), QString::fromUtf8(static_cast<const char*>(b), nb));
+}
+
 void sqlUpper(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlCase(ctx, argv, true); }
 void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlCase(ctx, argv, false); }
 
+}
+
+int trCompare(const QString& a, const QString& b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const uint wa = sortWeight(a[i]);
+        const uint wb = sortWeight(b[i]);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool trLike(const QString& pattern, const QString& text, QChar escape)
@@ -162,5 +224,6 @@ bool registerTurkishFunctions(QSqlDatabase& db)
     ok = ok && sqlite3_create_function(h, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "lower", 1, flags, nullptr, sqlLower, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_collation(h, TurkishCollation, SQLITE_UTF8, nullptr, sqlCollate) == SQLITE_OK;
     return ok;
 }

@@ -149,28 +149,28 @@ void TfMainForm::buildMenus()
     separate(def);
     addMenuCommand(def, QStringLiteral("DepartmanListesi1"), QStringLiteral("Departman Listesi"), QStringLiteral("TFDepartListesi"),
                    sharedList(QStringLiteral("TFDepartListesi"), QStringLiteral("QDEPARTMAN"),
-                              QStringLiteral("select * from DEPARTMAN WHERE VEVOVE='1' ORDER BY KODU ASC")));
+                              QStringLiteral("select * from DEPARTMAN WHERE VEVOVE='1' ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("MisafirTipiListesi1"), QStringLiteral("Misafir Tipi  Listesi"), QStringLiteral("TFMisafirLis"),
                    sharedList(QStringLiteral("TFMisafirLis"), QStringLiteral("QB_MisafirTipi"),
-                              QStringLiteral("select * from B_MisafirTipi ORDER BY KODU ASC")));
+                              QStringLiteral("select * from B_MisafirTipi ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("ZamanListesi1"), QStringLiteral("Zaman  Listesi"), QStringLiteral("TFZamanLis"),
-                   sharedList(QStringLiteral("TFZamanLis"), QStringLiteral("QB_Zaman"), QStringLiteral("select * from B_Zaman ORDER BY KODU ASC")));
+                   sharedList(QStringLiteral("TFZamanLis"), QStringLiteral("QB_Zaman"), QStringLiteral("select * from B_Zaman ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("VevoveTipiListesi1"), QStringLiteral("Vevove Tipi  Listesi"), QStringLiteral("TFVevoveTipiLis"),
                    sharedList(QStringLiteral("TFVevoveTipiLis"), QStringLiteral("QB_VevoveTipi"),
-                              QStringLiteral("select * from B_VevoveTipi ORDER BY KODU ASC")));
+                              QStringLiteral("select * from B_VevoveTipi ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     separate(def);
     addMenuCommand(def, QStringLiteral("SalonDzeniListesi1"), QStringLiteral("Salon Düzeni  Listesi"), QStringLiteral("TFSalonDuzenLis"),
                    sharedList(QStringLiteral("TFSalonDuzenLis"), QStringLiteral("QB_SalonDuzen"),
-                              QStringLiteral("select * from B_SalonDuzen ORDER BY KODU ASC")));
+                              QStringLiteral("select * from B_SalonDuzen ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("EkipmanTanmlarListesi1"), QStringLiteral("Ekipman Tanımları  Listesi"), QStringLiteral("TFEkipLis"),
-                   sharedList(QStringLiteral("TFEkipLis"), QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY KODU ASC")));
+                   sharedList(QStringLiteral("TFEkipLis"), QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("SslemeTanmlarListesi1"), QStringLiteral("Süsleme Tanımları  Listesi"), QStringLiteral("TFSusleLis"),
-                   sharedList(QStringLiteral("TFSusleLis"), QStringLiteral("QB_Susle"), QStringLiteral("select * from B_Susle ORDER BY KODU ASC")));
+                   sharedList(QStringLiteral("TFSusleLis"), QStringLiteral("QB_Susle"), QStringLiteral("select * from B_Susle ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("MzikListesiListesi1"), QStringLiteral("Müzik Listesi  Listesi"), QStringLiteral("TFMuzikLis"),
-                   sharedList(QStringLiteral("TFMuzikLis"), QStringLiteral("QB_Muzik"), QStringLiteral("select * from B_Muzik ORDER BY KODU ASC")));
+                   sharedList(QStringLiteral("TFMuzikLis"), QStringLiteral("QB_Muzik"), QStringLiteral("select * from B_Muzik ORDER BY ") + SqlOrderText(QStringLiteral("KODU"))));
     addMenuCommand(def, QStringLiteral("YerVolkanHavaiFiekListesi1"), QStringLiteral("Yer Volkanı Havai Fişek  Listesi"),
                    QStringLiteral("TFHavaiLis"),
-                   sharedList(QStringLiteral("TFHavaiLis"), QStringLiteral("QB_Havai"), QStringLiteral("select * from B_Havai ORDER BY ACIKLAMA ASC")));
+                   sharedList(QStringLiteral("TFHavaiLis"), QStringLiteral("QB_Havai"), QStringLiteral("select * from B_Havai ORDER BY ") + SqlOrderText(QStringLiteral("ACIKLAMA"))));
     addMenuCommand(def, QStringLiteral("zelGnlerListesi1"), QStringLiteral("Özel Günler Listesi "), QStringLiteral("TFOzelGunler"),
                    sharedList(QStringLiteral("TFOzelGunler"), QStringLiteral("QOzelGunler"), QStringLiteral("select * from B_OzelGunler")));
 
@@ -479,14 +479,14 @@ void TfMainForm::Btn_CariLisClick()
 {
     if (!DMSTOK->HasRightOrWarn(QStringLiteral("Cari"), QStringLiteral("LISTE")))
         return;
-    ShowModalList(QStringLiteral("TFCARILISTE"), QStringLiteral("QB_CariKart"), QStringLiteral("select * from B_CariKart ORDER BY KODU ASC"));
+    ShowModalList(QStringLiteral("TFCARILISTE"), QStringLiteral("QB_CariKart"), QStringLiteral("select * from B_CariKart ORDER BY ") + SqlOrderText(QStringLiteral("KODU")));
 }
 
 void TfMainForm::Btn_MenuListeClick()
 {
     if (!DMSTOK->HasRightOrWarn(QStringLiteral("Tanim"), QStringLiteral("LISTE")))
         return;
-    ShowModalList(QStringLiteral("TFMenuLis"), QStringLiteral("QB_Menu"), QStringLiteral("select * from B_Menu ORDER BY MENUADI ASC"), true);
+    ShowModalList(QStringLiteral("TFMenuLis"), QStringLiteral("QB_Menu"), QStringLiteral("select * from B_Menu ORDER BY ") + SqlOrderText(QStringLiteral("MENUADI")), true);
 }
 
 void TfMainForm::baylikodaClick()

@@ -1,6 +1,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/Amounts.h"
 #include <QLocale>
+#include "UnreadableBoxes.h"
 #include <QRegularExpression>
 #include <QValidator>
 #include <cmath>
@@ -34,7 +35,14 @@ AmountBox::AmountBox(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kin
     // What the user types is the value; only a value set by code keeps its hidden decimals.
     connect(this, &QLineEdit::textEdited, this, [this] { m_exactText = QString(); });
     setValue(0);
+    // Unreadable text is marked as it is typed, never taken as 0 without a word.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        UnreadableBoxes::mark(this, !isValid(), m_kind == Kind::Count ? QStringLiteral("okunamayan sayı (tam sayı girin)")
+                                                                      : QStringLiteral("okunamayan tutar (ör. 1.250,75)"));
+    });
 }
+
+void AmountBox::setCaption(const QString& caption) { UnreadableBoxes::setCaption(this, caption); }
 
 bool AmountBox::isValid() const
 {

@@ -2,7 +2,8 @@
 #include <QLineEdit>
 
 // A box for a whole number (guest counts) or an amount (prices, fees), typed the Turkish way
-// ("1.234,50"). Only digits, points, a comma and a leading minus get in; an empty box counts as 0.
+// ("1.234,50", or "350.5" with a decimal point). Only digits, points, a comma and a leading minus get
+// in; an empty box counts as 0. Text that cannot be read is marked at once (UnreadableBoxes).
 // Amounts are shown grouped with two decimals once the box is left or set; a box may keep more
 // decimals than it shows (a voucher's amounts keep four and show two, its rates keep and show four).
 class AmountBox : public QLineEdit {
@@ -20,6 +21,8 @@ public:
     void setValue(double value);
     // Decimals the value keeps and the text shows (amounts only; 2 and 2 by default).
     void setDecimals(int kept, int shown);
+    // The field's name in messages ("Fiyat 1"); the buddy label's text when not set.
+    void setCaption(const QString& caption);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -242,7 +242,11 @@ void DataGrid::setDataset(SqlDataset* dataset)
 
 QString DataGrid::orderClause() const
 {
-    return GridQuoteField(m_sortField) + (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    // Text sorts the Turkish way; a field the grid does not show is taken as text too.
+    const int at = columnIndex(m_sortField);
+    const QString term = at >= 0 && m_columns[at].kind != Kind::Text ? GridQuoteField(m_sortField)
+                                                                      : dialect().orderText(GridQuoteField(m_sortField));
+    return term + (m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
 }
 
 // ---------------------------------------------------------------- columns

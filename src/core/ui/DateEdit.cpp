@@ -1,4 +1,5 @@
 #include "DateEdit.h"
+#include "UnreadableBoxes.h"
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -54,9 +55,15 @@ void DateEdit::setDate(const QDate& date)
     setText(date.isValid() ? date.toString(format()) : QString());
 }
 
+bool DateEdit::isReadable() const { return isEmpty() || hasDate(); }
+
 void DateEdit::onTextChanged()
 {
     const QDate d = date();
+    // "31.02.2027" or a half-typed date is marked at once; a completed one clears the mark.
+    static const QRegularExpression complete(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$"));
+    UnreadableBoxes::mark(this, !isReadable() && (!hasFocus() || complete.match(text().trimmed()).hasMatch()),
+                          QStringLiteral("geçersiz tarih (GG.AA.YYYY)"));
     if (d == m_last)
         return;
     m_last = d;
@@ -103,6 +110,7 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
 
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
+    UnreadableBoxes::mark(this, !isReadable(), QStringLiteral("geçersiz tarih (GG.AA.YYYY)"));
     // "5.3.2025" is shown as "05.03.2025" once the box is left.
     if (hasDate() && text() != date().toString(format()))
         setDate(date());

@@ -6,7 +6,7 @@ class QAction;
 
 // A date box that may stay empty: "DD.MM.YYYY" typed or picked from a calendar (its button,
 // F4 or Alt+Down). Only digits and points in that shape are accepted; an empty or unfinished
-// box has no date.
+// box has no date. A date that cannot be read ("31.02.2027") is marked at once (UnreadableBoxes).
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
     QDate date() const { return parse(text()); }
     bool hasDate() const { return date().isValid(); }
     bool isEmpty() const { return text().trimmed().isEmpty(); }
+    // Empty or a whole date; an impossible or unfinished date is not (and is marked in the box).
+    bool isReadable() const;
     // A null date empties the box.
     void setDate(const QDate& date);
 

@@ -5,14 +5,16 @@
 class QWidget;
 
 // The one look of every edit window's boxes: a light grey box with an olive border, yellow under
-// the mouse, orange with the focus, white with a dark blue border when disabled.
+// the mouse, orange with the focus, grey when disabled, red when its text cannot be read.
 namespace EditorStyle {
 
 inline const QColor Background(236, 238, 242);
 inline const QColor Hover(255, 255, 128);
 inline const QColor Focus(255, 128, 64);
 inline const QColor Border(164, 185, 127);      // olive
-inline const QColor DisabledBorder(0, 0, 128);  // dark blue
+inline const QColor Disabled(212, 212, 212);
+inline const QColor DisabledText(110, 110, 110);
+inline const QColor Error(255, 170, 170);       // a box whose text cannot be read
 
 // The style sheet of the boxes (line edits, memos, combo and spin boxes).
 QString styleSheet();

@@ -2,6 +2,7 @@
 #include "core/GridFilter.h"
 #include "GridModel.h"
 #include "core/SqlDataset.h"
+#include "core/db/DbConnection.h"
 #include <QSqlRecord>
 
 namespace {
@@ -21,8 +22,11 @@ GroupedRowsModel::GroupedRowsModel(SqlDataset* dataset, const QString& groupFiel
     if (!dataset->isOpen())
         return;
     const QString g = GridQuoteField(groupField);
+    const Dialect& dialect = dataset->connection() ? dataset->connection()->dialect() : currentDialect();
     QSqlQuery q = dataset->selectOver(g + QStringLiteral(", COUNT(*)"), QString(), {},
-                                      QStringLiteral("GROUP BY %1 ORDER BY %1").arg(g), &m_error);
+                                      QStringLiteral("GROUP BY %1 ORDER BY %2")
+                                          .arg(g, groupKind == ExportTable::Kind::Text ? dialect.orderText(g) : g),
+                                      &m_error);
     while (q.isActive() && q.next()) {
         auto grp = std::make_unique<Group>();
         grp->value = q.value(0);

@@ -1,4 +1,5 @@
 #include "reservations/forms/RezerIsl.h"
+#include "core/db/SqlHelpers.h"
 #include "core/ui/WaitCursor.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxExit.h"
@@ -10,12 +11,15 @@
 #include "core/DataModule.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <tuple>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -125,7 +129,7 @@ bool TFRezerIsl::checkRight(const QString& right) { return DMSTOK->HasRightOrWar
 
 void TFRezerIsl::buildWindow()
 {
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* layout = ScrollingEditBody::install(this);
 
     PANELISMI = new QGroupBox(this);
     PANELISMI->setObjectName(QStringLiteral("PANELISMI"));
@@ -182,7 +186,7 @@ void TFRezerIsl::buildWindow()
     btn_cogalt = button("btn_cogalt", QStringLiteral("Çoğalt"), &TFRezerIsl::btn_cogaltClick);
     buttons->addStretch(1);
     btn_kapat = button("btn_kapat", QStringLiteral("İptal Kapat"), &TFRezerIsl::btn_kapatClick);
-    layout->addWidget(PANELBUTTON);
+    ScrollingEditBody::buttonBarLayout(this)->addWidget(PANELBUTTON);
 }
 
 QWidget* TFRezerIsl::buildBookingPage()
@@ -323,6 +327,8 @@ QWidget* TFRezerIsl::buildBookingPage()
         *menus[i] = text(("TXTMENU" + n).constData());
         *guests[i] = count(("TXTKISI" + n).constData());
         *perGuest[i] = amount(("TXTFIYAT" + n).constData());
+        (*guests[i])->setCaption(QStringLiteral("Kişi %1").arg(i + 1));
+        (*perGuest[i])->setCaption(QStringLiteral("Fiyat %1").arg(i + 1));
         g2->addWidget(label(QString::number(i + 1), *menus[i]), i + 1, 0);
         g2->addWidget(*menus[i], i + 1, 1);
         g2->addWidget(*guests[i], i + 1, 2);
@@ -334,6 +340,7 @@ QWidget* TFRezerIsl::buildBookingPage()
     g2->addWidget(label(QStringLiteral("Toplam Kişi Sayısı "), TXTKISI), 5, 1);
     g2->addWidget(TXTKISI, 5, 2);
     g2->addWidget(TXTTOP_MENU, 5, 3);
+    TXTTOP_MENU->setCaption(QStringLiteral("Menü Toplamı"));
     g2->addWidget(label(QStringLiteral("Takribi Kişi Sayısı "), TXTTARIBIKISI), 6, 1);
     g2->addWidget(TXTTARIBIKISI, 6, 2);
     TXTACIKLAMA = new QPlainTextEdit(page);
@@ -404,6 +411,15 @@ QWidget* TFRezerIsl::buildBookingPage()
     row(g3, QStringLiteral("Yer Volkanı Giriş"), {TXTYERVOLKANI1, TXTY_V_ADET1, TXTY_V_TUTAR1});
     row(g3, QStringLiteral("Yer Volkanı İlk Dans"), {TXTyervolkani2, TXTY_V_ADET2, TXTY_V_TUTAR2});
     row(g3, QStringLiteral("Yer Volkanı Yaş Pasta"), {TXTYERVOLKANI3, TXTY_V_ADET3, TXTY_V_TUTAR3});
+    const QList<std::tuple<QString, AmountBox*, AmountBox*>> extraCaptions = {
+        {QStringLiteral("Ek Ücret"), TXTHAVAI_ADET, TXTHAVAI_TUTAR},
+        {QStringLiteral("Yer Volkanı Giriş"), TXTY_V_ADET1, TXTY_V_TUTAR1},
+        {QStringLiteral("Yer Volkanı İlk Dans"), TXTY_V_ADET2, TXTY_V_TUTAR2},
+        {QStringLiteral("Yer Volkanı Yaş Pasta"), TXTY_V_ADET3, TXTY_V_TUTAR3}};
+    for (const auto& [name, countBox, priceBox] : extraCaptions) {
+        countBox->setCaption(name + QStringLiteral(" Adet"));
+        priceBox->setCaption(name + QStringLiteral(" Fiyat"));
+    }
     TXTEKSUSLEME = text("TXTEKSUSLEME");
     TXTEKSUSTUTAR = amount("TXTEKSUSTUTAR");
     TXTYERTOPLAM = amount("TXTYERTOPLAM");
@@ -604,7 +620,7 @@ void TFRezerIsl::FillHalls()
         const QSignalBlocker block(CBDEPARTMAN);
         CBDEPARTMAN->clear();
         QSqlQuery q = DMSTOK->newQuery();
-        if (!q.exec(QStringLiteral("SELECT KODU, ADI FROM DEPARTMAN WHERE (VEVOVE = '1') ORDER BY ADI ASC"))) {
+        if (!q.exec(QStringLiteral("SELECT KODU, ADI FROM DEPARTMAN WHERE (VEVOVE = '1') ORDER BY ") + SqlOrderText(QStringLiteral("ADI")))) {
             DMSTOK->ShowDbError(q.lastError().text());
             return;
         }
@@ -788,6 +804,9 @@ void TFRezerIsl::btn_kaydetClick()
 {
     leaveFocusedBox(TXTDAMAT);
     if (EditMode != Edit && EditMode != New)
+        return;
+    // A number or date that cannot be read is named by its caption, never saved as 0 or empty.
+    if (!UnreadableBoxes::warnAndFocus(this))
         return;
     BookingSaveRequest request;
     request.editMode = EditMode;
