@@ -1,7 +1,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/Amounts.h"
-#include <QLocale>
 #include "UnreadableBoxes.h"
+#include <QLocale>
 #include <QRegularExpression>
 #include <QValidator>
 #include <cmath>
