@@ -148,6 +148,7 @@ private Q_SLOTS:
     void clashCount_data();
     void clashCount();
     void saveTimeClashOffersTheList();
+    void unreadableSettingRefusesTheSave();
     void liveClashWarning();
 
     // the save
@@ -331,6 +332,21 @@ void TestBookingSave::saveTimeClashOffersTheList()
     // The list shows the clashing booking and the edited one itself.
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, (QList<qlonglong>{first, second}));
+}
+
+void TestBookingSave::unreadableSettingRefusesTheSave()
+{
+    FRESH_CATALOG();
+    QVERIFY(setSetting(cat, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("1")));
+    QVERIFY(saveNew(booking(QStringLiteral("0000001"))) > 0);
+    // The settings table cannot be read: the save is refused with the database's message, not
+    // stored as if the clash test were off.
+    QVERIFY(cat.exec(QStringLiteral("ALTER TABLE AYAR RENAME TO AYAR_YEDEK")));
+    p.expectMessage(QStringLiteral("AYAR"));
+    const BookingSaveResult r = save(booking(QStringLiteral("0000002")), 2);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.status, Status::DatabaseError);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt(), 1);
 }
 
 void TestBookingSave::liveClashWarning()

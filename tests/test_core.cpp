@@ -3,6 +3,7 @@
 #include "common/XlsxReader.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
+#include "core/SqlDataset.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/IniFile.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void hasRight();
     void readSetting();
     void readAppIniSetting();
+    void bookingDatasetCarriesHallName();
     void runSql();
     void transactionStep();
     void runInTransactionRollsBack();
@@ -408,6 +410,19 @@ void TestCore::readSetting()
     // The trailing blank of a key is part of it.
     c.dm().ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AYAR WHERE Ayar='Yıl Yontrol Et '")).toInt(), 1);
+}
+
+void TestCore::bookingDatasetCarriesHallName()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,VEVOVE) VALUES('S1','Kristal Salon','1')")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Rez(FISNO,DEPARTMAN) VALUES('0000001','S1')")));
+    SqlDataset* d = c.dm().QRez;
+    QVERIFY2(d->open(), qPrintable(d->lastError()));
+    QCOMPARE(d->rowCount(), 1);
+    QCOMPARE(d->value(0, QStringLiteral("DeptAdi")).toString(), QStringLiteral("Kristal Salon"));
+    d->close();
 }
 
 void TestCore::readAppIniSetting()

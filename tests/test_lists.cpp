@@ -1,5 +1,6 @@
 // The reservation, cancellation and warning lists: their date filters, the deletions with their audit
 // texts, the option removal and the moves between B_Rez and B_Iptal.
+#include "core/Clock.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/GridFilter.h"
@@ -186,6 +187,12 @@ public:
     }
 };
 
+// Today as the program sees it, for as long as the guard lives.
+struct PinnedToday {
+    explicit PinnedToday(const QDate& day) { Clock::setToday(day); }
+    ~PinnedToday() { Clock::setToday(QDate()); }
+};
+
 // A running main window over a fresh catalog; the lists are registered before the frame builds its tool bar.
 struct Frame {
     TestCatalog c;
@@ -281,6 +288,8 @@ private Q_SLOTS:
     void keysRightAfterOpening();
     void printExportAndLayout_data();
     void printExportAndLayout();
+    void escapeClosesOnlyTheCalendar_data();
+    void escapeClosesOnlyTheCalendar();
 };
 
 // ---------------------------------------------------------------- date filters
@@ -868,7 +877,9 @@ void TestLists::reservationListFilters()
 {
     Frame r;
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
-    const QDate today = QDate::currentDate();
+    // Today pinned to a Thursday whose week crosses the year: the list's defaults and week filters follow it.
+    const QDate today(2026, 12, 31);
+    const PinnedToday pinned(today);
     demo::Booking t1 = named("T1", today, "BİR");
     t1.OPSIYON = today;
     demo::Booking t2 = named("T2", today.addDays(7), "İKİ");
@@ -900,6 +911,8 @@ void TestLists::reservationListFilters()
         GridFilter f;
         f.set("w", weekFilterConditions(filter, today));
         QCOMPARE(w->stok->filterText(), f.text());
+        if (filter == WeekFilter::BookingThisWeek)
+            QCOMPARE(f.text(), QStringLiteral("(TARIH >= '28.12.2026') AND (TARIH <= '03.01.2027')"));
         QCOMPARE(w->e_adi->text(), QString());
     }
     menuItem(w->Menu_Filtreler, "opsiyonTarihibuGnkler2")->trigger();
@@ -1427,6 +1440,41 @@ void TestLists::printExportAndLayout()
     QVERIFY(w);
     QVERIFY(!w->findChild<DataGrid*>()->visibleFields().contains("TEL"));
     QVERIFY(w->findChild<DataGrid*>()->visibleFields().contains("ADISOYADI"));
+}
+
+
+void TestLists::escapeClosesOnlyTheCalendar_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dateBox");
+    QTest::newRow("reservation list") << "Btn_RezerLis" << "DateEdit1";
+    QTest::newRow("cancellation list") << "BTN_IptalLis" << "e_REZ";
+}
+
+void TestLists::escapeClosesOnlyTheCalendar()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dateBox);
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    r.show();
+    QTest::mouseClick(r.f.toolButton(button), Qt::LeftButton);
+    QMdiSubWindow* sub = r.f.mdiArea()->activeSubWindow();
+    QVERIFY(sub);
+    QPointer<QWidget> list = sub->widget();
+    auto* box = list->findChild<DateEdit*>(dateBox);
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    QWidget* popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QPointer<QWidget> open = popup;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(open.isNull() || !open->isVisible());
+    QVERIFY(!list.isNull());
+    QVERIFY(list->isVisible());
+    // A second Esc, now outside the calendar, is the list's own again.
+    QCOMPARE(r.f.mdiArea()->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(TestLists)

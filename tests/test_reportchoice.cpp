@@ -328,13 +328,22 @@ void TestReportChoice::duplicateNumbersTheCopy()
     QTest::mouseClick(w.Btn_Cogalt, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     QSqlQuery q(c.Conn().db());
-    QVERIFY(q.exec(QStringLiteral("SELECT RAPORADI,RAPORICERIK,SIRA,ID FROM RAPOR WHERE ID=107")) && q.next());
+    QVERIFY(q.exec(QStringLiteral("SELECT RAPORADI,RAPORICERIK,SIRA,ID,AKTIF FROM RAPOR WHERE ID=107")) && q.next());
     QCOMPARE(q.value(0).toString(), group);
     QCOMPARE(q.value(1).toString(), QStringLiteral("Üçüncü"));
     QCOMPARE(q.value(2).isNull(), sira.isNull());
     if (!sira.isNull())
         QCOMPARE(q.value(2).toInt(), sira.toInt());
+    QCOMPARE(q.value(4).toInt(), 1); // active like its source
     QVERIFY(QFile::exists(c.path(QStringLiteral("rapor/107.fr3")))); // the copy prints like its source
+    w.close();
+
+    // The next print of the copy's group offers it.
+    QStringList items;
+    p.expectModal(onChoice([&](TFCIKTI* choice) { items = choice->items(); }));
+    QVERIFY(PrintThroughReportChoice({group, QStringLiteral("Rez"), 45}));
+    VERIFY_PROMPTER(p);
+    QVERIFY2(items.contains(QStringLiteral("107: Üçüncü")), qPrintable(items.join(QLatin1Char('|'))));
 }
 
 void TestReportChoice::saveWhilePendingDoesNothing()

@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 #include "core/forms/MainForm.h"
 #include "core/forms/RegisterCoreWindows.h"
+#include "core/ui/QtTurkish.h"
 #include "core/ui/WidgetPrompter.h"
 #include "accounts/RegisterWindows.h"
 #include "definitions/RegisterWindows.h"
@@ -12,7 +13,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("banket"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Banket Salon Yönetimi"));
+    // No display name: it would be appended to every dialog's caption.
+    installQtTurkish();
 
     WidgetPrompter prompter;
     Prompter::install(&prompter);

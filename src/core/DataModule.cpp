@@ -38,7 +38,10 @@ TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
     QB_Muzik = addDataset(QStringLiteral("QB_Muzik"), QStringLiteral("SELECT * FROM B_Muzik"));
     QB_Havai = addDataset(QStringLiteral("QB_Havai"), QStringLiteral("SELECT * FROM B_Havai"));
     QOzelGunler = addDataset(QStringLiteral("QOzelGunler"), QStringLiteral("SELECT * from B_OzelGunler"));
-    QRez = addDataset(QStringLiteral("QRez"), QStringLiteral("SELECT * FROM B_Rez"));
+    // Reports print the hall's name beside its code.
+    QRez = addDataset(QStringLiteral("QRez"),
+                      QStringLiteral("SELECT B_Rez.*, (SELECT MAX(ADI) FROM DEPARTMAN WHERE DEPARTMAN.KODU=B_Rez.DEPARTMAN) AS DeptAdi "
+                                     "FROM B_Rez"));
     yQbanket = addDataset(QStringLiteral("yQbanket"), QStringLiteral("SELECT * FROM B_Rez"));
     yQhesap = addDataset(QStringLiteral("yQhesap"), QStringLiteral("SELECT * FROM B_Kasa"));
     QYDEPARTMAN = addDataset(QStringLiteral("QYDEPARTMAN"), QStringLiteral("SELECT * FROM DEPARTMAN"));
@@ -142,24 +145,39 @@ bool TDMSTOK::HasRightOrWarn(const QString& formName, const QString& rightName)
 
 // ---------------------------------------------------------------- settings
 
-QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QString& def)
+QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QString& def, bool* ok)
 {
+    // A database error is shown with the database layer's message and told to the caller, which
+    // must not go on as if the default were stored.
+    const auto failed = [&](const QSqlQuery& q) {
+        m_lastError = q.lastError().text();
+        ShowDbError(m_lastError);
+        if (ok)
+            *ok = false;
+        return def;
+    };
+    if (ok)
+        *ok = true;
     QSqlQuery Q1(m_conn->db());
-    Q1.prepare(QStringLiteral("SELECT Deger FROM AYAR WHERE Bolum= :Bolum AND Modul= :Modul AND Ayar= :Ayar"));
+    if (!Q1.prepare(QStringLiteral("SELECT Deger FROM AYAR WHERE Bolum= :Bolum AND Modul= :Modul AND Ayar= :Ayar")))
+        return failed(Q1);
     Q1.bindValue(QStringLiteral(":Bolum"), bolum);
     Q1.bindValue(QStringLiteral(":Modul"), QStringLiteral("VEVOVE"));
     Q1.bindValue(QStringLiteral(":Ayar"), ayar);
-    if (Q1.exec() && Q1.next())
+    if (!Q1.exec())
+        return failed(Q1);
+    if (Q1.next())
         return Q1.value(0).toString();
     Q1.finish();
     QSqlQuery ins(m_conn->db());
-    ins.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:Bolum,:Modul,:Ayar,:Deger)"));
+    if (!ins.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:Bolum,:Modul,:Ayar,:Deger)")))
+        return failed(ins);
     ins.bindValue(QStringLiteral(":Bolum"), bolum);
     ins.bindValue(QStringLiteral(":Modul"), QStringLiteral("VEVOVE"));
     ins.bindValue(QStringLiteral(":Ayar"), ayar);
     ins.bindValue(QStringLiteral(":Deger"), def);
     if (!ins.exec())
-        m_lastError = ins.lastError().text();
+        return failed(ins);
     return def;
 }
 

@@ -38,7 +38,9 @@ public:
     bool HasRight(const QString& formName, const QString& rightName);
     // The right test of a user command: a refusal shows "Bu işlem için yetkiniz bulunmamaktadır.".
     bool HasRightOrWarn(const QString& formName, const QString& rightName);
-    QString ReadSetting(const QString& bolum, const QString& ayar, const QString& def);
+    // The stored value of a setting; a missing key is stored with the default. On a database error
+    // the error is shown, *ok is false and the default comes back only as a placeholder.
+    QString ReadSetting(const QString& bolum, const QString& ayar, const QString& def, bool* ok = nullptr);
     QString ReadIniSetting(const QString& baseName, const QString& section, const QString& key, const QString& def);
     QString ReadAppIniSetting(const QString& section, const QString& key, const QString& def);
     bool WriteLog(const QString& kayitNo, const QString& islem, const QString& tablo, const QString& kullanici,

@@ -25,3 +25,6 @@ bool RemoveOptionDate(qlonglong id, const QString& userName, QString* error);
 // The commands with their rights, questions and messages; true when the booking changed.
 bool DeleteBookingCommand(const QVariant& id);
 bool RemoveOptionDateCommand(const QVariant& id, const QString& userName);
+
+// The topic under which windows tell each other that bookings or cancelled bookings changed.
+inline const QString BookingsTopic = QStringLiteral("bookings");

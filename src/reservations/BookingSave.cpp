@@ -188,13 +188,24 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
                       QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + bad.join(QStringLiteral(", ")),
                       findBookingColumn(bad.first())->control);
 
-    // Settings are read first: a missing key is written, which is a write of its own.
-    const bool clashStops =
-        DMSTOK->ReadSetting(Section, QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0")) == QLatin1String("1");
-    const bool yearChecked = DMSTOK->ReadSetting(Section, QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0")) == QLatin1String("1");
-    const QString rezFisHesap = DMSTOK->ReadSetting(Section, QStringLiteral("RezFisHesap"), QStringLiteral("1"));
-    const bool audit = mode == 1
-        && DMSTOK->ReadSetting(Section, QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1");
+    // Settings are read first: a missing key is written, which is a write of its own. A setting
+    // that cannot be read stops the save (its error is shown): saving under a guessed default could
+    // store a clash the setting forbids.
+    bool settingRead = true;
+    const auto setting = [&](const QString& key, const QString& def) {
+        if (!settingRead)
+            return def; // one error shown is enough
+        bool ok = true;
+        const QString v = DMSTOK->ReadSetting(Section, key, def, &ok);
+        settingRead = settingRead && ok;
+        return v;
+    };
+    const bool clashStops = setting(QStringLiteral("Cakisma Varsa Kaydetme"), QStringLiteral("0")) == QLatin1String("1");
+    const bool yearChecked = setting(QStringLiteral("Yıl Yontrol Et "), QStringLiteral("0")) == QLatin1String("1");
+    const QString rezFisHesap = setting(QStringLiteral("RezFisHesap"), QStringLiteral("1"));
+    const bool audit = mode == 1 && setting(QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1");
+    if (!settingRead)
+        return databaseError(DMSTOK->lastError());
 
     const QDate date = values.value(QStringLiteral("TARIH")).toDate();
     const qlonglong id = values.value(QStringLiteral("ID")).toLongLong();

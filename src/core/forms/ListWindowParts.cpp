@@ -156,6 +156,26 @@ bool reloadNear(SqlDataset* dataset, DataGrid* grid)
     return true;
 }
 
+bool reloadKeepingRow(SqlDataset* dataset, DataGrid* grid)
+{
+    if (!dataset->isOpen())
+        return true;
+    const QVariant key = grid->currentKey();
+    const int row = dataset->currentRow();
+    if (!dataset->requery()) {
+        DMSTOK->ShowDbError(dataset->lastError());
+        return false;
+    }
+    if (key.isValid() && !key.isNull() && grid->locate(key))
+        return true;
+    if (row > 0) {
+        grid->setCurrentRow(row);
+        if (dataset->currentRow() != row)
+            grid->setCurrentRow(row - 1);
+    }
+    return true;
+}
+
 QString statusBarUserName()
 {
     if (fMainForm && fMainForm->statusPanel(3) && !fMainForm->statusPanel(3)->text().isEmpty())

@@ -59,6 +59,9 @@ void exportList(DataGrid* grid, const QString& form);
 void closeListWindow(QWidget* window);
 // Reloads a dataset after a row left it, staying near the row that was current.
 bool reloadNear(SqlDataset* dataset, DataGrid* grid);
+// Reloads an open dataset after another window changed its rows, staying on the row that was
+// current (by the grid's key), or near it when that row is gone. A closed dataset is left alone.
+bool reloadKeepingRow(SqlDataset* dataset, DataGrid* grid);
 // The user's name as the main window's status bar shows it (the name part of the user label
 // when there is no status bar).
 QString statusBarUserName();

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 #include "ZorvDBLogin.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/db/ConnectionString.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +47,7 @@ TfMainForm::TfMainForm(QWidget* parent) : QMainWindow(parent)
 
 TfMainForm::~TfMainForm()
 {
+    m_destroying = true;
     if (fMainForm == this)
         fMainForm = nullptr;
 }
@@ -212,7 +215,7 @@ void TfMainForm::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("AdvOfficeStatusBar1"));
     const QStringList texts = {QStringLiteral("Sirket Kodu"), QString(), QStringLiteral("Kullanici"), QString(),
-                               QStringLiteral("CAPS"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                               QStringLiteral("CAPS"), Clock::today().toString(QStringLiteral("dd.MM.yyyy")),
                                QStringLiteral("NUM"), QString(), QStringLiteral("Banket Salon Yönetimi")};
     for (int i = 0; i < texts.size(); ++i) {
         auto* l = new QLabel(texts[i], bar);
@@ -291,7 +294,7 @@ bool TfMainForm::FormShow()
     if (DMSTOK->ReadAppIniSetting(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("1"))
         == QStringLiteral("1")) {
         const bool counted = DMSTOK->RunSql(QStringLiteral("select count(*) from B_Rez WHERE (ONAYLA = 'HAYIR') AND (OPSIYON <")
-                                            + SqlDate(QDate::currentDate()) + QStringLiteral(")"));
+                                            + SqlDate(Clock::today()) + QStringLiteral(")"));
         const int overdue = counted && DMSTOK->q.isValid() ? DMSTOK->q.value(0).toInt() : 0;
         if (DMSTOK->HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE")) && overdue > 0
             && Prompter::instance().yesNo(QStringLiteral("Listeye Bakmak İstermisiniz?"), QStringLiteral("Günlük Uyarı Listeniz Var"),
@@ -366,8 +369,14 @@ QWidget* TfMainForm::ShowMdiChild(const QString& className)
     if (!kind)
         return nullptr;
     QWidget* w = kind->create();
+    // Closing the child brings back the window it was opened from.
+    const QPointer<QMdiSubWindow> opener = MDITabs->activeSubWindow();
     QMdiSubWindow* sub = MDITabs->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QObject::destroyed, this, [this, opener] {
+        if (opener && !m_destroying)
+            MDITabs->setActiveSubWindow(opener);
+    });
     sub->showMaximized();
     MDITabs->setActiveSubWindow(sub);
     focusInside(w);

@@ -66,6 +66,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    bool m_destroying = false; // children going with the window bring back no opener
     struct Command {
         QString name, caption, form, right, className;
         std::function<void()> run;

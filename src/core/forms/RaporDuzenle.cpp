@@ -384,7 +384,9 @@ void TFRaporDuzenle::Btn_CogaltClick()
         return;
     const QString sourceId = cell(src, "ID").toString();
     const QString icerik = cell(src, "RAPORICERIK").toString();
-    const QVariant aktif = cell(src, "AKTIF");
+    // The flag is read as its check box: the grid has no text for it.
+    const QVariant aktif = m_model->data(m_model->index(src, m_model->fieldIndex(QStringLiteral("AKTIF"))), Qt::CheckStateRole)
+                               .toInt() == Qt::Checked ? 1 : 0;
     const QString sira = cell(src, "SIRA").toString();
 
     const int row = m_model->rowCount();

@@ -433,6 +433,19 @@ void DataGrid::updateOffsets()
 
 // ---------------------------------------------------------------- filter
 
+void DataGrid::setHeaderHeight(int height) { m_header->setCaptionHeight(height); }
+
+void DataGrid::setRowHeight(int height, bool autoHeight)
+{
+    QHeaderView* rows = m_view->verticalHeader();
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
+    rows->setSectionResizeMode(autoHeight ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    m_view->setWordWrap(autoHeight);
+}
+
+void DataGrid::setFilterRowVisible(bool visible) { m_header->setFilterRowVisible(visible); }
+
 void DataGrid::setFilterHint(const QString& hint) { m_header->setHint(hint); }
 
 QString DataGrid::filterHint() const { return m_header->hint(); }
@@ -456,7 +469,13 @@ void DataGrid::onFilterRowEdited(const QString& field, const QString& text)
         m_header->setInvalid(field, false);
     } else {
         m_filter.remove(id);
-        m_header->setInvalid(field, !text.trimmed().isEmpty());
+        const Kind kind = i >= 0 ? m_columns[i].kind : Kind::Text;
+        const bool isDate = kind == Kind::Date || kind == Kind::DateTime;
+        m_header->setInvalid(field, !text.trimmed().isEmpty(),
+                             (isDate ? QStringLiteral("Tarih okunamadı (GG.AA.YYYY yazın)")
+                              : kind == Kind::Text ? QStringLiteral("Süzgeç okunamadı")
+                                                   : QStringLiteral("Sayı okunamadı (ör. 1.250,75 yazın)"))
+                                 + QStringLiteral("; bu sütun süzülmüyor."));
     }
     if (m_filter.group(id) != before)
         applyFilter();

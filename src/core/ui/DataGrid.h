@@ -68,6 +68,13 @@ public:
     // Columns share the grid's width instead of keeping their own.
     void setFitColumnsToWidth(bool fit);
 
+    // --- look
+    // Caption height without the filter row (0: the style's), row height and whether rows grow
+    // to show their whole content.
+    void setHeaderHeight(int height);
+    void setRowHeight(int height, bool autoHeight = false);
+    void setFilterRowVisible(bool visible);
+
     // --- filter
     void setFilterHint(const QString& hint);
     QString filterHint() const;

@@ -11,6 +11,29 @@
 
 namespace {
 
+// Esc in an open calendar closes only the calendar: the window's own Esc shortcut (close a list,
+// cancel an editor) must not see the key first.
+class CalendarEscape : public QObject {
+public:
+    explicit CalendarEscape(QWidget* popup) : QObject(popup), m_popup(popup) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+            return false;
+        if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept(); // the key goes to the calendar as a key press, not to a shortcut
+            return true;
+        }
+        m_popup->close();
+        return true;
+    }
+
+private:
+    QWidget* m_popup;
+};
+
 // Accepts the shape of a date while it is typed; a whole date (or nothing) is acceptable.
 class DateTextValidator : public QValidator {
 public:
@@ -93,6 +116,10 @@ void DateEdit::showCalendar()
         setDate(d);
         popup->close();
     });
+    auto* escape = new CalendarEscape(popup);
+    popup->installEventFilter(escape);
+    for (QWidget* w : popup->findChildren<QWidget*>())
+        w->installEventFilter(escape);
     popup->adjustSize();
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();

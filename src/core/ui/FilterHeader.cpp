@@ -33,12 +33,27 @@ void FilterHeader::setHint(const QString& hint) { m_hint->setText(hint); }
 
 QString FilterHeader::hint() const { return m_hint->text(); }
 
-int FilterHeader::stripHeight() const { return fontMetrics().height() + 10; }
+int FilterHeader::stripHeight() const { return m_rowVisible ? fontMetrics().height() + 10 : 0; }
+
+void FilterHeader::setFilterRowVisible(bool visible)
+{
+    m_rowVisible = visible;
+    if (!visible)
+        m_open = false;
+    updateGeometries();
+    updateGeometry();
+}
+
+void FilterHeader::setCaptionHeight(int height)
+{
+    m_captionHeight = height;
+    updateGeometry();
+}
 
 QSize FilterHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(s.height() + stripHeight());
+    s.setHeight((m_captionHeight > 0 ? m_captionHeight : s.height()) + stripHeight());
     return s;
 }
 
@@ -94,7 +109,7 @@ void FilterHeader::placeEditors()
     const int strip = stripHeight();
     const int y = height() - strip;
     m_hint->setGeometry(0, y, width(), strip);
-    m_hint->setVisible(!m_open);
+    m_hint->setVisible(!m_open && m_rowVisible);
     for (QLineEdit* e : std::as_const(m_editors)) {
         const int logical = e->property("logical").toInt();
         if (count() == 0 && e->hasFocus())
@@ -110,6 +125,8 @@ void FilterHeader::placeEditors()
 
 void FilterHeader::openRow(const QString& field)
 {
+    if (!m_rowVisible)
+        return;
     m_open = true;
     placeEditors();
     QLineEdit* target = m_editors.value(field);
@@ -161,10 +178,12 @@ void FilterHeader::clearTexts()
     closeRowIfIdle();
 }
 
-void FilterHeader::setInvalid(const QString& field, bool invalid)
+void FilterHeader::setInvalid(const QString& field, bool invalid, const QString& why)
 {
-    if (QLineEdit* e = m_editors.value(field))
+    if (QLineEdit* e = m_editors.value(field)) {
         e->setStyleSheet(invalid ? QStringLiteral("color: #c00000;") : QString());
+        e->setToolTip(invalid ? why : QString());
+    }
 }
 
 bool FilterHeader::eventFilter(QObject* watched, QEvent* event)

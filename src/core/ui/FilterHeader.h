@@ -17,6 +17,12 @@ public:
     // Names the field of a logical section (editors keep their text by field across model resets).
     void setFieldResolver(std::function<QString(int)> fieldOf) { m_fieldOf = std::move(fieldOf); }
 
+    // A list without a filter row shows the captions alone.
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return m_rowVisible; }
+    // The captions' height in pixels, without the filter row (0: as the style gives it).
+    void setCaptionHeight(int height);
+
     void setHint(const QString& hint);
     QString hint() const;
 
@@ -24,7 +30,8 @@ public:
     // Sets a cell's text without emitting filterEdited.
     void setText(const QString& field, const QString& text);
     void clearTexts();
-    void setInvalid(const QString& field, bool invalid);
+    // A cell whose text cannot be read shows it in red and says why in its hint.
+    void setInvalid(const QString& field, bool invalid, const QString& why = QString());
     QLineEdit* editor(const QString& field) const { return m_editors.value(field); }
     // Opens the row for typing and puts the focus into the field's cell.
     void openRow(const QString& field = QString());
@@ -52,4 +59,6 @@ private:
     QHash<QString, QString> m_texts;
     QLabel* m_hint;
     bool m_open = false;
+    bool m_rowVisible = true;
+    int m_captionHeight = 0;
 };

@@ -1,8 +1,36 @@
 #include "GridModel.h"
+#include <QRegularExpression>
 #include "core/db/SqlHelpers.h"
 #include "core/GridFilter.h"
 #include <QDateTime>
 #include <QLocale>
+
+namespace {
+
+// A date kept in a text column (a cancellation's date) or a date the engine hands over as a date
+// value: shown DD.MM.YYYY like every other date, whatever the engine stores.
+QString textOrDate(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy")) : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+    const QString text = value.toString();
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})([ T](\\d{2}:\\d{2})(:\\d{2}(\\.\\d+)?)?)?$"));
+    const QRegularExpressionMatch m = iso.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
+    if (!d.isValid())
+        return text;
+    const QString time = m.captured(3);
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + (time.isEmpty() || time == QLatin1String("00:00") ? QString() : QLatin1Char(' ') + time);
+}
+
+}
 
 QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
 {
@@ -35,8 +63,9 @@ QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
         return kind == ExportTable::Kind::Date ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
                                                : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
-    case ExportTable::Kind::Flag:
     case ExportTable::Kind::Text:
+        return textOrDate(value);
+    case ExportTable::Kind::Flag:
         break;
     }
     return value.toString();

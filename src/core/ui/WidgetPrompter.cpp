@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,6 +29,25 @@ QMessageBox::Icon toIcon(Prompter::Icon i)
 
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 
+// A box as wide as its caption, so that a question put in the caption is read in full; the
+// spacer under the buttons holds the width (a message box keeps no minimum width of its own).
+void fitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160; // icon and title buttons
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int run(QMessageBox& box)
+{
+    fitCaption(box);
+    return box.exec();
+}
+
 }
 
 void WidgetPrompter::warning(const QString& text)
@@ -34,7 +55,7 @@ void WidgetPrompter::warning(const QString& text)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Uyarı"), text, QMessageBox::NoButton, parentWindow());
     box.setTextFormat(Qt::AutoText);
     box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
-    box.exec();
+    run(box);
 }
 
 int WidgetPrompter::choice(const QString& question, const QString& caption1, const QString& caption2, bool button3Enabled)
@@ -45,7 +66,7 @@ int WidgetPrompter::choice(const QString& question, const QString& caption1, con
     QPushButton* b3 = box.addButton(QStringLiteral("Vazgec"), QMessageBox::RejectRole);
     b3->setEnabled(button3Enabled);
     box.setDefaultButton(b1);
-    box.exec();
+    run(box);
     QAbstractButton* c = box.clickedButton();
     if (c == b1)
         return 1;
@@ -62,16 +83,16 @@ bool WidgetPrompter::yesNo(const QString& text, const QString& caption, Icon ico
     QPushButton* yes = box.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
-    box.exec();
+    run(box);
     return box.clickedButton() == yes;
 }
 
 void WidgetPrompter::message(const QString& text, const QString& caption, Icon icon)
 {
-    QMessageBox box(toIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+    QMessageBox box(toIcon(icon), caption.isEmpty() ? QStringLiteral("Banket Salon Yönetimi") : caption, text,
                     QMessageBox::NoButton, parentWindow());
     box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
-    box.exec();
+    run(box);
 }
 
 bool WidgetPrompter::inputText(const QString& caption, const QString& prompt, QString* value, int maxLength)

@@ -4,6 +4,8 @@
 #include "reservations/CancellationMoves.h"
 #include "reservations/DeletionAuditText.h"
 #include "reservations/ListDateFilters.h"
+#include "core/RecordChanges.h"
+#include "core/Clock.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +55,8 @@ DateEdit* dateBox(QWidget* parent, const char* name)
 
 TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIptal)
 {
+    // Bookings changed in another window (the editor's save, another list's move) show at once.
+    RecordChanges::follow(this, BookingsTopic, [this] { reloadKeepingRow(m_data, stok); });
     setObjectName(QStringLiteral("fIPTAL_LIS"));
     setWindowTitle(QStringLiteral("Vevove İptal Listesi"));
 
@@ -88,6 +93,7 @@ TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIpt
     addListMenuTail(Adv_Menu, {QStringLiteral("RaporOnIzleme1"), QStringLiteral("Rapor Ön İzleme"), [this] { Btn_YazdirClick(); },
                                [this] { MenuItem2Click(); }, [this] { ListeyiKaydet2Click(); }, [this] { ListeGrupGrnm1Click(); }});
     stok->setContextMenu(Adv_Menu);
+    stok->setHeaderHeight(25);
 
     auto* filters = new QGridLayout;
     const QList<QPair<QString, QWidget*>> boxes = {{QStringLiteral("Fiş &No (Başlayan)"), e_kodu},
@@ -124,7 +130,7 @@ TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIpt
     auto* enter = new EnterMovesFocus(this);
     for (QWidget* w : {static_cast<QWidget*>(e_kodu), static_cast<QWidget*>(e_REZ), static_cast<QWidget*>(e_ISLEM),
                        static_cast<QWidget*>(e_salon), static_cast<QWidget*>(e_adi), static_cast<QWidget*>(DateEdit1),
-                       static_cast<QWidget*>(DateEdit2)})
+                       static_cast<QWidget*>(DateEdit2), static_cast<QWidget*>(stok->view())})
         enter->watch(w);
     addWindowKey(this, Qt::Key_F12, [this] { Btn_YazdirClick(); });
     addWindowKey(this, Qt::Key_Escape, [this] { btn_kapatClick(); });
@@ -157,7 +163,7 @@ void TfIPTAL_LIS::setPickersToToday()
 {
     for (DateEdit* d : {e_REZ, e_ISLEM, DateEdit1, DateEdit2}) {
         const QSignalBlocker block(d);
-        d->setDate(QDate::currentDate());
+        d->setDate(Clock::today());
     }
 }
 
@@ -208,14 +214,18 @@ void TfIPTAL_LIS::Btn_TumListeClick()
 
 void TfIPTAL_LIS::Btn_GeriClick()
 {
-    if (RestoreCancelledCommand(!stok->isEmpty(), stok->currentValue(QStringLiteral("ID")), stok->currentValue(QStringLiteral("REZID"))))
+    if (RestoreCancelledCommand(!stok->isEmpty(), stok->currentValue(QStringLiteral("ID")), stok->currentValue(QStringLiteral("REZID")))) {
         reloadNear(m_data, stok);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 void TfIPTAL_LIS::Btn_SilClick()
 {
-    if (DeleteCancelledCommand(!stok->isEmpty(), stok->currentValue(QStringLiteral("ID")), stok->currentValue(QStringLiteral("REZID"))))
+    if (DeleteCancelledCommand(!stok->isEmpty(), stok->currentValue(QStringLiteral("ID")), stok->currentValue(QStringLiteral("REZID")))) {
         reloadNear(m_data, stok);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 // ---------------------------------------------------------------- print, export, layout

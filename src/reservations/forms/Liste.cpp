@@ -1,6 +1,8 @@
 #include "reservations/forms/Liste.h"
 #include "reservations/CancellationMoves.h"
 #include "reservations/BookingColumns.h"
+#include "core/RecordChanges.h"
+#include "reservations/BookingListActions.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
@@ -31,6 +33,8 @@ QStringList TFListe::columnOrder()
 
 TFListe::TFListe(QWidget* parent) : QDialog(parent)
 {
+    // Bookings changed in another window (the editor's save, another list's move) show at once.
+    RecordChanges::follow(this, BookingsTopic, [this] { reloadKeepingRow(QListe, UYARGrid); });
     setObjectName(QStringLiteral("FListe"));
     setWindowTitle(QStringLiteral("Rezervasyon Listesi"));
     setSizeGripEnabled(true);
@@ -44,6 +48,9 @@ TFListe::TFListe(QWidget* parent) : QDialog(parent)
     UYARGrid->setKeyField(QStringLiteral("ID"));
     UYARGrid->setFooterCount(QStringLiteral("FISNO"));
     UYARGrid->setGroupByBoxVisible(false);
+    UYARGrid->setFilterRowVisible(false);
+    UYARGrid->setHeaderHeight(40);
+    UYARGrid->setRowHeight(20, true);
     UYARGrid->setLayoutName(QStringLiteral("Liste"));
 
     Adv_Menu = new QMenu(this);
@@ -93,8 +100,10 @@ bool TFListe::OpenList(const BoundSql& statement)
 void TFListe::Btn_iptalClick()
 {
     // The moved row leaves the list; the others stay in place.
-    if (MoveToCancellationsCommand(MoveOrigin::ResultList, UYARGrid->currentValue(QStringLiteral("ID"))))
+    if (MoveToCancellationsCommand(MoveOrigin::ResultList, UYARGrid->currentValue(QStringLiteral("ID")))) {
         reloadNear(QListe, UYARGrid);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 void TFListe::ListeyiKaydet2Click() { UYARGrid->saveLayout(); }

@@ -1,9 +1,12 @@
 #include "reservations/forms/RezerIsl.h"
+#include "core/Clock.h"
+#include "core/RecordChanges.h"
 #include "core/db/SqlHelpers.h"
 #include "core/ui/WaitCursor.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxExit.h"
 #include "reservations/BookingColumns.h"
+#include "reservations/BookingListActions.h"
 #include "reservations/BookingSave.h"
 #include "reservations/forms/Liste.h"
 #include "reservations/NewBookingDefaults.h"
@@ -793,8 +796,8 @@ void TFRezerIsl::btn_yeniClick()
 {
     if (!checkRight(QStringLiteral("EKLE")))
         return;
-    TXTTARIH->setDate(QDate::currentDate());
-    TXTISLEMTARIH->setDate(QDate::currentDate());
+    TXTTARIH->setDate(Clock::today());
+    TXTISLEMTARIH->setDate(Clock::today());
     FillTimeSlots();
     FillHalls();
     NewReservation();
@@ -827,6 +830,7 @@ void TFRezerIsl::btn_kaydetClick()
         if (EditMode == New)
             TXTID->setText(r.values.value(QStringLiteral("ID")).toString());
         setMode(Show);
+        RecordChanges::notify(BookingsTopic, this);
         break;
     case BookingSaveResult::Status::Refused:
         if (QWidget* w = r.focusControl.isEmpty() ? nullptr : findChild<QWidget*>(r.focusControl))
@@ -847,7 +851,7 @@ void TFRezerIsl::btn_duzeltClick()
     ShowReservation(TXTID->text());
     setMode(Edit);
     TXTSONKULLANICI->setText(DMSTOK->UserLabelForColumn());
-    TXTSONTARIH->setDate(QDate::currentDate());
+    TXTSONTARIH->setDate(Clock::today());
     TXTFISNO->setFocus();
 }
 
@@ -861,7 +865,7 @@ void TFRezerIsl::btn_cogaltClick()
         return;
     setMode(New);
     TXTFISNO->setText(NextBookingNumber());
-    TXTISLEMTARIH->setDate(QDate::currentDate());
+    TXTISLEMTARIH->setDate(Clock::today());
     TXTID->clear();
     TXTSONKULLANICI->clear();
     TXTFISNO->setFocus();

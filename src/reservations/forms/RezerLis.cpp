@@ -1,4 +1,5 @@
 #include "reservations/forms/RezerLis.h"
+#include "core/RecordChanges.h"
 #include "core/Clock.h"
 #include "reservations/BookingColumns.h"
 #include "core/ui/WaitCursor.h"
@@ -44,6 +45,8 @@ const QStringList kColumns = {
 
 TFRezerLis::TFRezerLis(QWidget* parent) : QWidget(parent)
 {
+    // Bookings changed in another window (the editor's save, another list's move) show at once.
+    RecordChanges::follow(this, BookingsTopic, [this] { reloadKeepingRow(QRezListe, stok); });
     setObjectName(QStringLiteral("FRezerLis"));
     setWindowTitle(QStringLiteral("Vevove Anlaşmaları Listesi"));
 
@@ -319,20 +322,26 @@ void TFRezerLis::Btn_GosterClick()
 
 void TFRezerLis::Btn_SilClick()
 {
-    if (DeleteBookingCommand(stok->currentValue(QStringLiteral("ID"))))
+    if (DeleteBookingCommand(stok->currentValue(QStringLiteral("ID")))) {
         reloadNear(QRezListe, stok);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 void TFRezerLis::OpsiyonuKaldrClick()
 {
-    if (RemoveOptionDateCommand(stok->currentValue(QStringLiteral("ID")), statusBarUserName()))
+    if (RemoveOptionDateCommand(stok->currentValue(QStringLiteral("ID")), statusBarUserName())) {
         reloadNear(QRezListe, stok);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 void TFRezerLis::ptalEtYaplanleminGeridnyoktur1Click()
 {
-    if (MoveToCancellationsCommand(MoveOrigin::ReservationList, stok->currentValue(QStringLiteral("ID"))))
+    if (MoveToCancellationsCommand(MoveOrigin::ReservationList, stok->currentValue(QStringLiteral("ID")))) {
         reloadNear(QRezListe, stok);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 // ---------------------------------------------------------------- print, export, layout

@@ -1,4 +1,5 @@
 #include "reservations/forms/UYARI.h"
+#include "core/RecordChanges.h"
 #include "core/Clock.h"
 #include "reservations/BookingColumns.h"
 #include "reservations/BookingListActions.h"
@@ -31,6 +32,8 @@ QString TFUYARI::allUnconfirmedSql() { return QStringLiteral("select * from B_Re
 
 TFUYARI::TFUYARI(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QUyari)
 {
+    // Bookings changed in another window (the editor's save, another list's move) show at once.
+    RecordChanges::follow(this, BookingsTopic, [this] { reloadKeepingRow(m_data, UYARGrid); });
     setObjectName(QStringLiteral("FUYARI"));
     setWindowTitle(QStringLiteral("Uyarı Listesi"));
 
@@ -109,8 +112,10 @@ void TFUYARI::mListe1Click() { TabControl1->setCurrentIndex(0); }
 
 void TFUYARI::Btn_iptalClick()
 {
-    if (MoveToCancellationsCommand(MoveOrigin::WarningList, UYARGrid->currentValue(QStringLiteral("ID"))))
+    if (MoveToCancellationsCommand(MoveOrigin::WarningList, UYARGrid->currentValue(QStringLiteral("ID")))) {
         reloadNear(m_data, UYARGrid);
+        RecordChanges::notify(BookingsTopic, this);
+    }
 }
 
 void TFUYARI::Btn_YazdirClick() { printList(UYARGrid, QStringLiteral("Vevove:UyariListesi"), QStringLiteral("Uyari")); }
