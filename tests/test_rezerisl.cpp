@@ -142,6 +142,7 @@ private Q_SLOTS:
     void saveRefusals();
     void typedNumbersAndDates_data();
     void typedNumbersAndDates();
+    void clickIntoABlankBoxReplacesIt();
     void failedInsertRollsBack();
     void editWritesAudit();
     void showingUnderPerBookingRule();
@@ -684,6 +685,19 @@ void TestRezerIsl::typedNumbersAndDates()
     QCOMPARE(r.ed->EditMode, 0);
     QCOMPARE(r.scalar(QStringLiteral("SELECT %1 FROM B_Rez WHERE ID=%2").arg(column, r.ed->TXTID->text())).toDouble(),
              value.toDouble());
+}
+
+void TestRezerIsl::clickIntoABlankBoxReplacesIt()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QCOMPARE(r.ed->TXTGELIN->text(), QStringLiteral(" "));
+    QTest::mouseClick(r.ed->TXTGELIN, Qt::LeftButton, {}, QPoint(r.ed->TXTGELIN->width() - 5, 5));
+    QTRY_VERIFY(r.ed->TXTGELIN->hasSelectedText());
+    QTest::keyClicks(r.ed->TXTGELIN, QStringLiteral("Ayla"));
+    QCOMPARE(r.ed->TXTGELIN->text(), QStringLiteral("Ayla"));
 }
 
 void TestRezerIsl::failedInsertRollsBack()

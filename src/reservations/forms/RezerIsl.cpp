@@ -14,6 +14,7 @@
 #include "core/DataModule.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/BlankBoxSelect.h"
 #include "core/ui/ScrollingEditBody.h"
 #include "core/ui/UnreadableBoxes.h"
 #include <QAbstractItemView>
@@ -543,6 +544,7 @@ void TFRezerIsl::buildKeys()
     // The window sees every key before its boxes, and every box leaving the focus.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    selectBlanksOnFocus(this);
 }
 
 // ---------------------------------------------------------------- boxes and values
