@@ -34,30 +34,6 @@ QString trLower(const QString& s)
 
 namespace {
 
-// A LIKE pattern as the runs of characters between its "%" signs; "_" matches any one character.
-// Matching takes each run at its leftmost place after the previous one, which is always right for
-// runs separated by "%": no backtracking, so a pattern of many "%" costs no more than a scan.
-struct LikePattern {
-    struct Unit {
-        QChar c;
-        bool any = false;
-    };
-    QList<QList<Unit>> runs;    // runs[0] before the first "%", the last one after the last "%"
-    bool hasPercent = false;
-
-    LikePattern(const QString& p, QChar esc)
-    {
-        runs.append(QList<Unit>());
-        for (int i = 0; i < p.size(); ++i) {
-            const QChar c = p[i];
-            if (!esc.isNull() && c == esc && i + 1 < p.size()) {
-                runs.last().append(Unit{p[++i], false});
-            } else if (c == QLatin1Char('%')) {
-                hasPercent = true;
-                runs.append(QList<Unit>());
-            } else {
-                runs.last().append(Unit{c, c == QLatin1Char('_')});
-            }
 // The letters in their Turkish order, capitals only; the weight of a letter is its place here.
 const QString& alphabet()
 {
@@ -90,16 +66,30 @@ uint sortWeight(QChar c)
     return table[c.unicode()];
 }
 
-bool likeMatch(const QString& p, int pi, const QString& t, int ti, QChar esc)
-{
-    while (pi < p.size()) {
-        QChar c = p[pi];
-        if (!esc.isNull() && c == esc && pi + 1 < p.size()) {
-            if (ti >= t.size() || t[ti] != p[pi + 1])
-                return false;
-            pi += 2;
-            ++ti;
-            continue;
+// A LIKE pattern as the runs of characters between its "%" signs; "_" matches any one character.
+// Matching takes each run at its leftmost place after the previous one, which is always right for
+// runs separated by "%": no backtracking, so a pattern of many "%" costs no more than a scan.
+struct LikePattern {
+    struct Unit {
+        QChar c;
+        bool any = false;
+    };
+    QList<QList<Unit>> runs;    // runs[0] before the first "%", the last one after the last "%"
+    bool hasPercent = false;
+
+    LikePattern(const QString& p, QChar esc)
+    {
+        runs.append(QList<Unit>());
+        for (int i = 0; i < p.size(); ++i) {
+            const QChar c = p[i];
+            if (!esc.isNull() && c == esc && i + 1 < p.size()) {
+                runs.last().append(Unit{p[++i], false});
+            } else if (c == QLatin1Char('%')) {
+                hasPercent = true;
+                runs.append(QList<Unit>());
+            } else {
+                runs.last().append(Unit{c, c == QLatin1Char('_')});
+            }
         }
     }
 
