@@ -205,7 +205,7 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
     const QString rezFisHesap = setting(QStringLiteral("RezFisHesap"), QStringLiteral("1"));
     const bool audit = mode == 1 && setting(QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1");
     if (!settingRead)
-        return databaseError(DMSTOK->lastError());
+        return databaseError(DMSTOK->DbErrorText(DMSTOK->lastError()));
 
     const QDate date = values.value(QStringLiteral("TARIH")).toDate();
     const qlonglong id = values.value(QStringLiteral("ID")).toLongLong();
