@@ -188,6 +188,7 @@ void TFRezerIsl::buildWindow()
     btn_kaydet = button("btn_kaydet", QStringLiteral("F5 Kaydet"), &TFRezerIsl::btn_kaydetClick);
     btn_duzelt = button("btn_duzelt", QStringLiteral("F8 Düzelt"), &TFRezerIsl::btn_duzeltClick);
     btn_cogalt = button("btn_cogalt", QStringLiteral("Çoğalt"), &TFRezerIsl::btn_cogaltClick);
+    buildCommandButtons(buttons, buttons->count());
     buttons->addStretch(1);
     btn_kapat = button("btn_kapat", QStringLiteral("İptal Kapat"), &TFRezerIsl::btn_kapatClick);
     ScrollingEditBody::buttonBarLayout(this)->addWidget(PANELBUTTON);
@@ -1016,6 +1017,9 @@ bool TFRezerIsl::eventFilter(QObject* watched, QEvent* event)
             return true;
         case Qt::Key_F8:
             btn_duzeltClick();
+            return true;
+        case Qt::Key_F12:
+            btn_YazdirClick();
             return true;
         case Qt::Key_Escape:
             btn_kapatClick();

@@ -12,6 +12,8 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -68,6 +70,14 @@ public:
     void btn_cogaltClick();
     void btn_kapatClick();
 
+    // --- helper commands (RezerIslCommands.cpp)
+    void dbMKODUPropertiesButtonClick();
+    void arihndekiRezerIslvasyonlar1Click();
+    void YeniTahsilFii1Click();
+    void Cari1Click();
+    void AlnandemelerKasa1Click();
+    void btn_YazdirClick();
+
     // The mode word shown in PANELISMI.
     static QString modeWord(int mode);
 
@@ -103,7 +113,8 @@ public:
     QPlainTextEdit *TXTMACIKLAMA1, *TXTMACIKLAMA2, *TXTMACIKLAMA3, *TXTMACIKLAMA4;
     // --- button bar
     QFrame* PANELBUTTON;
-    QPushButton *btn_yeni, *btn_kaydet, *btn_duzelt, *btn_cogalt, *btn_kapat;
+    QPushButton *btn_yeni, *btn_kaydet, *btn_duzelt, *btn_cogalt, *Btn_Yardimci, *btn_Yazdir, *btn_kapat;
+    QMenu* YardMenu;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +127,7 @@ private:
     void buildPickerButtons();
     // The menu group whose picker Enter in the box opens (TXTDAMAT 1, TXTFIYAT1 to 3: 2 to 4); 0 for others.
     int menuGroupOfEnter(QWidget* box) const;
+    void buildCommandButtons(QHBoxLayout* bar, int at);
     void setMode(int mode);
     bool checkRight(const QString& right);
 

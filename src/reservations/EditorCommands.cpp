@@ -1,0 +1,106 @@
+#include "reservations/EditorCommands.h"
+#include "reservations/BookingSave.h"
+#include "core/DataModule.h"
+#include "core/forms/CIKTI.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString rezFisHesap()
+{
+    return DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("RezFisHesap"), QStringLiteral("1"));
+}
+
+void reopen(SqlDataset* d, const QString& sql, const QVariantMap& binds)
+{
+    d->close();
+    d->setSql(sql);
+    d->clearBindings();
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        d->bindValue(it.key(), it.value());
+}
+
+}
+
+BoundSql liveBookingsOfDayCountSql(const QDate& day)
+{
+    return {QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE (DURUM = 'R') AND (TARIH = :TARIH)"), {{QStringLiteral(":TARIH"), day}}};
+}
+
+BoundSql liveBookingsOfDaySql(const QDate& day)
+{
+    return {QStringLiteral("SELECT * FROM B_Rez WHERE (DURUM = 'R') AND (TARIH = :TARIH) ORDER BY FISNO ASC"),
+            {{QStringLiteral(":TARIH"), day}}};
+}
+
+std::optional<ReceivedAmounts> RewriteReceivedAmount(const QString& bookingId, const QString& customerCode, double total)
+{
+    const auto received = ReceivedAmount(rezFisHesap(), customerCode, bookingId);
+    if (!received)
+        return std::nullopt;
+    ReceivedAmounts r{*received, total - *received};
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("UPDATE B_Rez SET ALINAN=:ALINAN, BAKIYE=:BAKIYE WHERE ID=:ID"));
+    q.bindValue(QStringLiteral(":ALINAN"), r.alinan);
+    q.bindValue(QStringLiteral(":BAKIYE"), r.bakiye);
+    q.bindValue(QStringLiteral(":ID"), bookingId.toLongLong());
+    if (!q.exec()) {
+        DMSTOK->ShowDbError(q.lastError().text());
+        return std::nullopt;
+    }
+    if (q.numRowsAffected() == 0) {
+        DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::optional<DepositCustomer> depositCustomer(const QString& customerCode, const QString& bookingName)
+{
+    if (rezFisHesap() != QLatin1String("1"))
+        return DepositCustomer{bookingName, QStringLiteral("TL"), 1, 1};
+    QSqlQuery q = DMSTOK->newQuery();
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT UNVAN, PBIRIM FROM B_CariKart WHERE KODU=:KODU"));
+    q.bindValue(QStringLiteral(":KODU"), customerCode);
+    if (!q.exec()) {
+        DMSTOK->ShowDbError(q.lastError().text());
+        return std::nullopt;
+    }
+    DepositCustomer c;
+    if (q.next()) {
+        c.unvan = q.value(0).toString();
+        c.pbirim = q.value(1).toString();
+    }
+    return c;
+}
+
+bool PrintBookingContract(const QString& bookingId, const QString& hallCode)
+{
+    SqlDataset* banket = DMSTOK->yQbanket;
+    SqlDataset* hesap = DMSTOK->yQhesap;
+    SqlDataset* hall = DMSTOK->QYDEPARTMAN;
+    const qlonglong id = bookingId.toLongLong();
+    reopen(banket, QStringLiteral("SELECT * FROM B_Rez WHERE ID = :ID"), {{QStringLiteral(":ID"), id}});
+    reopen(hesap, QStringLiteral("SELECT * FROM B_Kasa WHERE OZELNO = :ID ORDER BY TARIH ASC"), {{QStringLiteral(":ID"), id}});
+    reopen(hall, QStringLiteral("SELECT * FROM DEPARTMAN WHERE KODU = :KODU ORDER BY ID ASC"), {{QStringLiteral(":KODU"), hallCode}});
+    bool ok = false;
+    for (SqlDataset* d : {banket, hesap, hall})
+        if (!d->open()) {
+            DMSTOK->ShowDbError(d->lastError());
+            break;
+        }
+    if (banket->isOpen() && hesap->isOpen() && hall->isOpen()) {
+        PrintRequest r;
+        r.group = QStringLiteral("Vevove:Rezervasyon");
+        r.form = QStringLiteral("Rez");
+        r.layout = 45;
+        ok = PrintThroughReportChoice(r);
+    }
+    for (SqlDataset* d : {hall, hesap, banket}) {
+        d->close();
+        d->clearBindings();
+    }
+    return ok;
+}
