@@ -124,7 +124,7 @@ void TestEditorCommands::customerPicker()
     }, "TFCARILISTE");
     QVERIFY(r.c.exec("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('A0','ALFA','TL')"));
     r.ed->TXTMKODU->clear();
-    r.ed->dbMKODUPropertiesButtonClick();
+    r.ed->TXTMKODU->findChild<QAction*>("TXTMKODU_Sec")->trigger();
     VERIFY_PROMPTER(p);
     QCOMPARE(r.ed->TXTMKODU->text(), QStringLiteral("A0"));
     QVERIFY(r.ed->TXTKARTNO->hasFocus() || !r.f.isActiveWindow());
