@@ -176,12 +176,13 @@ void TestRezerIsl::controlsOfTheWindow()
         QVERIFY2(!r.box(QString::fromLatin1(name))->isEnabled(), name);
     const QList<QPair<QString, QString>> buttons = {{"btn_yeni", "Y&eni Kayıt"}, {"btn_kaydet", "F5 Kaydet"},
                                                      {"btn_duzelt", "F8 Düzelt"}, {"btn_cogalt", "Çoğalt"},
+                                                     {"Btn_Yardimci", "Yardımcı İşl"}, {"btn_Yazdir", "F12 Yazdır"},
                                                      {"btn_kapat", "İptal Kapat"}};
     for (const auto& [name, caption] : buttons)
         QCOMPARE(r.box<QPushButton>(name)->text(), caption);
     QCOMPARE(r.ed->cxPageControl1->count(), 5);
     QCOMPARE(r.ed->cxPageControl1->tabText(4), QStringLiteral("Menü Açıklaması - 4"));
-    QCOMPARE(r.ed->findChildren<QPushButton*>().size(), buttons.size()); // no pickers, helper menu or print yet
+    QCOMPARE(r.ed->findChildren<QPushButton*>().size(), buttons.size()); // the box pickers are actions inside their boxes
 }
 
 void TestRezerIsl::focusOnOpening_data()
