@@ -13,9 +13,7 @@
 #include "core/ui/WaitCursor.h"
 #include "core/ui/WindowRegistry.h"
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,13 +55,6 @@ void TFRezerIsl::buildCommandButtons(QHBoxLayout* bar, int at)
     item("AlnandemelerKasa1", QStringLiteral("Rezervasyon Alınan Ödemeler (Kasa)"), &TFRezerIsl::AlnandemelerKasa1Click);
     Btn_Yardimci->setMenu(YardMenu);
     connect(btn_Yazdir, &QPushButton::clicked, this, &TFRezerIsl::btn_YazdirClick);
-
-    // The customer code box's button.
-    auto* pick = new QAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Cari Kodu Seç"), TXTMKODU);
-    pick->setObjectName(QStringLiteral("TXTMKODU_Sec"));
-    pick->setToolTip(pick->text());
-    TXTMKODU->addAction(pick, QLineEdit::TrailingPosition);
-    connect(pick, &QAction::triggered, this, &TFRezerIsl::dbMKODUPropertiesButtonClick);
 }
 
 // ---------------------------------------------------------------- customer picker

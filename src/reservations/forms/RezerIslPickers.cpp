@@ -27,6 +27,7 @@ QAction* addPickerButton(QLineEdit* box, const QString& caption, const std::func
 
 void TFRezerIsl::buildPickerButtons()
 {
+    addPickerButton(TXTMKODU, QStringLiteral("Cari Kodu Seç"), [this] { dbMKODUPropertiesButtonClick(); });
     addPickerButton(TXTSALONYERLES, QStringLiteral("Salon Yerleşimi Seç"), [this] { pickCode(TXTSALONYERLES); });
     addPickerButton(TXTSUSLEME, QStringLiteral("Süsleme Seç"), [this] { pickCode(TXTSUSLEME); });
     addPickerButton(TXTMUZIK, QStringLiteral("Müzik Seçimi Seç"), [this] { pickCode(TXTMUZIK); });
