@@ -1,5 +1,7 @@
 #include "definitions/RegisterWindows.h"
 #include "definitions/forms/DefinitionWindows.h"
+#include "definitions/forms/DepartListesi.h"
+#include "definitions/forms/OzelGunler.h"
 #include "core/ui/WindowRegistry.h"
 
 namespace {
@@ -30,4 +32,6 @@ void RegisterDefinitionWindows()
     add<TFHavaiIsl>(QStringLiteral("TFHavaiIsl"));
     add<TFMenuLis>(QStringLiteral("TFMenuLis"));
     add<TFMenuIsl>(QStringLiteral("TFMenuIsl"));
+    add<TFDepartListesi>(QStringLiteral("TFDepartListesi"));
+    add<TFOzelGunler>(QStringLiteral("TFOzelGunler"));
 }

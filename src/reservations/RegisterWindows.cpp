@@ -1,4 +1,5 @@
 #include "RegisterWindows.h"
+#include "reservations/forms/AylikOda.h"
 #include "reservations/forms/IPTAL_LIS.h"
 #include "reservations/forms/MasaRezLis.h"
 #include "reservations/forms/RezerIsl.h"
@@ -14,4 +15,5 @@ void RegisterReservationWindows()
     WindowRegistry::add({QStringLiteral("TfIPTAL_LIS"), [] { return new TfIPTAL_LIS; }, {}});
     WindowRegistry::add({QStringLiteral("TFUYARI"), [] { return new TFUYARI; }, {}});
     WindowRegistry::add({QStringLiteral("TFMasaRezLis"), [] { return new TFMasaRezLis; }, {}});
+    WindowRegistry::add({QStringLiteral("TFAylikOda"), [] { return new TFAylikOda; }, {}});
 }

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDialog>
+#include <QSet>
+#include <QVariantMap>
+
+class AmountBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// "Departman Tanımlama İşlemleri": one hall shown (EditMode 0), edited under the row's lock (1) or
+// entered new (2).
+class TfDepartmanIsl : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfDepartmanIsl(QWidget* parent = nullptr);
+
+    enum Mode { Show = 0, Edit = 1, New = 2 };
+    int EditMode = Show;
+    // The stored code while other rows refer to the hall: the save keeps it.
+    QString UsedHallCode;
+
+    void NewHall();
+    void ShowHall(const QString& id);
+    void BTNDUZELTClick();   // F8
+    void BTNKAYDETClick();   // F5
+    void BTNYENIClick();     // F2
+    void BTNKAPATClick();
+    bool FormCloseQuery();
+
+    QGroupBox* PANELISMI;
+    QLineEdit *TXTID, *TXTKULLANICI, *txtSonTarihKullanici, *TXTMODU, *TXTKODU, *TXTADI;
+    QComboBox *CBTUR, *cbISLEMTURU, *TXTY1S, *TXTY2S;
+    AmountBox* TXTKDV;
+    QCheckBox *CBADISYON, *CBVEVOVE, *CBYI;
+    QPushButton *BTNYENI, *BTNKAYDET, *BTNDUZELT, *BTNKAPAT;
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setMode(int mode);
+    void loadRow(const QVariantMap& row);
+    qlonglong id() const;
+    bool m_closing = false;
+    QVariantMap m_loaded;        // the row as the edit started
+    QSet<QString> m_untouched;   // stored values the boxes cannot show, kept until the user changes the box
+};
