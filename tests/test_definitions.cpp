@@ -100,6 +100,7 @@ private Q_SLOTS:
     void editOfRowChangedElsewhere();
     void layoutEditMarker();
     void keyBoxesTakeTheirWidth();
+    void timeSlotHours();
 };
 
 void TestDefinitions::initTestCase()
@@ -124,6 +125,7 @@ void TestDefinitions::roundTrip_data()
     QTest::newRow("hall layout") << "SalonDuzen" << "B_SalonDuzen" << "KODU" << "Tanımlama İşlemleri";
     QTest::newRow("fireworks") << "Havai" << "B_Havai" << "ACIKLAMA" << "Tanımlama İşlemleri";
     QTest::newRow("menu") << "Menu" << "B_Menu" << "MENUADI" << "Menü Tanımlama İşlemleri";
+    QTest::newRow("time slot") << "Zaman" << "B_Zaman" << "KODU" << "Tanımlama İşlemleri";
 }
 
 // New, save, show, edit and save again; a duplicate code refused on leaving the box and at save.
@@ -239,6 +241,7 @@ void TestDefinitions::inUseGuards_data()
     QTest::newRow("hall layout") << "SalonDuzen" << "B_SalonDuzen" << "KODU" << "SALONYERLES";
     QTest::newRow("fireworks") << "Havai" << "B_Havai" << "ACIKLAMA" << "HAVAI";
     QTest::newRow("menu") << "Menu" << "B_Menu" << "MENUADI" << "MENU1";
+    QTest::newRow("time slot") << "Zaman" << "B_Zaman" << "KODU" << "ZAMAN";
 }
 
 // A code that a booking holds: its key box is locked on F8 and the delete is refused; once only a
@@ -300,6 +303,7 @@ void TestDefinitions::listDifferences_data()
     QTest::newRow("hall layout") << "SalonDuzen" << true << "pick" << true << false;
     QTest::newRow("fireworks") << "Havai" << false << "show" << false << true;
     QTest::newRow("menu") << "Menu" << false << "show" << true << true;
+    QTest::newRow("time slot") << "Zaman" << false << "nothing" << true << false;
 }
 
 void TestDefinitions::listDifferences()
@@ -520,6 +524,67 @@ void TestDefinitions::keyBoxesTakeTheirWidth()
     QCOMPARE(definitionMember("Menu")->keyWidth, 100);
     QCOMPARE(definitionMember("Misafir")->keyWidth, 20);
     QCOMPARE(definitionMember("VevoveTipi")->keyWidth, 50);
+}
+
+// Hours are free text of up to 8 characters; leaving either hour box tests the code too; a slot that
+// bookings use keeps its code but its hours can change.
+void TestDefinitions::timeSlotHours()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(c.exec("INSERT INTO B_Zaman(KODU,BASSAAT,BITSAAT) VALUES('AKŞAM','19:00','23:30')"));
+    QVERIFY(c.exec("INSERT INTO B_Rez(FISNO,DURUM,ZAMAN) VALUES('1','R','AKŞAM')"));
+    OpenList l(QStringLiteral("Zaman"));
+    QVERIFY(l.ok);
+    QCOMPARE(l.list->Grid->columns().first().field, QStringLiteral("ID"));
+    ScriptedPrompter p;
+    bool focusBack = false, codeLocked = false;
+    p.expectModal([&](QWidget* w) {
+        DefinitionEdit* e = editOf(w);
+        if (!e)
+            return -5;
+        e->show();
+        e->activateWindow();
+        if (!QTest::qWaitForWindowActive(e))
+            return -2;
+        auto* start = qobject_cast<QLineEdit*>(e->box("BASSAAT"));
+        auto* end = qobject_cast<QLineEdit*>(e->box("BITSAAT"));
+        if (!start || !end)
+            return -6;
+        e->keyBox()->setText(QStringLiteral("AKŞAM"));
+        start->setFocus();
+        start->setText(QStringLiteral("öğlen sonrası"));
+        // The warning below replaces this handler inside the prompter: keep what it needs on the stack.
+        bool* back = &focusBack;
+        end->setFocus();
+        QTest::qWait(20);
+        *back = e->keyBox()->hasFocus();
+        e->keyBox()->setText(QStringLiteral("GECE"));
+        e->BTN_KAYDET->click();
+        // Edit of the slot in use: the code is locked, the hours are saved.
+        e->BTN_KAPAT->click();
+        return 0;
+    }, l.member.editClass);
+    p.expectWarning(QStringLiteral("No Kullanılmış!"));
+    l.button(ListCommand::New)->click();
+    VERIFY_PROMPTER(p);
+    QVERIFY(focusBack);
+    QCOMPARE(c.scalar("SELECT BASSAAT FROM B_Zaman WHERE KODU='GECE'").toString(), QStringLiteral("öğlen so"));
+    QCOMPARE(c.scalar("SELECT BITSAAT FROM B_Zaman WHERE KODU='GECE'").toString(), QString());
+
+    QVERIFY(l.list->Grid->locate(c.scalar("SELECT ID FROM B_Zaman WHERE KODU='AKŞAM'")));
+    p.expectModal([&](QWidget* w) {
+        DefinitionEdit* e = editOf(w);
+        e->BTN_DUZELT->click();
+        codeLocked = !e->keyBox()->isEnabled();
+        static_cast<QLineEdit*>(e->box("BASSAAT"))->setText(QStringLiteral("20:00"));
+        e->BTN_KAYDET->click();
+        return 0;
+    }, l.member.editClass);
+    l.button(ListCommand::Show)->click();
+    VERIFY_PROMPTER(p);
+    QVERIFY(codeLocked);
+    QCOMPARE(c.scalar("SELECT BASSAAT FROM B_Zaman WHERE KODU='AKŞAM'").toString(), QStringLiteral("20:00"));
 }
 
 QTEST_MAIN(TestDefinitions)

@@ -95,6 +95,23 @@ QList<M> buildMembers()
     misafir.ownSize = {667, 434};
     all << misafir;
 
+    M zaman = codeMember(QStringLiteral("Zaman"), QStringLiteral("Zaman Listesi"), tanimlama, QStringLiteral("B_Zaman"), 20,
+                         QStringLiteral("ZAMAN"), QStringLiteral("QB_Zaman"), QStringLiteral("Vevove:ZamanListesi"));
+    // Hours are free text; leaving either of them tests the code as leaving the code does.
+    zaman.fields = {{QStringLiteral("BASSAAT"), QStringLiteral("TXTBASSAAT"), QStringLiteral("Başlama Saati"), DefinitionField::Kind::Text, 8,
+                     QString(), true},
+                    {QStringLiteral("BITSAAT"), QStringLiteral("TXTBITSAAT"), QStringLiteral("Bitiş Saati "), DefinitionField::Kind::Text, 8,
+                     QString(), true}};
+    zaman.columns = {QStringLiteral("ID"), QStringLiteral("KODU"), QStringLiteral("BASSAAT"), QStringLiteral("BITSAAT"),
+                     QStringLiteral("KULLANICI"), QStringLiteral("TARIH")};
+    zaman.pick = M::Pick::None;
+    zaman.buttons = {{C::New, QStringLiteral("BTN_YENI")},     {C::Show, QStringLiteral("BTN_GOSTER")},
+                     {C::AllList, QStringLiteral("Btn_tumListe")}, {C::Excel, QStringLiteral("BTN_EXCEL")},
+                     {C::Print, QStringLiteral("BTN_YAZDIR")}, {C::Close, QStringLiteral("BTN_KAPAT")}};
+    zaman.doubleClick = M::DoubleClick::Nothing;
+    zaman.enterPicks = false;
+    all << zaman;
+
     M salon = codeMember(QStringLiteral("SalonDuzen"), QStringLiteral("SalonDuzen Listesi"), tanimlama, QStringLiteral("B_SalonDuzen"),
                          150, QStringLiteral("SALONYERLES"), QStringLiteral("QB_SalonDuzen"),
                          QStringLiteral("Vevove:SalonDuzenListesi"));

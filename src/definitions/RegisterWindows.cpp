@@ -32,6 +32,8 @@ void RegisterDefinitionWindows()
     add<TFHavaiIsl>(QStringLiteral("TFHavaiIsl"));
     add<TFMenuLis>(QStringLiteral("TFMenuLis"));
     add<TFMenuIsl>(QStringLiteral("TFMenuIsl"));
+    add<TFZamanLis>(QStringLiteral("TFZamanLis"));
+    add<TFZamanIsl>(QStringLiteral("TFZamanIsl"));
     add<TFDepartListesi>(QStringLiteral("TFDepartListesi"));
     add<TFOzelGunler>(QStringLiteral("TFOzelGunler"));
 }

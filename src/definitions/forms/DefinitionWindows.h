@@ -100,3 +100,15 @@ class TFMenuIsl : public DefinitionEdit {
 public:
     explicit TFMenuIsl(QWidget* parent = nullptr) : DefinitionEdit(QStringLiteral("Menu"), parent) {}
 };
+
+// time slots
+class TFZamanLis : public DefinitionList {
+    Q_OBJECT
+public:
+    explicit TFZamanLis(QWidget* parent = nullptr) : DefinitionList(QStringLiteral("Zaman"), parent) {}
+};
+class TFZamanIsl : public DefinitionEdit {
+    Q_OBJECT
+public:
+    explicit TFZamanIsl(QWidget* parent = nullptr) : DefinitionEdit(QStringLiteral("Zaman"), parent) {}
+};
