@@ -46,6 +46,7 @@ TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
     yQhesap = addDataset(QStringLiteral("yQhesap"), QStringLiteral("SELECT * FROM B_Kasa"));
     QYDEPARTMAN = addDataset(QStringLiteral("QYDEPARTMAN"), QStringLiteral("SELECT * FROM DEPARTMAN"));
     qvsdoviz = addDataset(QStringLiteral("qvsdoviz"), QStringLiteral("SELECT * FROM b_vdoviz"));
+    QKur = addDataset(QStringLiteral("QKur"), QStringLiteral("SELECT * FROM B_Doviz"));
     TAyar = addDataset(QStringLiteral("TAyar"),
                        QStringLiteral("SELECT * FROM AYAR WHERE Ayar<>'Yonetici sifresi' AND Modul='VEVOVE'"));
     q = QSqlQuery(m_conn->db());
@@ -93,6 +94,7 @@ QMap<QString, SqlDataset*> TDMSTOK::reportDatasets() const
         {QStringLiteral("DMQB_Havai"), QB_Havai},
         {QStringLiteral("DMQOzelGunler"), QOzelGunler},
         {QStringLiteral("DBQLOGLISTE"), QLOGLISTE},
+        {QStringLiteral("kur"), QKur},
     };
 }
 

@@ -104,6 +104,8 @@ public:
     SqlDataset *QCIKTI, *QLOGLISTE, *QSorgu, *QB_CariKart, *QKasa, *QIptal, *QUyari, *QMasaRez, *QMasaGrup,
         *QDEPARTMAN, *QB_Menu, *QB_Zaman, *QB_VevoveTipi, *QB_MisafirTipi, *QB_SalonDuzen, *QB_Ekip, *QB_Susle,
         *QB_Muzik, *QB_Havai, *QOzelGunler, *QRez, *yQbanket, *yQhesap, *QYDEPARTMAN, *qvsdoviz, *TAyar;
+    // The daily rates (B_Doviz): closed until a rate command loads it, then today's row.
+    SqlDataset* QKur;
 
     // The print header row (report dataset "DMTBLBASLIK").
     struct { QString secenek, secenek2; bool open = false; } TBLBASLIK;
