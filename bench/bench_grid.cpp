@@ -1,7 +1,7 @@
 // The data grid over 100,000 bookings: opening the reservation list's query, a filter-row
 // condition, a month condition, a server-side sort, the last row, an incremental search and the
 // Excel export, each beside the plain query that SQLite needs for the same rows; then the
-// table-reservation list over 50,000 table reservations.
+// table-reservation list over 50,000 table reservations and the customer list over 20,000 cards.
 //   bench_grid [bookings]   (default 100000)
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
@@ -12,6 +12,7 @@
 #include "core/ui/GridModel.h"
 #include "core/db/Dialect.h"
 #include "core/ui/DateEdit.h"
+#include "accounts/forms/CARILISTE.h"
 #include "reservations/forms/MasaRezLis.h"
 #include "reservations/forms/RezerLis.h"
 #include <QComboBox>
@@ -162,6 +163,53 @@ void benchTableReservationList(TestCatalog& cat, int count)
     step("reservation day", [&] { w.E_REZ->setDate(QDate(y, 3, 15)); });
 }
 
+// Customer cards with Turkish titles, in one transaction.
+bool generateCards(QSqlDatabase db, int count)
+{
+    static const char* names[] = {"AYŞE", "MEHMET", "İSMAİL", "ŞÜKRÜ", "ÇAĞLA", "GÜL", "IŞIL", "OĞUZ"};
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO B_CariKart (KODU,UNVAN,PBIRIM,GRUP,BAKIYE_TL,ISTEL) VALUES (?,?,?,?,?,?)"));
+    for (int i = 0; i < count; ++i) {
+        const QVariantList v = {QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("%1 %2 LTD").arg(QString::fromUtf8(names[i % 8])).arg(i), QStringLiteral("TL"),
+                                QStringLiteral("MÜNFERİT"), -100.0 * (i % 90), QStringLiteral("0212 555 %1").arg(i % 10000)};
+        for (int k = 0; k < v.size(); ++k)
+            q.bindValue(k, v[k]);
+        if (!q.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+// The customer list: opening over every card and each keystroke in its two filter boxes.
+void benchCustomerList(TestCatalog& cat, int count)
+{
+    if (!generateCards(cat.Conn().db(), count)) {
+        out << QStringLiteral("\ncustomer cards could not be generated\n");
+        return;
+    }
+    out << QStringLiteral("\ncustomer list window (%1 cards)\n").arg(count);
+    DMSTOK = &cat.dm();
+    SqlDataset* cards = DMSTOK->QB_CariKart;
+    TFCARILISTE w;
+    w.resize(1200, 700);
+    auto step = [&](const char* what, const std::function<void()>& f) { timedStep(what, w.CxDbGrid, QStringLiteral("KODU"), f); };
+    step("open every card", [&] {
+        cards->setSql(QStringLiteral("select * from B_CariKart ORDER BY KODU ASC"));
+        cards->open();
+        w.show();
+    });
+    for (const char* t : {"C", "C0", "C01", "C012", "C0123"})
+        step(qPrintable(QStringLiteral("code '%1'").arg(QLatin1String(t))), [&] { w.e_kodu->setText(QLatin1String(t)); });
+    for (const char* t : {"ı", "ış", "ışı", "ışıl 1"})
+        step(qPrintable(QStringLiteral("title '%1'").arg(QString::fromUtf8(t))), [&] { w.E_UNVAN->setText(QString::fromUtf8(t)); });
+    step("title cleared", [&] { w.E_UNVAN->clear(); });
+    step("Tüm Liste", [&] { w.Btn_TumListeClick(); });
+}
+
 }
 
 int main(int argc, char** argv)
@@ -289,5 +337,6 @@ int main(int argc, char** argv)
     line("export every row", ms, plain, QStringLiteral("%1 rows, %2 KB").arg(rows).arg(QFileInfo(all).size() / 1024));
     benchReservationList(cat);
     benchTableReservationList(cat, 50000);
+    benchCustomerList(cat, 20000);
     return 0;
 }
