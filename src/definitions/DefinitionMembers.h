@@ -110,7 +110,5 @@ inline const QString InUse = QStringLiteral("Hareket Görmüş Önce hareketleri
 inline const QString Deleted = QStringLiteral("Evrak Silindi");
 inline const QString LeaveQuestion = QStringLiteral("Değişiklikleri kaydetmeden çıkmak istediğinize emin misiniz?");
 inline const QString RowGone = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
-inline const QString RowChanged =
-    QStringLiteral("Kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi. Kaydı yeniden açıp tekrar deneyin.");
 inline const QString NoRow = QStringLiteral("Kayıt Yok");
 }

@@ -33,6 +33,9 @@ QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 
 }
 
+namespace {
+
+// The columns a save writes.
 QStringList writtenColumns(const DefinitionMember& m)
 {
     QStringList columns{m.keyColumn};
@@ -41,7 +44,24 @@ QStringList writtenColumns(const DefinitionMember& m)
     columns << QStringLiteral("KULLANICI");
     if (m.editMarker)
         columns << QStringLiteral("SonTarihKullanici");
+    columns << QStringLiteral("TARIH");
+    if (m.editMarker)
+        columns << QStringLiteral("MODU");
     return columns;
+}
+
+// The stored row (empty when gone), read for an update: on SQL Server with an update lock.
+bool readForUpdate(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(DMSTOK->Conn().dialect().lockedTable(m.table)));
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!run(q, error))
+        return false;
+    *row = q.next() ? q.record() : QSqlRecord();
+    return true;
+}
+
 }
 
 namespace {
@@ -80,7 +100,7 @@ int inUseCount(const DefinitionMember& m, const QString& code)
     return countOf(q);
 }
 
-bool load(const DefinitionMember& m, const QVariant& id, QVariantMap* row, QString* error)
+bool load(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error)
 {
     if (error)
         error->clear();
@@ -89,21 +109,15 @@ bool load(const DefinitionMember& m, const QVariant& id, QVariantMap* row, QStri
     q.bindValue(QStringLiteral(":ID"), id);
     if (!run(q, error) || !q.next())
         return false;
-    row->clear();
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        row->insert(r.fieldName(i), r.value(i));
+    *row = q.record();
     return true;
 }
 
-Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, const QVariantMap& loaded, QString* error)
+Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, const LoadedRow& loaded, QString* error)
 {
     const bool isNew = text(*id).isEmpty();
     const QString code = values.value(m.keyColumn).toString();
-    QStringList columns = writtenColumns(m);
-    columns << QStringLiteral("TARIH");
-    if (m.editMarker)
-        columns << QStringLiteral("MODU");
+    const QStringList columns = writtenColumns(m);
     QVariantMap bound = values;
     bound.insert(QStringLiteral("TARIH"), Clock::today());
     bound.insert(QStringLiteral("MODU"), 0);
@@ -118,18 +132,17 @@ Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, 
             return false;
         }
         if (!isNew) {
-            QVariantMap stored;
-            if (!load(m, *id, &stored, &why)) {
-                result = why.isEmpty() ? Result::Gone : Result::Failed;
+            QSqlRecord stored;
+            if (!readForUpdate(m, *id, &stored, &why))
+                return false;
+            if (stored.isEmpty()) {
+                result = Result::Gone;
                 return false;
             }
-            QStringList compared = writtenColumns(m);
-            compared << QStringLiteral("TARIH");
-            for (const QString& c : compared)
-                if (text(stored.value(c)) != text(loaded.value(c))) {
-                    result = Result::Changed;
-                    return false;
-                }
+            if (!loaded.verify(stored, &why)) {
+                result = Result::Changed;
+                return false;
+            }
         }
         QSqlQuery q = DMSTOK->newQuery();
         QStringList params;

@@ -1,5 +1,7 @@
 #pragma once
 #include "definitions/DefinitionMembers.h"
+#include "core/LoadedRow.h"
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -15,15 +17,15 @@ int codeCount(const DefinitionMember& m, const QString& code, const QVariant& ex
 int inUseCount(const DefinitionMember& m, const QString& code);
 
 // The row by its ID; false when it is not there (error empty) or the database failed (error set).
-bool load(const DefinitionMember& m, const QVariant& id, QVariantMap* row, QString* error = nullptr);
+bool load(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error = nullptr);
 
 enum class Result { Done, Duplicate, InUse, Gone, Changed, Failed };
 
 // Saves a new row (id empty) or the row id. values holds the key, the member's fields, KULLANICI and,
 // with the edit marker, SonTarihKullanici; TARIH is today and MODU 0. An edit compares loaded, the row
-// as the window read it, with the stored row and refuses when another workstation changed or deleted it.
-// A new row's key comes back in *id.
-Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, const QVariantMap& loaded,
+// as the window read it, with the stored row: Gone when another workstation deleted it, Changed when it
+// changed it. A new row's key comes back in *id.
+Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, const LoadedRow& loaded,
             QString* error = nullptr);
 
 // Deletes the row id unless bookings use code.
@@ -31,8 +33,5 @@ Result remove(const DefinitionMember& m, const QVariant& id, const QString& code
 
 // Sets the edit marker MODU of the row back to 0.
 bool clearEditMarker(const DefinitionMember& m, const QVariant& id, QString* error = nullptr);
-
-// The columns a save writes besides TARIH and MODU.
-QStringList writtenColumns(const DefinitionMember& m);
 
 }

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace {
@@ -214,7 +215,7 @@ void DefinitionEdit::NewDefinition()
 
 bool DefinitionEdit::ShowDefinition(const QString& id)
 {
-    QVariantMap row;
+    QSqlRecord row;
     QString error;
     if (!DefinitionStore::load(m_member, id, &row, &error)) {
         if (error.isEmpty())
@@ -224,7 +225,7 @@ bool DefinitionEdit::ShowDefinition(const QString& id)
         return false;
     }
     setMode(Show);
-    m_loaded = row;
+    m_loaded.remember(m_member.table, QStringLiteral("ID"), id, row);
     m_key->setText(row.value(m_member.keyColumn).toString());
     for (const DefinitionField& f : m_member.fields)
         setFieldText(f, row.value(f.column).toString());
@@ -307,14 +308,15 @@ void DefinitionEdit::BTN_KAYDETClick()
         DMSTOK->ShowWarning(DefinitionTexts::RowGone);
         return;
     case DefinitionStore::Result::Changed:
-        DMSTOK->ShowWarning(DefinitionTexts::RowChanged);
+        DMSTOK->ShowWarning(StaleRowMessage);
         return;
     default:
         DMSTOK->ShowDbError(error);
         return;
     }
     TXTID->setText(id.toString());
-    DefinitionStore::load(m_member, id, &m_loaded);
+    // A second save in edit mode needs F8 again, which reads the row anew.
+    m_loaded.clear();
     if (SqlDataset* list = DMSTOK->dataset(m_member.dataset); list && list->isOpen())
         DMSTOK->RequeryAndLocate(list, QStringLiteral("ID"), id);
     setMode(Show);

@@ -1,5 +1,6 @@
 #pragma once
 #include "definitions/DefinitionMembers.h"
+#include "core/LoadedRow.h"
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
@@ -64,6 +65,6 @@ private:
     QLineEdit* m_key;
     QHash<QString, QWidget*> m_boxes;
     QList<QWidget*> m_exitBoxes;   // leaving these runs the code check
-    QVariantMap m_loaded;          // the row as read, for the save's comparison
+    LoadedRow m_loaded;            // the row as read, for the save's comparison
     bool m_inExit = false;
 };
