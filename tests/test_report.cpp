@@ -46,7 +46,7 @@ QString renderBody(const QString& source, const ReportSources& sources, QStringL
     const RenderedReport r = RenderReport(tpl, in);
     if (problems)
         *problems = r.problems;
-    return r.bodyHtml;
+    return r.bodyHtml();
 }
 
 QByteArray readFile(const QString& path)
@@ -311,7 +311,7 @@ void TestReport::exports()
              QStringLiteral("Sıra;Adı;Fiyat;Tarih\r\n1;Şelale <büyük>;1.000,50;01.02.2024\r\n"
                             "2;Volkan;234,00;02.02.2024\r\n3;\"Roket;10\";0,00;\r\n"));
     // XLSX gets typed cells: the band table carries numbers and dates, not their printed text.
-    const ReportBandTable& band = rep.rendered().band;
+    const ReportBandTable band = rep.rendered().band();
     QCOMPARE(band.kind(2), ExportTable::Kind::Money);
     QCOMPARE(band.kind(3), ExportTable::Kind::Date);
     QCOMPARE(band.value(0, 2).toDouble(), 1000.5);

@@ -25,3 +25,7 @@ bool WriteXlsx(const QString& path, const ExportTable& table, QString* error,
 // The day number Excel stores for a date or date-time value (QDate, QDateTime or stored text);
 // false for a value that is no date.
 bool ExcelDateSerial(const QVariant& value, double* serial);
+
+// The side name a file is written under until it is complete ("<folder>/.~<name>.part"): a cancel
+// or a failure then leaves no half-written file and keeps an older one.
+QString SideFileName(const QString& path);

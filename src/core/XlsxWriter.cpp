@@ -45,15 +45,13 @@ bool parseStoredDate(const QString& s, QDate* date, int* seconds)
 
 const qint64 kExcelEpoch = QDate(1899, 12, 30).toJulianDay();
 
-// Creates the workbook under a side name; only a finished one takes the wanted name, so that a
-// cancel or a failure leaves no half-written file and keeps an older file intact.
-QString sideName(const QString& path)
+} // namespace
+
+QString SideFileName(const QString& path)
 {
     const QFileInfo fi(path);
     return fi.absolutePath() + QStringLiteral("/.~") + fi.fileName() + QStringLiteral(".part");
 }
-
-} // namespace
 
 bool ExcelDateSerial(const QVariant& v, double* serial)
 {
@@ -88,7 +86,7 @@ bool ExcelDateSerial(const QVariant& v, double* serial)
 bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName,
                const ProgressFn& progress)
 {
-    const QString side = sideName(path);
+    const QString side = SideFileName(path);
     QFile::remove(side);
     const QByteArray file = side.toUtf8();
     // Rows go to disk as they are written, so a long list needs no more memory than a short one.

@@ -52,42 +52,80 @@ QString csvField(const QString& s)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-bool needBand(const RenderedReport& r, QString* error)
+bool needBand(const ReportBandTable& band, QString* error)
 {
-    if (r.band.columnCount() > 0)
+    if (band.columnCount() > 0)
         return true;
     *error = QStringLiteral("Bu raporda satır bandı yok; CSV ve Excel çıktısı bandın satırlarından yapılır.");
     return false;
 }
 
-bool writePdf(const ReportPages& pages, const QString& path, QString* error)
+bool commitSide(const QString& side, const QString& path, QString* error)
 {
-    QPdfWriter writer(path);
-    const QPageLayout& l = pages.pageLayout();
-    writer.setPageLayout(QPageLayout(l.pageSize(), l.orientation(), QMarginsF(0, 0, 0, 0)));
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Banket"));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        *error = QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(path);
-        return false;
-    }
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        pages.paintPage(&p, i, writer.resolution(), writer.resolution());
-    }
-    p.end();
-    if (QFileInfo(path).size() == 0) {
-        *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+    if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(side, path)) {
+        QFile::remove(side);
+        *error = QStringLiteral("Dosya yazılamadı: %1").arg(path);
         return false;
     }
     return true;
 }
 
-bool writeImages(const ReportPages& pages, const QString& path, const char* kind, QString* error, QStringList* written)
+bool writePdf(const ReportPages& pages, const QString& path, QString* error, const ProgressFn& progress)
 {
-    for (int i = 0; i < pages.pageCount(); ++i) {
+    if (!pages.paginate(progress)) {
+        error->clear();
+        return false;
+    }
+    const QString side = SideFileName(path);
+    bool cancelled = false;
+    {
+        QPdfWriter writer(side);
+        const QPageLayout& l = pages.pageLayout();
+        writer.setPageLayout(QPageLayout(l.pageSize(), l.orientation(), QMarginsF(0, 0, 0, 0)));
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Banket"));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            *error = QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(path);
+            return false;
+        }
+        const int count = pages.pageCount();
+        for (int i = 0; i < count && !cancelled; ++i) {
+            if (i > 0)
+                writer.newPage();
+            pages.paintPage(&p, i, writer.resolution(), writer.resolution());
+            cancelled = progress && !progress(i + 1, count);
+        }
+        p.end();
+    }
+    if (cancelled) {
+        QFile::remove(side);
+        error->clear();
+        return false;
+    }
+    if (QFileInfo(side).size() == 0) {
+        QFile::remove(side);
+        *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
+        return false;
+    }
+    return commitSide(side, path, error);
+}
+
+bool writeImages(const ReportPages& pages, const QString& path, const char* kind, QString* error, QStringList* written,
+                 const ProgressFn& progress)
+{
+    if (!pages.paginate(progress)) {
+        error->clear();
+        return false;
+    }
+    const int count = pages.pageCount();
+    auto undo = [&] {
+        for (const QString& f : std::as_const(*written))
+            QFile::remove(f);
+        written->clear();
+        return false;
+    };
+    for (int i = 0; i < count; ++i) {
         QImage img(pages.pixelSize(kImageDpi), QImage::Format_RGB32);
         const int dpm = qRound(kImageDpi / 0.0254);
         img.setDotsPerMeterX(dpm);
@@ -101,10 +139,15 @@ bool writeImages(const ReportPages& pages, const QString& path, const char* kind
         }
         const QString file = ReportPageImagePath(path, i + 1);
         if (!img.save(file, kind, 90)) {
+            undo();
             *error = QStringLiteral("Resim dosyası yazılamadı: %1").arg(file);
             return false;
         }
         *written << file;
+        if (progress && !progress(i + 1, count)) {
+            error->clear();
+            return undo();
+        }
     }
     return true;
 }
@@ -153,7 +196,7 @@ QString ReportPageImagePath(const QString& path, int page)
 }
 
 bool ExportReport(const ReportPages& pages, const RenderedReport& report, ReportFormat format, const QString& path,
-                  QString* error, QStringList* written)
+                  QString* error, QStringList* written, const ProgressFn& progress)
 {
     QString localError;
     QStringList localWritten;
@@ -165,10 +208,10 @@ bool ExportReport(const ReportPages& pages, const RenderedReport& report, Report
     bool ok = false;
     switch (format) {
     case ReportFormat::Pdf:
-        ok = writePdf(pages, path, error);
+        ok = writePdf(pages, path, error, progress);
         break;
     case ReportFormat::Html:
-        ok = writeText(path, htmlPage(report.bodyHtml), error);
+        ok = writeText(path, htmlPage(report.bodyHtml()), error);
         break;
     case ReportFormat::Odt: {
         QTextDocumentWriter w(path, "odf");
@@ -181,14 +224,15 @@ bool ExportReport(const ReportPages& pages, const RenderedReport& report, Report
         ok = writeText(path, DocumentPlainText(*pages.body()).toUtf8(), error);
         break;
     case ReportFormat::Csv: {
-        if (!needBand(report, error))
+        const ReportBandTable band = report.band();
+        if (!needBand(band, error))
             return false;
         QStringList lines;
         QStringList head;
-        for (const QString& c : report.band.captions)
+        for (const QString& c : band.captions)
             head << csvField(c);
         lines << head.join(QLatin1Char(';'));
-        for (const QStringList& row : report.band.texts) {
+        for (const QStringList& row : band.texts) {
             QStringList cells;
             for (const QString& c : row)
                 cells << csvField(c);
@@ -198,15 +242,17 @@ bool ExportReport(const ReportPages& pages, const RenderedReport& report, Report
         ok = writeText(path, QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", error);
         break;
     }
-    case ReportFormat::Xlsx:
-        if (!needBand(report, error))
+    case ReportFormat::Xlsx: {
+        const ReportBandTable band = report.band();
+        if (!needBand(band, error))
             return false;
-        ok = WriteXlsx(path, report.band, error, QStringLiteral("Rapor"));
+        ok = WriteXlsx(path, band, error, QStringLiteral("Rapor"), progress);
         break;
+    }
     case ReportFormat::Png:
-        return writeImages(pages, path, "PNG", error, written);
+        return writeImages(pages, path, "PNG", error, written, progress);
     case ReportFormat::Jpeg:
-        return writeImages(pages, path, "JPEG", error, written);
+        return writeImages(pages, path, "JPEG", error, written, progress);
     }
     if (ok)
         *written << path;

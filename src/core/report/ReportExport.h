@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Progress.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,9 +23,11 @@ const ReportFormatInfo& ReportFormatOf(ReportFormat format);
 // Writes the report in the format. PDF and images paint every page (images: one file per page,
 // the first under path, the next ones as <name>_2.<ext> ...); HTML, OpenDocument text and plain text
 // carry the body without page header and footer; CSV and XLSX carry the rows of the first band.
-// *written lists the files made. False and a Turkish message in *error when it fails.
+// *written lists the files made. False and a Turkish message in *error when it fails; false with
+// *error empty when progress answered that the user cancelled (PDF, images and XLSX then leave no
+// file behind).
 bool ExportReport(const ReportPages& pages, const RenderedReport& report, ReportFormat format, const QString& path,
-                  QString* error, QStringList* written = nullptr);
+                  QString* error, QStringList* written = nullptr, const ProgressFn& progress = {});
 
 // The file of page n (1-based) of an image export.
 QString ReportPageImagePath(const QString& path, int page);

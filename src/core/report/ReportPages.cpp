@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <functional>
 
 namespace {
 
@@ -32,12 +33,20 @@ void drawDocument(QPainter* p, QTextDocument* doc, const QRectF& clip)
     doc->documentLayout()->draw(p, ctx);
 }
 
-void frameText(QTextFrame* frame, QString* out)
+// keep: whether a block (for a table row: the row's first block) belongs to the text wanted.
+void frameText(QTextFrame* frame, QString* out, const std::function<bool(const QTextBlock&)>& keep)
 {
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (QTextFrame* child = it.currentFrame()) {
             if (auto* table = qobject_cast<QTextTable*>(child)) {
+                // Header rows repeat on every page that has rows of their table.
+                const int header = table->format().headerRowCount();
+                bool bodyKept = !keep;
+                for (int r = header; r < table->rows() && !bodyKept; ++r)
+                    bodyKept = keep(table->cellAt(r, 0).firstCursorPosition().block());
                 for (int r = 0; r < table->rows(); ++r) {
+                    if (keep && !(r < header && bodyKept) && !keep(table->cellAt(r, 0).firstCursorPosition().block()))
+                        continue;
                     QStringList cells;
                     for (int c = 0; c < table->columns(); ++c) {
                         const QTextTableCell cell = table->cellAt(r, c);
@@ -52,19 +61,43 @@ void frameText(QTextFrame* frame, QString* out)
                     *out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
                 }
             } else {
-                frameText(child, out);
+                frameText(child, out, keep);
             }
-        } else if (it.currentBlock().isValid()) {
+        } else if (it.currentBlock().isValid() && (!keep || keep(it.currentBlock()))) {
             *out += it.currentBlock().text() + QLatin1Char('\n');
         }
     }
+}
+
+// The table the band's rows stand in: the index-th table in document order.
+QTextTable* nthTable(QTextFrame* frame, int index, int* seen)
+{
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* t = qobject_cast<QTextTable*>(child))
+            if ((*seen)++ == index)
+                return t;
+        if (QTextTable* t = nthTable(child, index, seen))
+            return t;
+    }
+    return nullptr;
+}
+
+QTextTable* bandTable(QTextDocument* doc, int index)
+{
+    int seen = 0;
+    return nthTable(doc->rootFrame(), index, &seen);
+}
+
+QRectF cellRect(QTextDocument* doc, const QTextTableCell& cell, bool last)
+{
+    const QTextBlock b = (last ? cell.lastCursorPosition() : cell.firstCursorPosition()).block();
+    return doc->documentLayout()->blockBoundingRect(b);
 }
 
 } // namespace
 
 ReportPages::ReportPages(const RenderedReport& report) : m_report(report), m_layout(report.page.pageLayout())
 {
-    m_body = makeDocument(m_report.bodyHtml);
     relayout();
 }
 
@@ -97,21 +130,223 @@ void ReportPages::relayout()
     m_paper = QSizeF(full.width() * scale, full.height() * scale);
     const QMarginsF m = m_layout.margins(QPageLayout::Point);
     m_margins = QMarginsF(m.left() * scale, m.top() * scale, m.right() * scale, m.bottom() * scale);
-    const double width = std::max(50.0, m_paper.width() - m_margins.left() - m_margins.right());
+    m_width = std::max(50.0, m_paper.width() - m_margins.left() - m_margins.right());
     auto height = [&](const QString& html) {
         if (html.isEmpty())
             return 0.0;
         auto doc = makeDocument(FillPageNumbers(html, 999, 999));
-        doc->setTextWidth(width);
+        doc->setTextWidth(m_width);
         return doc->size().height() + kGap;
     };
     m_headerHeight = height(m_report.headerHtml);
     m_footerHeight = height(m_report.footerHtml);
     m_bodyHeight = std::max(50.0, m_paper.height() - m_margins.top() - m_margins.bottom() - m_headerHeight - m_footerHeight);
-    m_body->setPageSize(QSizeF(width, m_bodyHeight));
+    m_body.reset();
+    m_chunks.clear();
+    m_laid.clear();
+    m_columnWidths.clear();
+    m_complete = false;
 }
 
-int ReportPages::pageCount() const { return std::max(1, m_body->pageCount()); }
+std::unique_ptr<QTextDocument> ReportPages::chunkDocument(int first, int end, bool tail) const
+{
+    const ReportBody& b = *m_report.body;
+    QString html = first == 0 ? b.lead : b.tableLead;
+    for (int r = first; r < end; ++r)
+        html += m_report.body->rowHtml(r);
+    html += tail ? b.tail : QStringLiteral("</table>");
+    auto doc = makeDocument(html);
+    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+    // Every page's table keeps the columns of the first page.
+    if (!m_columnWidths.isEmpty() && b.inTable)
+        if (QTextTable* t = bandTable(doc.get(), first == 0 ? b.tablesBefore : 0); t && t->columns() == m_columnWidths.size()) {
+            QTextTableFormat f = t->format();
+            QList<QTextLength> widths;
+            for (double w : std::as_const(m_columnWidths))
+                widths << QTextLength(QTextLength::PercentageLength, w);
+            f.setColumnWidthConstraints(widths);
+            t->setFormat(f);
+        }
+    return doc;
+}
+
+bool ReportPages::nextChunk() const
+{
+    if (m_complete)
+        return false;
+    const ReportBody* b = m_report.body.get();
+    const int n = b ? b->rows : 0;
+    const int firstPage = m_chunks.isEmpty() ? 0 : m_chunks.last().firstPage + m_chunks.last().pages;
+    if (!b || !b->inTable || n == 0) {
+        // Nothing to stream by table rows: the body is one document that flows over the pages.
+        auto doc = makeDocument(b ? m_report.bodyHtml() : QString());
+        doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+        m_chunks.append({0, n, true, 0, std::max(1, doc->pageCount())});
+        keep(0, std::move(doc));
+        m_complete = true;
+        return true;
+    }
+    if (m_chunks.isEmpty() && m_columnWidths.isEmpty()) {
+        // The columns as the first rows lay them out hold for every page.
+        const int end = std::min(n, m_batch);
+        auto probe = chunkDocument(0, end, end == n);
+        QTextTable* t = bandTable(probe.get(), b->tablesBefore);
+        const int row = b->headerRows;
+        if (t && row < t->rows()) {
+            const QRectF frame = probe->documentLayout()->frameBoundingRect(t);
+            QList<double> lefts;
+            bool plain = frame.width() > 0;
+            for (int c = 0; c < t->columns() && plain; ++c) {
+                const QTextTableCell cell = t->cellAt(row, c);
+                plain = cell.column() == c && cell.columnSpan() == 1;
+                lefts << cellRect(probe.get(), cell, false).left();
+            }
+            for (int c = 0; plain && c < lefts.size(); ++c) {
+                const double right = c + 1 < lefts.size() ? lefts[c + 1] : frame.right();
+                m_columnWidths << std::max(0.5, (right - lefts[c]) * 100.0 / frame.width());
+            }
+            if (!plain)
+                m_columnWidths.clear();
+        }
+    }
+    const int a = m_chunks.isEmpty() ? 0 : m_chunks.last().end;
+    for (;;) {
+        const int end = std::min(n, a + m_batch);
+        const bool tail = end == n;
+        auto doc = chunkDocument(a, end, tail);
+        if (tail) {
+            m_chunks.append({a, n, true, firstPage, std::max(1, doc->pageCount())});
+            keep(int(m_chunks.size()) - 1, std::move(doc));
+            m_complete = true;
+            return true;
+        }
+        QTextTable* t = bandTable(doc.get(), a == 0 ? b->tablesBefore : 0);
+        if (!t)
+            break;
+        // The page each row starts on; the rows of the last page may go on with more rows.
+        auto startPage = [&](int r) {
+            return int(cellRect(doc.get(), t->cellAt(b->headerRows + r - a, 0), false).top() / m_bodyHeight);
+        };
+        const int last = startPage(end - 1);
+        if (last == startPage(a)) {
+            m_batch *= 2;
+            continue;
+        }
+        int e = end - 1;
+        while (e - 1 > a && startPage(e - 1) == last)
+            --e;
+        double bottom = 0;
+        for (int c = 0; c < t->columns(); ++c)
+            bottom = std::max(bottom, cellRect(doc.get(), t->cellAt(b->headerRows + e - 1 - a, c), true).bottom());
+        Chunk chunk{a, e, false, firstPage, last};
+        if (int(bottom / m_bodyHeight) >= last) {
+            // A row taller than what was left of its page goes on over the next ones.
+            auto own = chunkDocument(a, e, false);
+            chunk.pages = std::max(1, own->pageCount());
+            m_chunks.append(chunk);
+            keep(int(m_chunks.size()) - 1, std::move(own));
+        } else {
+            m_chunks.append(chunk);
+        }
+        m_batch = std::max(8, (e - a) * 3 / (2 * chunk.pages) + 4);
+        return true;
+    }
+    // No table where one was expected: the body as one document.
+    m_chunks.clear();
+    auto whole = makeDocument(m_report.bodyHtml());
+    whole->setPageSize(QSizeF(m_width, m_bodyHeight));
+    m_chunks.append({0, n, true, 0, std::max(1, whole->pageCount())});
+    keep(0, std::move(whole));
+    m_complete = true;
+    return true;
+}
+
+bool ReportPages::paginate(const ProgressFn& progress) const
+{
+    while (nextChunk()) {
+        if (!progress)
+            continue;
+        const Chunk& c = m_chunks.last();
+        const int done = c.firstPage + c.pages;
+        const int rows = m_report.body ? m_report.body->rows : 0;
+        const int estimate = c.end > 0 ? int(qint64(done) * rows / c.end) : done;
+        if (!progress(done, std::max(done, estimate))) {
+            m_chunks.clear();
+            m_laid.clear();
+            m_complete = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+int ReportPages::pageCount() const
+{
+    paginate();
+    return m_chunks.last().firstPage + m_chunks.last().pages;
+}
+
+int ReportPages::chunkOfPage(int page) const
+{
+    int lo = 0, hi = int(m_chunks.size()) - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (m_chunks[mid].firstPage <= page)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+void ReportPages::keep(int chunk, std::unique_ptr<QTextDocument> doc) const
+{
+    m_laid.push_front(Laid{chunk, std::move(doc)});
+    while (m_laid.size() > 3)
+        m_laid.pop_back();
+}
+
+QTextDocument* ReportPages::chunkDoc(int chunk) const
+{
+    for (auto it = m_laid.begin(); it != m_laid.end(); ++it)
+        if (it->chunk == chunk) {
+            m_laid.splice(m_laid.begin(), m_laid, it);
+            return m_laid.front().doc.get();
+        }
+    const Chunk& c = m_chunks[chunk];
+    if (!m_report.body || !m_report.body->inTable || (c.first == 0 && c.tail)) {
+        auto doc = makeDocument(m_report.bodyHtml());
+        doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+        keep(chunk, std::move(doc));
+    } else {
+        keep(chunk, chunkDocument(c.first, c.end, c.tail));
+    }
+    return m_laid.front().doc.get();
+}
+
+QString ReportPages::pageText(int index) const
+{
+    const int pages = pageCount();
+    if (index < 0 || index >= pages)
+        return {};
+    const int chunk = chunkOfPage(index);
+    QTextDocument* doc = chunkDoc(chunk);
+    const int sub = index - m_chunks[chunk].firstPage;
+    QString out;
+    frameText(doc->rootFrame(), &out, [&](const QTextBlock& b) {
+        return int(doc->documentLayout()->blockBoundingRect(b).top() / m_bodyHeight) == sub;
+    });
+    return out;
+}
+
+QTextDocument* ReportPages::body() const
+{
+    if (!m_body) {
+        m_body = makeDocument(m_report.bodyHtml());
+        m_body->setPageSize(QSizeF(m_width, m_bodyHeight));
+    }
+    return m_body.get();
+}
 
 QSize ReportPages::pixelSize(double dpi) const
 {
@@ -121,27 +356,29 @@ QSize ReportPages::pixelSize(double dpi) const
 void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double deviceDpiY) const
 {
     const int pages = pageCount();
-    const double width = m_body->pageSize().width();
+    const int chunk = chunkOfPage(std::clamp(index, 0, pages - 1));
+    QTextDocument* doc = chunkDoc(chunk);
+    const int sub = index - m_chunks[chunk].firstPage;
     p->save();
     p->scale(deviceDpiX / LayoutDpi, deviceDpiY / LayoutDpi);
     auto furniture = [&](const QString& html, double top, double height) {
         if (html.isEmpty())
             return;
-        auto doc = makeDocument(FillPageNumbers(html, index + 1, pages));
-        doc->setTextWidth(width);
+        auto d = makeDocument(FillPageNumbers(html, index + 1, pages));
+        d->setTextWidth(m_width);
         p->save();
         p->translate(m_margins.left(), top);
-        drawDocument(p, doc.get(), QRectF(0, 0, width, height));
+        drawDocument(p, d.get(), QRectF(0, 0, m_width, height));
         p->restore();
     };
     furniture(m_report.headerHtml, m_margins.top(), m_headerHeight);
 
     p->save();
     p->translate(m_margins.left(), m_margins.top() + m_headerHeight);
-    const QRectF area(0, 0, width, m_bodyHeight);
+    const QRectF area(0, 0, m_width, m_bodyHeight);
     p->setClipRect(area);
-    p->translate(0, -index * m_bodyHeight);
-    drawDocument(p, m_body.get(), area.translated(0, index * m_bodyHeight));
+    p->translate(0, -sub * m_bodyHeight);
+    drawDocument(p, doc, area.translated(0, sub * m_bodyHeight));
     p->restore();
 
     furniture(m_report.footerHtml, m_paper.height() - m_margins.bottom() - m_footerHeight + kGap, m_footerHeight);
@@ -151,6 +388,6 @@ void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double de
 QString DocumentPlainText(const QTextDocument& doc)
 {
     QString out;
-    frameText(doc.rootFrame(), &out);
+    frameText(doc.rootFrame(), &out, {});
     return out;
 }

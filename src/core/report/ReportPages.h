@@ -1,7 +1,10 @@
 #pragma once
 #include "ReportRenderer.h"
+#include "core/Progress.h"
+#include <QList>
 #include <QPageLayout>
 #include <QSizeF>
+#include <list>
 #include <memory>
 
 class QPainter;
@@ -10,6 +13,11 @@ class QTextDocument;
 // A rendered report cut into pages: the body flows over the pages, the page header and footer
 // repeat on each. Layout is done at a fixed 96 dots per inch and scaled to the device painted on,
 // so the preview, the PDF and the page images break at the same places.
+//
+// A long band is laid out a page at a time: each run of rows that fills a page is a small document
+// of its own (the band's table opening and header row repeated, the rows, and after the last row
+// what follows the band), so a page costs the same at page 1 and at page 1,000 and only the few
+// pages painted last are held. Pages are counted once, on the first question that needs it.
 class ReportPages {
 public:
     explicit ReportPages(const RenderedReport& report);
@@ -21,25 +29,54 @@ public:
     void setPageLayout(const QPageLayout& layout);
     const QPageLayout& pageLayout() const { return m_layout; }
 
+    // Cuts the whole report into pages (reporting each page made); false when progress answered
+    // that the user cancelled, and the pages are then cut again from the start when next asked.
+    bool paginate(const ProgressFn& progress = {}) const;
     int pageCount() const;
     // Paints one page (0-based) with the painter's origin at the paper's top-left corner.
     void paintPage(QPainter* painter, int index, double deviceDpiX, double deviceDpiY) const;
 
-    // The body alone, for HTML, OpenDocument and text exports.
-    QTextDocument* body() const { return m_body.get(); }
+    // The body's text on one page (0-based): table rows on one line each, cells separated by tabs.
+    QString pageText(int index) const;
+
+    // The whole body as one document, for OpenDocument and text exports (built when asked).
+    QTextDocument* body() const;
     // The paper size in pixels at the given resolution.
     QSize pixelSize(double dpi) const;
 
 private:
+    // Rows [first, end) of the streamed band in one document; tail: what follows the band too.
+    struct Chunk {
+        int first = 0, end = 0;
+        bool tail = false;
+        int firstPage = 0, pages = 1;
+    };
+    struct Laid {
+        int chunk = -1;
+        std::unique_ptr<QTextDocument> doc;
+    };
+
     void relayout();
     std::unique_ptr<QTextDocument> makeDocument(const QString& html) const;
+    std::unique_ptr<QTextDocument> chunkDocument(int first, int end, bool tail) const;
+    bool nextChunk() const;
+    QTextDocument* chunkDoc(int chunk) const;
+    int chunkOfPage(int page) const;
+    void keep(int chunk, std::unique_ptr<QTextDocument> doc) const;
 
     RenderedReport m_report;
     QPageLayout m_layout;
-    std::unique_ptr<QTextDocument> m_body;
     QSizeF m_paper;          // layout units
     QMarginsF m_margins;     // layout units
+    double m_width = 0;
     double m_headerHeight = 0, m_footerHeight = 0, m_bodyHeight = 0;
+
+    mutable std::unique_ptr<QTextDocument> m_body;
+    mutable QList<Chunk> m_chunks;
+    mutable bool m_complete = false;
+    mutable int m_batch = 48;            // rows laid out to find where a page ends
+    mutable QList<double> m_columnWidths; // percent of the band table's width, from its first page
+    mutable std::list<Laid> m_laid;       // the documents painted last
 };
 
 // The text of a document with table rows on one line each and cells separated by tabs.

@@ -125,26 +125,55 @@ ExportTable::Kind kindOfFormat(const QString& fmt)
     return ExportTable::Kind::Text;
 }
 
-class Renderer {
+class Renderer : public ReportBody {
 public:
-    explicit Renderer(const ReportRenderInput& in) : m_in(in) {}
+    Renderer(const ReportTemplate& tpl, const ReportRenderInput& in) : m_tpl(tpl), m_in(in) {}
 
-    RenderedReport run(const ReportTemplate& tpl)
+    void run(RenderedReport* r)
     {
-        RenderedReport r;
-        r.page = tpl.page;
-        m_firstBand = tpl.firstBand();
+        r->page = m_tpl.page;
+        m_firstBand = m_tpl.firstBand();
         if (m_firstBand)
             prepareBandColumns(*m_firstBand);
-        r.bodyHtml = nodes(tpl.body, {}, false);
-        if (!tpl.pageHeader.isEmpty())
-            r.headerHtml = tpl.styles + nodes(tpl.pageHeader, {}, true);
-        if (!tpl.pageFooter.isEmpty())
-            r.footerHtml = tpl.styles + nodes(tpl.pageFooter, {}, true);
-        finishBandKinds();
-        r.band = m_band;
-        r.problems = m_problems;
-        return r;
+        // The first band at the top of the body streams; anything else is small enough to render now.
+        int at = -1;
+        for (int i = 0; i < m_tpl.body.size() && at < 0; ++i)
+            if (m_tpl.body[i].kind == TemplateNode::Kind::Band)
+                at = i;
+        if (at < 0) {
+            lead = nodes(m_tpl.body, {}, false);
+        } else {
+            m_stream = &m_tpl.body[at];
+            lead = nodes(m_tpl.body.mid(0, at), {}, false);
+            rows = bandRows(*m_stream);
+            findTable();
+            if (rows > 0)
+                rowHtml(0); // the band's unknown fields are reported now, not when its rows are laid out
+            tail = nodes(m_tpl.body.mid(at + 1), {}, false);
+        }
+        if (!m_tpl.pageHeader.isEmpty())
+            r->headerHtml = m_tpl.styles + nodes(m_tpl.pageHeader, {}, true);
+        if (!m_tpl.pageFooter.isEmpty())
+            r->footerHtml = m_tpl.styles + nodes(m_tpl.pageFooter, {}, true);
+        r->problems = m_problems;
+    }
+
+    QString rowHtml(int row) override
+    {
+        return m_stream ? nodes(m_stream->children, Ctx{m_stream->dataset, row}, false) : QString();
+    }
+
+    ReportBandTable bandTable() override
+    {
+        ReportBandTable t;
+        t.captions = m_captions;
+        if (m_firstBand) {
+            const int n = bandRows(*m_firstBand);
+            for (int r = 0; r < n; ++r)
+                addBandRow(Ctx{m_firstBand->dataset, r}, &t);
+        }
+        finishBandKinds(&t);
+        return t;
     }
 
 private:
@@ -337,22 +366,53 @@ private:
                     out += nodes(n.children, ctx, pageTokens);
                 break;
             case TemplateNode::Kind::Band: {
-                bool declared = false;
-                const ReportSource* src = source(n.dataset, &declared);
-                int rows = src ? src->rowCount() : 0;
-                if (m_in.maxBandRows >= 0)
-                    rows = std::min(rows, m_in.maxBandRows);
-                for (int r = 0; r < rows; ++r) {
-                    const Ctx rowCtx{n.dataset, r};
-                    out += nodes(n.children, rowCtx, pageTokens);
-                    if (&n == m_firstBand)
-                        addBandRow(rowCtx);
-                }
+                const int n_rows = bandRows(n);
+                for (int r = 0; r < n_rows; ++r)
+                    out += nodes(n.children, Ctx{n.dataset, r}, pageTokens);
                 break;
             }
             }
         }
         return out;
+    }
+
+    int bandRows(const TemplateNode& band)
+    {
+        bool declared = false;
+        const ReportSource* src = source(band.dataset, &declared);
+        const int n = src ? src->rowCount() : 0;
+        return m_in.maxBandRows >= 0 ? std::min(n, m_in.maxBandRows) : n;
+    }
+
+    // Whether the streamed rows are rows of a table that lead opens and leaves open; if so, what a
+    // later page repeats of it.
+    void findTable()
+    {
+        static const QRegularExpression tag(QStringLiteral("<(/?)table\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression tr(QStringLiteral("<tr\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!m_stream->raw.trimmed().startsWith(QLatin1String("<tr"), Qt::CaseInsensitive))
+            return;
+        QList<qsizetype> open;
+        int opened = 0;
+        QList<int> openedBefore;
+        for (auto it = tag.globalMatch(lead); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(1).isEmpty()) {
+                open << m.capturedStart();
+                openedBefore << opened++;
+            } else if (!open.isEmpty()) {
+                open.removeLast();
+                openedBefore.removeLast();
+            }
+        }
+        if (open.isEmpty())
+            return;
+        inTable = true;
+        tablesBefore = openedBefore.last();
+        const QString table = lead.mid(open.last());
+        tableLead = m_tpl.styles + table;
+        for (auto it = tr.globalMatch(table); it.hasNext(); it.next())
+            ++headerRows;
     }
 
     // The first band's cells: <td>/<th> cells of its markup, or else each field it names.
@@ -390,12 +450,12 @@ private:
             QString caption = fromCells ? ReportHtmlToText(text(band.captions.value(i), {}, false)) : QString();
             if (caption.isEmpty())
                 caption = c.single ? c.field : QStringLiteral("Sütun %1").arg(i + 1);
-            m_band.captions << caption;
+            m_captions << caption;
             m_cells << c;
         }
     }
 
-    void addBandRow(const Ctx& ctx)
+    void addBandRow(const Ctx& ctx, ReportBandTable* band)
     {
         QVariantList values;
         QStringList texts;
@@ -421,17 +481,17 @@ private:
             }
             values << v;
         }
-        m_band.values << values;
-        m_band.texts << texts;
+        band->values << values;
+        band->texts << texts;
     }
 
     // A column is typed when every value in it is of one kind; otherwise it is text.
-    void finishBandKinds()
+    void finishBandKinds(ReportBandTable* band)
     {
         for (int c = 0; c < m_cells.size(); ++c) {
             ExportTable::Kind kind = ExportTable::Kind::Text;
             bool first = true, mixed = false;
-            for (const QVariantList& row : std::as_const(m_band.values)) {
+            for (const QVariantList& row : std::as_const(band->values)) {
                 const QVariant& v = row[c];
                 if (v.isNull())
                     continue;
@@ -451,28 +511,46 @@ private:
             }
             if (mixed) {
                 kind = ExportTable::Kind::Text;
-                for (int r = 0; r < m_band.values.size(); ++r)
-                    m_band.values[r][c] = m_band.texts[r][c];
+                for (int r = 0; r < band->values.size(); ++r)
+                    band->values[r][c] = band->texts[r][c];
             }
-            m_band.kinds << kind;
+            band->kinds << kind;
         }
     }
 
-    const ReportRenderInput& m_in;
+    const ReportTemplate m_tpl;
+    const ReportRenderInput m_in;
     QStringList m_problems;
     QSet<QString> m_seen;
     QHash<QString, int> m_columns;
     const TemplateNode* m_firstBand = nullptr;
+    const TemplateNode* m_stream = nullptr;
     QList<Cell> m_cells;
-    ReportBandTable m_band;
+    QStringList m_captions;
 };
 
 } // namespace
 
 RenderedReport RenderReport(const ReportTemplate& tpl, const ReportRenderInput& input)
 {
-    return Renderer(input).run(tpl);
+    RenderedReport r;
+    auto body = std::make_shared<Renderer>(tpl, input);
+    body->run(&r);
+    r.body = body;
+    return r;
 }
+
+QString RenderedReport::bodyHtml() const
+{
+    if (!body)
+        return {};
+    QString html = body->lead;
+    for (int i = 0; i < body->rows; ++i)
+        html += body->rowHtml(i);
+    return html + body->tail;
+}
+
+ReportBandTable RenderedReport::band() const { return body ? body->bandTable() : ReportBandTable(); }
 
 QString FillPageNumbers(const QString& html, int page, int pages)
 {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QStringList>
+#include <memory>
 
 // The rows of a report's first band as a table: one column per cell of the band row (captions from
 // the table's header row), typed values where a cell is a single field. CSV and XLSX exports use it.
@@ -31,12 +32,35 @@ struct ReportRenderInput {
     int maxBandRows = -1;   // rows a band repeats at most (-1: all)
 };
 
+// The body of a rendered report with the rows of its first band made when they are asked for, so
+// that a long list is never held as one page of HTML: the markup before those rows, each row, and
+// the markup after them.
+class ReportBody {
+public:
+    virtual ~ReportBody() = default;
+    QString lead;            // before the first row (the title, the table's opening and header row)
+    QString tail;            // after the last row (totals, the table's end)
+    int rows = 0;
+    // Where the rows stand in a table opened in lead: what a page after the first starts with to
+    // repeat that table's opening and header rows, and how many tables lead opens before it.
+    bool inTable = false;
+    QString tableLead;
+    int tablesBefore = 0;
+    int headerRows = 0;
+    virtual QString rowHtml(int row) = 0;
+    // The rows as the CSV and XLSX exports carry them (read through once more).
+    virtual ReportBandTable bandTable() = 0;
+};
+
 struct RenderedReport {
     ReportPageSetup page;
-    QString bodyHtml;
     QString headerHtml, footerHtml;   // empty when the template has none; page markers still inside
     QStringList problems;             // unknown datasets, fields and formats, in order of appearance
-    ReportBandTable band;
+    std::shared_ptr<ReportBody> body;
+
+    // The whole body as one page of HTML (HTML export, the designer's preview).
+    QString bodyHtml() const;
+    ReportBandTable band() const;
 };
 
 RenderedReport RenderReport(const ReportTemplate& tpl, const ReportRenderInput& input);

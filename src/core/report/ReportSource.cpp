@@ -1,6 +1,7 @@
 #include "ReportSource.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
+#include "core/ui/GridExportTable.h"
 #include <QAbstractItemModel>
 
 ReportSource ReportSource::fromDataset(SqlDataset* dataset)
@@ -8,6 +9,7 @@ ReportSource ReportSource::fromDataset(SqlDataset* dataset)
     ReportSource s;
     s.m_kind = dataset ? Kind::Dataset : Kind::None;
     s.m_dataset = dataset;
+    s.m_cursor = std::make_shared<std::unique_ptr<DatasetExportTable>>();
     return s;
 }
 
@@ -56,7 +58,9 @@ int ReportSource::rowCount() const
 {
     switch (m_kind) {
     case Kind::Dataset:
-        return m_dataset && m_dataset->isOpen() ? m_dataset->rowCount() : 0;
+        if (!m_dataset || !m_dataset->isOpen())
+            return 0;
+        return fetchedAll() ? m_dataset->model()->rowCount() : cursor()->rowCount();
     case Kind::Model:
         return m_model ? m_model->rowCount() : 0;
     case Kind::Rows:
@@ -94,7 +98,9 @@ QVariant ReportSource::value(int row, int fieldIndex) const
     case Kind::Dataset:
         if (!m_dataset)
             return {};
-        return m_dataset->model()->data(m_dataset->model()->index(row, fieldIndex));
+        if (row < m_dataset->model()->rowCount())
+            return m_dataset->model()->data(m_dataset->model()->index(row, fieldIndex));
+        return cursor()->value(row, fieldIndex);
     case Kind::Model:
         return m_model ? m_model->data(m_model->index(row, fieldIndex)) : QVariant();
     case Kind::Rows:
@@ -105,6 +111,23 @@ QVariant ReportSource::value(int row, int fieldIndex) const
         break;
     }
     return {};
+}
+
+bool ReportSource::fetchedAll() const
+{
+    DatasetModel* model = m_dataset->model();
+    return !model->canFetchMore();
+}
+
+DatasetExportTable* ReportSource::cursor() const
+{
+    if (!*m_cursor) {
+        QList<DatasetExportTable::Column> columns;
+        for (const QString& f : fieldNames())
+            columns.append({f, f, DatasetExportTable::Kind::Text});
+        *m_cursor = std::make_unique<DatasetExportTable>(m_dataset.data(), columns);
+    }
+    return m_cursor->get();
 }
 
 ReportSources DataModuleReportSources(const TDMSTOK& dm)

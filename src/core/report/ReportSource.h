@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class DatasetExportTable;
 class SqlDataset;
 class TDMSTOK;
 
@@ -25,6 +26,8 @@ public:
 
     bool isNull() const { return m_kind == Kind::None; }
     QStringList fieldNames() const;
+    // A query's rows beyond those its model fetched are read with a cursor of their own (forward,
+    // rows in order), so that a long print neither fetches the whole model nor keeps its rows.
     int rowCount() const;
     // The row a field outside a band reads: the dataset's current row, else the first.
     int currentRow() const;
@@ -43,6 +46,10 @@ private:
     QPointer<SqlDataset> m_dataset;
     QPointer<const QAbstractItemModel> m_model;
     std::shared_ptr<const Rows> m_rows;
+    std::shared_ptr<std::unique_ptr<DatasetExportTable>> m_cursor;
+
+    DatasetExportTable* cursor() const;
+    bool fetchedAll() const;
 };
 
 using ReportSources = QMap<QString, ReportSource>;

@@ -72,7 +72,8 @@ void TfrPreview::exportAs(ReportFormat format)
         path += QLatin1Char('.') + info.suffix;
     QStringList written;
     if (!m_report->exportTo(format, path, &written)) {
-        Prompter::instance().warning(m_report->errorText());
+        if (!m_report->errorText().isEmpty())
+            Prompter::instance().warning(m_report->errorText());
         return;
     }
     Prompter::instance().message(QStringLiteral("Rapor dışa aktarıldı:\n%1").arg(written.join(QLatin1Char('\n'))),

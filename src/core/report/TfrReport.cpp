@@ -181,16 +181,35 @@ QTextDocument* TfrReport::document() const { return m_pages ? m_pages->body() : 
 
 int TfrReport::pageCount() const { return m_pages ? m_pages->pageCount() : 0; }
 
+bool TfrReport::isLong() const
+{
+    return m_rendered.body && m_rendered.body->rows > kProgressThreshold;
+}
+
 bool TfrReport::exportTo(ReportFormat format, const QString& path, QStringList* written)
 {
     if (!m_pages && !prepare())
         return false;
+    std::unique_ptr<WorkProgress> progress;
+    if (isLong() && format != ReportFormat::Csv)
+        progress = Prompter::instance().progress(format == ReportFormat::Xlsx ? QStringLiteral("satır") : QStringLiteral("sayfa"));
     QString error;
-    if (!ExportReport(*m_pages, m_rendered, format, path, &error, written)) {
+    if (!ExportReport(*m_pages, m_rendered, format, path, &error, written, progress ? progress->fn() : ProgressFn())) {
         m_error = error;
         return false;
     }
     return true;
+}
+
+bool TfrReport::paginate()
+{
+    if (!m_pages && !prepare())
+        return false;
+    std::unique_ptr<WorkProgress> progress;
+    if (isLong())
+        progress = Prompter::instance().progress(QStringLiteral("sayfa"));
+    m_error.clear();
+    return m_pages->paginate(progress ? progress->fn() : ProgressFn());
 }
 
 bool TfrReport::showPreview(QWidget* parent)
@@ -210,6 +229,9 @@ bool TfrReport::showPreview(QWidget* parent)
         Prompter::instance().warning(m_error);
         return false;
     }
+    // A long report is cut into pages before the preview opens, under a window that can cancel it.
+    if (!paginate())
+        return false;
     TfrPreview preview(this, parent);
     Prompter::instance().runModal(&preview);
     return true;

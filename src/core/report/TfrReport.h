@@ -58,8 +58,12 @@ public:
     ReportPages* pages() const { return m_pages.get(); }
     int pageCount() const;
 
-    // Exports the prepared report (prepares it first when needed); errorText() on failure.
+    // Exports the prepared report (prepares it first when needed); errorText() on failure. A long
+    // report shows the prompter's progress window; false with errorText() empty when it was cancelled.
     bool exportTo(ReportFormat format, const QString& path, QStringList* written = nullptr);
+    // Cuts the prepared report into pages, with the progress window when it is long; false when
+    // cancelled (or not prepared: errorText()).
+    bool paginate();
 
     // The print preview, modal through the prompter. A missing template offers the designer instead
     // (only when designing is allowed; else it is reported); a damaged one shows why. False when no
@@ -88,5 +92,6 @@ private:
     QString m_error;
 
     QMap<QString, QStringList> catalogFields() const;
+    bool isLong() const;
     void invalidate();
 };

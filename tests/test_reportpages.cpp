@@ -1,0 +1,193 @@
+// Long reports laid out a page at a time: rows streamed from their query, the band's table header
+// on every page, no row lost or doubled at a page break, totals on the last page, rows taller
+// than a page, empty lists, and long work that the user cancels.
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/SqlDataset.h"
+#include "core/report/ReportPages.h"
+#include "core/report/ReportRenderer.h"
+#include "core/report/TfrReport.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kListTemplate = QStringLiteral(
+    "<!-- page size=A4 orientation=portrait margins=10 fontsize=9 -->\n"
+    "<!-- pagefooter --><p>Sayfa [PAGE] / [PAGES]</p><!-- /pagefooter -->\n"
+    "<h2>REZERVASYONLAR</h2>\n"
+    "<table border=\"1\" cellspacing=\"0\" width=\"100%\"><thead><tr><th>Sıra</th><th>No</th><th>Adı</th><th>Toplam</th></tr></thead>\n"
+    "<!-- band L --><tr><td>[LINE]</td><td>[L.\"ID\"]</td><td>[L.\"ADISOYADI\"]</td><td>[L.\"TOPLAM\":money]</td></tr><!-- /band -->\n"
+    "<tr><td colspan=\"3\">Kayıt: [COUNT(L)]</td><td>[SUM(L.\"TOPLAM\"):money]</td></tr>\n"
+    "</table>\n");
+
+RenderedReport render(const QString& source, const ReportSources& sources)
+{
+    ReportTemplate tpl;
+    QString error;
+    if (!ParseReportTemplate(source, &tpl, &error))
+        qFatal("%s", qPrintable(error));
+    ReportRenderInput in;
+    in.sources = sources;
+    return RenderReport(tpl, in);
+}
+
+// The [LINE] numbers of the band rows on a page, in order.
+QList<int> linesOn(const QString& pageText)
+{
+    QList<int> r;
+    static const QRegularExpression row(QStringLiteral("^(\\d+)\\t"), QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(pageText); it.hasNext();)
+        r << it.next().captured(1).toInt();
+    return r;
+}
+
+ReportSource rowsOf(int count, int tallRow = -1)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < count; ++i)
+        rows << QVariantList{i + 1, i == tallRow ? QStringLiteral("uzun\n").repeated(150).prepend(QStringLiteral("Ad "))
+                                                 : QStringLiteral("Ad %1").arg(i + 1),
+                             10.0};
+    return ReportSource::fromRows({QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("TOPLAM")}, rows);
+}
+
+} // namespace
+
+class TestReportPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void longListStreamsPageByPage();
+    void rowTallerThanAPage();
+    void emptyList();
+    void cancelledPrintLeavesNoFile_data();
+    void cancelledPrintLeavesNoFile();
+};
+
+void TestReportPages::longListStreamsPageByPage()
+{
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    QVERIFY2(cat.ok(), qPrintable(cat.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(cat.Conn().db(), 700, &error, 3), qPrintable(error));
+    SqlDataset ds(QStringLiteral("L"), &cat.Conn(), QStringLiteral("SELECT ID, ADISOYADI, TOPLAM FROM B_Rez ORDER BY ID"));
+    QVERIFY(ds.open());
+    const int total = cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
+    QVERIFY(total >= 700);
+
+    ReportPages pages(render(kListTemplate, {{QStringLiteral("L"), ReportSource::fromDataset(&ds)}}));
+    const int count = pages.pageCount();
+    QVERIFY2(count > 5, qPrintable(QString::number(count)));
+    // The rows came through a cursor of their own: the list's model kept what it had fetched.
+    QVERIFY(ds.model()->rowCount() < total);
+
+    QList<int> lines;
+    for (int i = 0; i < count; ++i) {
+        const QString text = pages.pageText(i);
+        QVERIFY2(text.contains(QStringLiteral("Sıra\tNo\tAdı\tToplam\n")), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+        QCOMPARE(text.contains(QStringLiteral("REZERVASYONLAR")), i == 0);
+        QCOMPARE(text.contains(QStringLiteral("Kayıt:")), i == count - 1);
+        const QList<int> on = linesOn(text);
+        QVERIFY2(!on.isEmpty() || i == count - 1, qPrintable(QStringLiteral("page %1 has no rows").arg(i + 1)));
+        lines << on;
+    }
+    // Every row once, in order, across the page breaks.
+    QCOMPARE(lines.size(), total);
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(lines[i], i + 1);
+    // The last row's data and the totals of the whole list.
+    const QString last = pages.pageText(count - 1);
+    const QString lastId = cat.scalar(QStringLiteral("SELECT MAX(ID) FROM B_Rez")).toString();
+    QVERIFY(last.contains(QStringLiteral("%1\t%2\t").arg(total).arg(lastId)));
+    const double sum = cat.scalar(QStringLiteral("SELECT SUM(TOPLAM) FROM B_Rez")).toDouble();
+    QVERIFY2(last.contains(QStringLiteral("Kayıt: %1\t%2").arg(total).arg(FormatReportValue(sum, QStringLiteral("money")))),
+             qPrintable(last.right(200)));
+    // A page painted out of order shows the same rows as in order.
+    const QString middle = pages.pageText(count / 2);
+    pages.pageText(0);
+    QCOMPARE(pages.pageText(count / 2), middle);
+}
+
+void TestReportPages::rowTallerThanAPage()
+{
+    // The tall row (about two pages high) stands amid pages of ordinary rows.
+    ReportPages pages(render(kListTemplate, {{QStringLiteral("L"), rowsOf(200, 90)}}));
+    const int count = pages.pageCount();
+    QList<int> lines;
+    QHash<int, int> pageOf;
+    for (int i = 0; i < count; ++i)
+        for (int line : linesOn(pages.pageText(i))) {
+            lines << line;
+            pageOf.insert(line, i);
+        }
+    QCOMPARE(lines.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(lines[i], i + 1);
+    QVERIFY(pages.pageText(count - 1).contains(QStringLiteral("Kayıt: 200\t2.000,00")));
+    // Its text goes on over the following pages instead of being cut off or overprinted.
+    QVERIFY2(pageOf[92] - pageOf[91] >= 2, qPrintable(QStringLiteral("%1 %2").arg(pageOf[91]).arg(pageOf[92])));
+}
+
+void TestReportPages::emptyList()
+{
+    ReportPages pages(render(kListTemplate, {{QStringLiteral("L"), rowsOf(0)}}));
+    QCOMPARE(pages.pageCount(), 1);
+    const QString text = pages.pageText(0);
+    QVERIFY(text.contains(QStringLiteral("REZERVASYONLAR")));
+    QVERIFY(text.contains(QStringLiteral("Sıra\tNo\tAdı\tToplam\n")));
+    QVERIFY(text.contains(QStringLiteral("Kayıt: 0\t0,00")));
+    QVERIFY(linesOn(text).isEmpty());
+}
+
+void TestReportPages::cancelledPrintLeavesNoFile_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("pdf") << int(ReportFormat::Pdf) << QStringLiteral("sayfa");
+    QTest::newRow("png") << int(ReportFormat::Png) << QStringLiteral("sayfa");
+    QTest::newRow("xlsx") << int(ReportFormat::Xlsx) << QStringLiteral("satır");
+}
+
+void TestReportPages::cancelledPrintLeavesNoFile()
+{
+    QFETCH(int, format);
+    QFETCH(QString, unit);
+    const ReportFormatInfo& info = ReportFormatOf(ReportFormat(format));
+    QTemporaryDir dir;
+    TfrReport rep;
+    QVERIFY(rep.setSource(kListTemplate));
+    rep.addDataset(QStringLiteral("L"), rowsOf(kProgressThreshold + 500));
+    rep.setCatalogDatabase(QSqlDatabase());
+    ScriptedPrompter p;
+    p.cancelProgressAt(2);
+    const QString path = dir.filePath(QStringLiteral("liste.") + info.suffix);
+    QStringList written;
+    QVERIFY(!rep.exportTo(ReportFormat(format), path, &written));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(rep.errorText(), QString());
+    QCOMPARE(p.progressUnits(), QStringList{unit});
+    QVERIFY(written.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // A file already there stays as it was.
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("eski");
+    old.close();
+    p.cancelProgressAt(1);
+    QVERIFY(!rep.exportTo(ReportFormat(format), path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("eski"));
+
+    // The preview of the same report does not open when its pages are cancelled.
+    p.cancelProgressAt(1);
+    QVERIFY(!rep.showPreview());
+    VERIFY_PROMPTER(p);
+}
+
+QTEST_MAIN(TestReportPages)
+#include "test_reportpages.moc"
