@@ -128,7 +128,9 @@ CREATE INDEX IF NOT EXISTS IX_B_Rez_SALON ON B_Rez (DEPARTMAN, TARIH, ZAMAN);
 
 CREATE INDEX IF NOT EXISTS IX_B_Rez_FISNO ON B_Rez (FISNO);
 
-CREATE INDEX IF NOT EXISTS IX_B_Rez_MKODU ON B_Rez (MKODU);
+-- The balance recompute sums a customer's bookings from the index alone.
+DROP INDEX IF EXISTS IX_B_Rez_MKODU;
+CREATE INDEX IF NOT EXISTS IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU, TOPLAM);
 
 CREATE INDEX IF NOT EXISTS IX_B_Rez_ONAYLA ON B_Rez (ONAYLA, OPSIYON);
 -- The warning offer and the lists' option-date and contract-date filters.

@@ -33,7 +33,12 @@ BoundSql nameSearchSql(const QString& text)
         where += QStringLiteral(" AND (") + c.where + QLatin1Char(')');
         binds = c.binds;
     }
-    return {bookingListSelect(where + QStringLiteral(" ORDER BY TARIH ASC")), binds};
+    // A name that few rows have is found by reading the table once and sorting the matches:
+    // walking the date index in order would visit every row through the index. ("+" keeps
+    // SQLite from ordering by the index; other engines plan this themselves.)
+    const bool unindexed = !text.isEmpty() && currentDialect().engine() == Dialect::Engine::SQLite;
+    return {bookingListSelect(where + (unindexed ? QStringLiteral(" ORDER BY +TARIH ASC") : QStringLiteral(" ORDER BY TARIH ASC"))),
+            binds};
 }
 
 QString dateRangeSql(const QDate& from, const QDate& to, bool opsiyonTicked)

@@ -103,6 +103,15 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
         return fail(error, QStringLiteral("Şema dosyası okunamadı: %1").arg(file));
     QString statement;
     QSqlQuery q(db);
+    // One transaction for the whole script: one commit instead of one a statement, and a script
+    // that stops half way leaves the catalog as it was. (Inside a caller's transaction it simply joins it.)
+    const bool own = db.transaction();
+    auto failed = [&](const QString& text) {
+        q.finish();
+        if (own)
+            db.rollback();
+        return fail(error, text);
+    };
     for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QStringLiteral("--")) || line.isEmpty())
@@ -110,12 +119,15 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
         statement += raw + QLatin1Char('\n');
         if (line.endsWith(QLatin1Char(';'))) {
             if (!q.exec(statement))
-                return fail(error, QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+                return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
             statement.clear();
         }
     }
     if (!statement.trimmed().isEmpty() && !q.exec(statement))
-        return fail(error, QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+        return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+    q.finish();
+    if (own && !db.commit())
+        return failed(db.lastError().text());
     return true;
 }
 

@@ -175,6 +175,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
         m_footerWidget->update();
     });
     // After the view and its header, so that the header has rebuilt its sections.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_headerFields.clear();
+        for (int l = 0; l < m_model->columnCount(); ++l)
+            m_headerFields << m_model->fieldOf(l);
+        m_headerState = m_header->saveState();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onViewRowChanged(current.isValid() ? current.row() : -1); });
@@ -222,7 +228,9 @@ void DataGrid::setDataset(SqlDataset* dataset)
     if (!dataset)
         return;
     connect(dataset, &SqlDataset::opened, this, [this] {
-        updateFooter();
+        // A new order of the same rows keeps the sums.
+        if (!m_reorderOnly)
+            updateFooter();
         rebuildGroupModel();
     });
     connect(dataset, &SqlDataset::closed, this, [this] {
@@ -357,7 +365,20 @@ void DataGrid::setFitColumnsToWidth(bool fit)
 
 void DataGrid::onModelReset()
 {
-    applyColumnsToHeader();
+    // A reload with the same fields gets the header back as it was in one step; only a new field
+    // list is laid out column by column.
+    QStringList fields;
+    for (int l = 0; l < m_model->columnCount(); ++l)
+        fields << m_model->fieldOf(l);
+    if (fields == m_headerFields && !m_headerState.isEmpty()) {
+        m_applying = true;
+        m_header->restoreState(m_headerState);
+        m_applying = false;
+        m_header->placeEditors();
+        updateOffsets();
+    } else {
+        applyColumnsToHeader();
+    }
     if (m_dataset)
         onDatasetRowChanged(m_dataset->currentRow());
 }
@@ -562,8 +583,11 @@ void DataGrid::setSort(const QString& field, Qt::SortOrder order)
     if (!m_dataset)
         return;
     m_dataset->setOrderBy(field.isEmpty() ? QString() : orderClause());
-    if (m_dataset->isOpen())
+    if (m_dataset->isOpen()) {
+        m_reorderOnly = !m_footerValues.isEmpty();
         requeryDataset();
+        m_reorderOnly = false;
+    }
 }
 
 void DataGrid::clearSort() { setSort(QString()); }

@@ -219,6 +219,9 @@ private:
     bool m_applying = false;
     bool m_syncingRow = false;
     bool m_fit = false;
+    bool m_reorderOnly = false;
+    QStringList m_headerFields;   // the fields and header state before the model's last reset
+    QByteArray m_headerState;
 
     GridModel* m_model;
     QTableView* m_view;

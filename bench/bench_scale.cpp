@@ -1,0 +1,241 @@
+// Speed at scale: for catalogs of 10,000 / 100,000 / 1,000,000 generated bookings (generated once
+// into bench-data/ and reused), each operation beside its own SQL on a raw connection in the same
+// run, with their ratio: the reservation list's print (pages, time per page at page 1 and 1,000,
+// PDF), its Excel export, list commands, the name search without a match and a balance recompute.
+//   bench_scale [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where catalogs are kept)
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/Clock.h"
+#include "core/SqlDataset.h"
+#include "core/report/ReportPages.h"
+#include "core/report/TfrReport.h"
+#include "core/ui/DataGrid.h"
+#include "reservations/forms/RezerLis.h"
+#include "setup/DemoData.h"
+#include "setup/Installer.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QTextStream out(stdout);
+
+template <class F> double ms(F&& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    QApplication::processEvents();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Every row stepped through (all: true) or the first screen of it.
+double raw(QSqlDatabase db, const QString& sql, bool all = true)
+{
+    return ms([&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        for (int n = 0; q.next() && (all || n < 50); ++n) {
+        }
+    });
+}
+
+void line(const QString& what, double opMs, double rawMs, const QString& note = QString())
+{
+    out << QStringLiteral("  %1 %2 ms   raw %3 ms   x%4  %5\n")
+               .arg(what, -34)
+               .arg(opMs, 10, 'f', 1)
+               .arg(rawMs, 9, 'f', 1)
+               .arg(rawMs > 0 ? opMs / rawMs : 0, 0, 'f', 2)
+               .arg(note);
+    out.flush();
+}
+
+// A company catalog with demo definitions and n bookings, made once.
+QString cachedCatalog(int n)
+{
+    QString dir = qEnvironmentVariable("BANKET_BENCH_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
+    QDir().mkpath(dir);
+    const QString file = dir + QStringLiteral("/bookings_%1.sqlite").arg(n);
+    if (QFileInfo::exists(file))
+        return file;
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    QString error;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
+        db.setDatabaseName(part);
+        ok = db.open() && Installer::runScript(db, QStringLiteral(BANKET_SCHEMA_DIR "/sqlite/company.sql"), &error)
+             && InsertDemoData(db, &error) && GenerateBookings(db, n, &error, 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("gen"));
+    if (!ok) {
+        std::fprintf(stderr, "generate %d: %s\n", n, qPrintable(error));
+        return {};
+    }
+    QFile::rename(part, file);
+    return file;
+}
+
+// The generated bookings, customers and vouchers into the test catalog.
+bool loadBookings(TestCatalog& cat, const QString& file)
+{
+    QSqlQuery q(cat.Conn().db());
+    if (!q.exec(QStringLiteral("ATTACH DATABASE '%1' AS src").arg(file)))
+        return false;
+    bool ok = cat.Conn().db().transaction();
+    for (const char* t : {"B_Rez", "B_CariKart", "B_Kasa"})
+        ok = ok && q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)))
+             && q.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM src.%1").arg(QLatin1String(t)));
+    ok = ok && cat.Conn().db().commit();
+    q.exec(QStringLiteral("DETACH DATABASE src"));
+    q.exec(QStringLiteral("ANALYZE"));
+    return ok;
+}
+
+void printBench(TestCatalog& cat, TFRezerLis& w, int n)
+{
+    QSqlDatabase db = cat.Conn().db();
+    const QString listSql = w.QRezListe->effectiveSql();
+    TfrReport rep;
+    rep.loadFromFile(QStringLiteral(BANKET_RAPOR_DIR "/2.fr3"));
+    rep.setDatasets(DataModuleReportSources(cat.dm()));
+    rep.addDataset(QStringLiteral("QRezListe"), ReportSource::fromDataset(w.QRezListe));
+    const double rawAll = raw(db, listSql);
+    const long rss0 = rssKb();
+    int pages = 0;
+    const double paginate = ms([&] {
+        rep.prepare();
+        pages = rep.pageCount();
+    });
+    line(QStringLiteral("print: cut into pages"), paginate, rawAll, QStringLiteral("%1 pages").arg(pages));
+    // What the preview does: every page painted once, in order (here at screen resolution).
+    ReportPages* p = rep.pages();
+    QImage img(p->pixelSize(72), QImage::Format_RGB32);
+    QList<double> perPage;
+    const double paint = ms([&] {
+        for (int i = 0; i < pages; ++i) {
+            img.fill(Qt::white);
+            QPainter painter(&img);
+            perPage << ms([&] { p->paintPage(&painter, i, 72, 72); });
+        }
+    });
+    line(QStringLiteral("print: to the preview (paint all)"), paginate + paint, rawAll,
+         QStringLiteral("memory +%1 MB").arg((rssKb() - rss0) / 1024));
+    auto avg = [&](int from) {
+        double s = 0;
+        int c = 0;
+        for (int i = from; i < from + 10 && i < perPage.size(); ++i, ++c)
+            s += perPage[i];
+        return c ? s / c : 0;
+    };
+    out << QStringLiteral("  time per page: page 1: %1 ms").arg(avg(0), 0, 'f', 2);
+    if (pages > 1010)
+        out << QStringLiteral(", page 1,000: %1 ms (x%2)").arg(avg(999), 0, 'f', 2).arg(avg(999) / avg(0), 0, 'f', 2);
+    out << "\n";
+    if (n <= 100000) {
+        const QString pdf = cat.path(QStringLiteral("liste.pdf"));
+        const double pdfMs = ms([&] { rep.exportTo(ReportFormat::Pdf, pdf); });
+        line(QStringLiteral("print: PDF export"), pdfMs, rawAll, QStringLiteral("%1 KB").arg(QFileInfo(pdf).size() / 1024));
+    }
+}
+
+void runSize(int n)
+{
+    out << QStringLiteral("\n== %1 bookings\n").arg(n);
+    const QString file = cachedCatalog(n);
+    if (file.isEmpty())
+        return;
+    TestCatalog cat(TestCatalog::Options{true, true, QString()});
+    if (!cat.ok() || !loadBookings(cat, file)) {
+        std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
+        return;
+    }
+    QSqlDatabase db = cat.Conn().db();
+    ScriptedPrompter prompter;
+    TFRezerLis w;
+    w.resize(1300, 700);
+    w.show();
+    QApplication::processEvents();
+
+    // List commands, each beside its own statement's first screen.
+    auto command = [&](const QString& what, const std::function<void()>& f) {
+        const double t = ms(f);
+        line(what, t, raw(db, w.QRezListe->effectiveSql(), false), w.stok->footerText(QStringLiteral("ADISOYADI")));
+    };
+    command(QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); });
+    command(QStringLiteral("month tab MART"), [&] { w.TabControl1->setCurrentIndex(3); });
+    command(QStringLiteral("booking date this week"), [&] { w.Reztarihibuhaftalkkaytlar1Click(); });
+    command(QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); });
+    {
+        const double t = ms([&] { w.e_adi->setText(QStringLiteral("zzz")); });
+        line(QStringLiteral("name search 'zzz' (no match)"), t,
+             raw(db, QStringLiteral("SELECT * FROM B_Rez WHERE ADISOYADI LIKE '%zzz%'")), QStringLiteral("raw: a plain scan"));
+    }
+    // The balance recompute of the customer with most bookings.
+    const QString code = cat.scalar(QStringLiteral("SELECT MKODU FROM B_Rez GROUP BY MKODU ORDER BY COUNT(*) DESC LIMIT 1")).toString();
+    line(QStringLiteral("balance recompute"), ms([&] { cat.dm().RecalcAccountBalances(code); }),
+         raw(db, QStringLiteral("SELECT SUM(TOPLAM) FROM B_Rez WHERE MKODU='%1'").arg(code)));
+
+    // Excel export of every column of "Tüm Liste".
+    w.AdvGlowButton2Click();
+    for (const DataGrid::Column& c : w.stok->columns())
+        w.stok->setColumnVisible(c.field, true);
+    const QString xlsx = cat.path(QStringLiteral("liste.xlsx"));
+    prompter.expectSaveFile(xlsx);
+    const long rss0 = rssKb();
+    const double xl = ms([&] { w.stok->exportToExcel(); });
+    line(QStringLiteral("Excel export, every column"), xl, raw(db, w.QRezListe->effectiveSql()),
+         QStringLiteral("%1 columns, %2 MB, memory +%3 MB").arg(w.stok->visibleFields().size()).arg(QFileInfo(xlsx).size() >> 20).arg((rssKb() - rss0) / 1024));
+    QFile::remove(xlsx);
+
+    if (n <= 100000)
+        printBench(cat, w, n);
+    else
+        out << QStringLiteral("  (print left out at this size: %1 pages would take minutes)\n").arg(n / 40);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLatin1(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 1000000};
+    for (int n : sizes)
+        runSize(n);
+    return 0;
+}
