@@ -37,6 +37,7 @@ private Q_SLOTS:
     void turkishOrder();
     void turkishOrderInSqlite();
     void sqlServerDialect();
+    void odbcConnectionString();
     void buildConnectionStringFreshFolder();
     void buildConnectionStringKeepsLiteralCase();
     void brokenDatabaseIniIsCompleted();
@@ -80,7 +81,8 @@ void TestCore::sqlStr()
 void TestCore::sqlDate()
 {
     setCurrentDialect(Dialect::sqlServer());
-    QCOMPARE(SqlDate(QDate(2025, 3, 5)), QStringLiteral("'05.03.2025'"));
+    QCOMPARE(SqlDate(QDate(2025, 3, 5)), QStringLiteral("'20250305'"));
+    QCOMPARE(SqlStr(QStringLiteral("Şükrü'nün")), QStringLiteral("N'Şükrü''nün'"));
     setCurrentDialect(Dialect::sqlite());
     QCOMPARE(SqlDate(QDate(2025, 3, 5)), QStringLiteral("'2025-03-05'"));
 }
@@ -249,19 +251,52 @@ void TestCore::turkishOrderInSqlite()
 void TestCore::sqlServerDialect()
 {
     const Dialect& d = Dialect::sqlServer();
-    QCOMPARE(d.dateLiteral(QDate(2025, 3, 5)), QStringLiteral("'05.03.2025'"));
+    QCOMPARE(d.dateLiteral(QDate(2025, 3, 5)), QStringLiteral("'20250305'"));
+    QCOMPARE(d.textLiteral(QStringLiteral("İŞ'ÇI")), QStringLiteral("N'İŞ''ÇI'"));
     QCOMPARE(d.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
              QStringLiteral("SELECT TOP 1 FISNO FROM B_Rez ORDER BY ID DESC"));
+    QCOMPARE(d.selectFirst(QStringLiteral(" select distinct ADI FROM T")), QStringLiteral("select distinct TOP 1 ADI FROM T"));
+    QCOMPARE(d.selectFirst(QStringLiteral("SELECT DISTINCTADI FROM T")), QStringLiteral("SELECT TOP 1 DISTINCTADI FROM T"));
     QCOMPARE(d.inCurrentMonth(QStringLiteral("TARIH")), QStringLiteral("(DATEDIFF(MONTH,TARIH,GETDATE())=0)"));
     QCOMPARE(d.afterOpen(), QStringList{QStringLiteral("SET DATEFORMAT DMY")});
     QCOMPARE(d.centralTable(QStringLiteral("YETKI")), QStringLiteral("TRUVANEL..YETKI"));
     QCOMPARE(d.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A+B"));
+    QCOMPARE(d.castText(QStringLiteral("KODU"), 11), QStringLiteral("CAST(KODU AS VARCHAR(11))"));
     QCOMPARE(d.lastInsertIdSql(), QStringLiteral("SELECT SCOPE_IDENTITY() AS ID"));
     QCOMPARE(d.orderText(QStringLiteral("ADI")), QStringLiteral("ADI"));
+    // The key comes back from the INSERT itself.
+    QCOMPARE(d.insertReturningId(QStringLiteral("INSERT INTO B_Rez (FISNO, ADI) VALUES (:FISNO, :ADI)")),
+             QStringLiteral("INSERT INTO B_Rez (FISNO, ADI) OUTPUT INSERTED.ID VALUES (:FISNO, :ADI)"));
+    QCOMPARE(d.insertReturningId(QStringLiteral("INSERT INTO T(A)\nSELECT A FROM U")),
+             QStringLiteral("INSERT INTO T(A) OUTPUT INSERTED.ID\nSELECT A FROM U"));
+    QCOMPARE(d.insertReturningId(QStringLiteral("UPDATE T SET A=1")), QString());
     const Dialect& s = Dialect::sqlite();
     QCOMPARE(s.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
              QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1"));
     QCOMPARE(s.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A || B"));
+    QCOMPARE(s.textLiteral(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
+    QCOMPARE(s.insertReturningId(QStringLiteral("INSERT INTO T (A) VALUES (1)")), QString());
+}
+
+void TestCore::odbcConnectionString()
+{
+    // A password with ';', '}' and '=' goes through the stored string and the ODBC string intact.
+    const QString pass = QStringLiteral("a;b}c=d{");
+    const QString odbc = OdbcConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("srv\\SQLExpress"),
+                                              QStringLiteral("TRUVANEL_01"), QStringLiteral("sa"), pass);
+    QCOMPARE(odbc, QStringLiteral("DRIVER={FreeTDS};SERVER={srv\\SQLExpress};DATABASE={TRUVANEL_01};UID={sa};"
+                                  "PWD={a;b}}c=d{};TDS_Version=7.4;ClientCharset=UTF-8;"));
+    const auto keys = ParseConnectionString(odbc);
+    QCOMPARE(keys.value(QStringLiteral("pwd")), pass);
+    QCOMPARE(keys.value(QStringLiteral("tds_version")), QStringLiteral("7.4"));
+    QCOMPARE(keys.value(QStringLiteral("database")), QStringLiteral("TRUVANEL_01"));
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), pass);
+    const auto stored = ParseConnectionString(BuildConnectionString(QStringLiteral("X")));
+    QCOMPARE(stored.value(QStringLiteral("password")), pass);
+    QCOMPARE(stored.value(QStringLiteral("initial catalog")), QStringLiteral("X"));
+    AppPaths::setExeDir(QString());
 }
 
 void TestCore::buildConnectionStringFreshFolder()
@@ -271,7 +306,7 @@ void TestCore::buildConnectionStringFreshFolder()
     const QString s = BuildConnectionString(QStringLiteral("TRUVANEL"));
     const QString server = GetComputerNameStr() + QStringLiteral("\\SQLExpress");
     QCOMPARE(s, QStringLiteral("Provider=SQLNCLI11.1;Persist security info=false;Initial Catalog=TRUVANEL;Data Source=%1;"
-                               "User ID=sa;Password=mirtolak").arg(server));
+                               "User ID=sa;Password={mirtolak}").arg(server));
     IniFile ini(DatabaseIniPath());
     QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("Server")), server);
     QCOMPARE(ini.value(QStringLiteral("Database"), QStringLiteral("Database")), QStringLiteral("TRUVANEL_2020"));
@@ -294,11 +329,11 @@ void TestCore::buildConnectionStringKeepsLiteralCase()
     WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), QStringLiteral("#default#"));
     const QString s = BuildConnectionString(QStringLiteral("X"));
     QVERIFY(s.contains(QStringLiteral("Data Source=#default#;")));
-    QVERIFY(s.endsWith(QStringLiteral("Password=#default#")));
+    QVERIFY(s.endsWith(QStringLiteral("Password={#default#}")));
     // The password behind "#DEFAULT#" is a setting of the site.
     WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), QStringLiteral("#DEFAULT#"));
     WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("DefaultPass"), QStringLiteral("gizli"));
-    QVERIFY(BuildConnectionString(QStringLiteral("X")).endsWith(QStringLiteral("Password=gizli")));
+    QVERIFY(BuildConnectionString(QStringLiteral("X")).endsWith(QStringLiteral("Password={gizli}")));
     AppPaths::setExeDir(QString());
 }
 

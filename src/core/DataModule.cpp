@@ -377,6 +377,26 @@ bool TDMSTOK::FillListFromTable(QStringList& items, const QString& table, const 
 
 bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)
 {
+    const QString returning = newId ? m_conn->dialect().insertReturningId(statement.lastQuery()) : QString();
+    if (!returning.isEmpty()) {
+        // The key comes back as the INSERT's own result row; the values move over by position.
+        QSqlQuery q(m_conn->db());
+        q.setForwardOnly(true);
+        if (!q.prepare(returning)) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+        const QVariantList values = statement.boundValues();
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec() || !q.next()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+        *newId = q.value(0);
+        q.finish();
+        return true;
+    }
     if (!statement.exec()) {
         m_lastError = statement.lastError().text();
         return false;

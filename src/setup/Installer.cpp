@@ -96,13 +96,32 @@ QStringList rightForms()
             QStringLiteral("Kasa"),  QStringLiteral("Rapor")};
 }
 
+QStringList scriptStatements(const QString& text)
+{
+    QStringList out;
+    QString statement;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QStringLiteral("--")) || line.isEmpty())
+            continue;
+        statement += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            out << statement;
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        out << statement;
+    return out;
+}
+
 bool runScript(QSqlDatabase db, const QString& file, QString* error)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(error, QStringLiteral("Şema dosyası okunamadı: %1").arg(file));
-    QString statement;
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     // One transaction for the whole script: one commit instead of one a statement, and a script
     // that stops half way leaves the catalog as it was. (Inside a caller's transaction it simply joins it.)
     const bool own = db.transaction();
@@ -112,20 +131,11 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
             db.rollback();
         return fail(error, text);
     };
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QStringLiteral("--")) || line.isEmpty())
-            continue;
-        statement += raw + QLatin1Char('\n');
-        if (line.endsWith(QLatin1Char(';'))) {
-            if (!q.exec(statement))
-                return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
-            statement.clear();
-        }
+    for (const QString& statement : scriptStatements(QString::fromUtf8(f.readAll()))) {
+        if (!q.exec(statement))
+            return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+        q.finish();
     }
-    if (!statement.trimmed().isEmpty() && !q.exec(statement))
-        return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
-    q.finish();
     if (own && !db.commit())
         return failed(db.lastError().text());
     return true;

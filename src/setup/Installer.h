@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <optional>
 
@@ -26,6 +27,8 @@ void setSchemaDir(const QString& dir);
 QString raporDir();
 void setRaporDir(const QString& dir);
 
+// The statements of a script, each ending with ';' at the end of a line; comment lines left out.
+QStringList scriptStatements(const QString& text);
 // Runs a script of statements, each ending with ';' at the end of a line.
 bool runScript(QSqlDatabase db, const QString& file, QString* error);
 // Installs into the SQLite data folder configured in Database.ini; true when the installation exists afterwards.

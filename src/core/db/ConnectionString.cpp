@@ -12,6 +12,22 @@ const QString kSection = QStringLiteral("Database");
 const QString kDefault = QStringLiteral("#DEFAULT#");
 }
 
+QString BraceValue(const QString& v)
+{
+    QString r = v;
+    r.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + r + QLatin1Char('}');
+}
+
+QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
+                             const QString& password)
+{
+    // TDS 7.4 brings DATE columns as dates (older protocol versions send them as text); UTF-8 on the
+    // client side keeps Turkish letters whatever the workstation's locale.
+    return QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;TDS_Version=7.4;ClientCharset=UTF-8;")
+        .arg(BraceValue(driver), BraceValue(server), BraceValue(catalog), BraceValue(user), BraceValue(password));
+}
+
 QString DatabaseIniPath() { return AppPaths::exeFile(QStringLiteral("Database.ini")); }
 
 QString BuildConnectionString(const QString& catalog)
@@ -33,16 +49,45 @@ QString BuildConnectionString(const QString& catalog)
     // The file holds the connection password: its owner alone may read it.
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return QStringLiteral("Provider=SQLNCLI11.1;Persist security info=false;Initial Catalog=%1;Data Source=%2;User ID=%3;Password=%4")
-        .arg(cat, server, user, pass);
+        .arg(cat, server, user, BraceValue(pass));
 }
 
 QMap<QString, QString> ParseConnectionString(const QString& s)
 {
+    // Key=Value;... where a value in braces may hold ';' and '}' (doubled).
     QMap<QString, QString> r;
-    for (const QString& part : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0)
-            r.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1));
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        const int eq = s.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = s.mid(i, eq - i).trimmed().toLower();
+        QString value;
+        int j = eq + 1;
+        if (j < n && s.at(j) == QLatin1Char('{')) {
+            ++j;
+            while (j < n) {
+                if (s.at(j) == QLatin1Char('}')) {
+                    if (j + 1 < n && s.at(j + 1) == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += s.at(j++);
+            }
+            const int semi = s.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const int semi = s.indexOf(QLatin1Char(';'), j);
+            value = s.mid(j, (semi < 0 ? n : semi) - j);
+            i = semi < 0 ? n : semi + 1;
+        }
+        if (!key.isEmpty() && !key.contains(QLatin1Char(';')))
+            r.insert(key, value);
     }
     return r;
 }

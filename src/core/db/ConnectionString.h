@@ -5,7 +5,7 @@
 // The connection string of a catalog, built from Database.ini beside the executable.
 QString BuildConnectionString(const QString& catalog);
 
-// Splits "Key=Value;Key=Value" into its keys (case-insensitive names are kept as written).
+// Splits "Key=Value;Key={Va;lue}" into its keys (names lower-cased, braced values unbraced).
 QMap<QString, QString> ParseConnectionString(const QString& s);
 
 // Engine keys of Database.ini that the connection string does not carry.
@@ -17,3 +17,9 @@ struct EngineSettings {
 EngineSettings ReadEngineSettings();
 
 QString DatabaseIniPath();
+
+// A value in braces, '}' doubled: a ';' or '}' inside cannot end it.
+QString BraceValue(const QString& v);
+// The QODBC connection string of a catalog on SQL Server through FreeTDS.
+QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
+                             const QString& password);

@@ -50,9 +50,8 @@ bool DbConnection::open()
         m_dialect = &Dialect::sqlServer();
         d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                            : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        d.setDatabaseName(QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;")
-                              .arg(e.odbcDriver, keys.value(QStringLiteral("data source")), m_catalog,
-                                   keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))));
+        d.setDatabaseName(OdbcConnectionString(e.odbcDriver, keys.value(QStringLiteral("data source")), m_catalog,
+                                               keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))));
     } else {
         m_dialect = &Dialect::sqlite();
         const QString file = sqliteFileOf(m_catalog);

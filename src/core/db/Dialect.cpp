@@ -1,15 +1,25 @@
 #include "Dialect.h"
 #include "SqlHelpers.h"
 #include "TurkishText.h"
+#include <QRegularExpression>
 
 namespace {
+
+QString quoted(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
 
 class SqliteDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLite; }
-    QString dateLiteral(const QDate& d) const override { return SqlStr(d.toString(QStringLiteral("yyyy-MM-dd"))); }
+    QString dateLiteral(const QDate& d) const override { return quoted(d.toString(QStringLiteral("yyyy-MM-dd"))); }
+    QString textLiteral(const QString& s) const override { return quoted(s); }
     QString selectFirst(const QString& s) const override { return s.trimmed() + QStringLiteral(" LIMIT 1"); }
     QString lastInsertIdSql() const override { return QStringLiteral("SELECT last_insert_rowid() AS ID"); }
+    QString insertReturningId(const QString&) const override { return {}; }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral(" || ")); }
     QString inCurrentMonth(const QString& c) const override
     {
@@ -26,17 +36,33 @@ public:
 class SqlServerDialect final : public Dialect {
 public:
     Engine engine() const override { return Engine::SQLServer; }
-    QString dateLiteral(const QDate& d) const override { return SqlStr(d.toString(QStringLiteral("dd.MM.yyyy"))); }
+    QString dateLiteral(const QDate& d) const override { return quoted(d.toString(QStringLiteral("yyyyMMdd"))); }
+    QString textLiteral(const QString& s) const override { return QLatin1Char('N') + quoted(s); }
     QString selectFirst(const QString& s) const override
     {
         QString t = s.trimmed();
-        const int at = t.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            t.insert(at + 6, QStringLiteral(" TOP 1"));
+        // TOP stands after DISTINCT / ALL, never before it.
+        static const QRegularExpression head(QStringLiteral("^SELECT(\\s+(DISTINCT|ALL)\\b)?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = head.match(t);
+        if (m.hasMatch())
+            t.insert(m.capturedEnd(), QStringLiteral(" TOP 1"));
         return t;
     }
     // SCOPE_IDENTITY reads the key of this statement's scope; @@IDENTITY would return a trigger's key.
     QString lastInsertIdSql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY() AS ID"); }
+    // OUTPUT goes between the column list and VALUES / SELECT.
+    QString insertReturningId(const QString& insert) const override
+    {
+        static const QRegularExpression body(QStringLiteral("\\s(VALUES|SELECT|DEFAULT\\s+VALUES)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString t = insert.trimmed();
+        const auto m = body.match(t);
+        if (!m.hasMatch())
+            return {};
+        t.insert(m.capturedStart(), QStringLiteral(" OUTPUT INSERTED.ID"));
+        return t;
+    }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral("+")); }
     QString inCurrentMonth(const QString& c) const override
     {

@@ -11,12 +11,20 @@ public:
     virtual ~Dialect() = default;
     virtual Engine engine() const = 0;
 
-    // A date as a quoted SQL literal: '2025-03-05' on SQLite, '05.03.2025' on SQL Server.
+    // A date as a quoted SQL literal: '2025-03-05' on SQLite, '20250305' on SQL Server (read the same
+    // under every language and DATEFORMAT of the login).
     virtual QString dateLiteral(const QDate& d) const = 0;
-    // "SELECT ..." limited to its first row.
+    // A text as a quoted SQL literal, quotes doubled: 'a''b' on SQLite, N'a''b' on SQL Server so that
+    // Turkish letters survive any code page of the server.
+    virtual QString textLiteral(const QString& s) const = 0;
+    // "SELECT ..." (or "SELECT DISTINCT ...") limited to its first row.
     virtual QString selectFirst(const QString& selectStatement) const = 0;
     // The statement that reads back the key of the row just inserted on this connection.
     virtual QString lastInsertIdSql() const = 0;
+    // An INSERT that itself returns the new row's ID as a one-row result, or an empty text when the
+    // engine reads the key with lastInsertIdSql() instead. On SQL Server a separate SCOPE_IDENTITY()
+    // sent through ODBC runs in a scope of its own and comes back NULL.
+    virtual QString insertReturningId(const QString& insert) const = 0;
     // String concatenation of SQL expressions.
     virtual QString concat(const QStringList& parts) const = 0;
     // Condition: the date column lies in the current month of the server.

@@ -25,12 +25,7 @@ QString CutToWidth(const QString& s, int width)
     return s.left(n);
 }
 
-QString SqlStr(const QString& s)
-{
-    QString r = WithoutNul(s);
-    r.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
+QString SqlStr(const QString& s) { return currentDialect().textLiteral(WithoutNul(s)); }
 
 QString SqlDate(const QDate& d) { return currentDialect().dateLiteral(d); }
 QString SqlOrderText(const QString& expr) { return currentDialect().orderText(expr); }

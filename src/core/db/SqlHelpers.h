@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <QString>
 
-// S in single quotes, every quote inside doubled; a NUL is dropped (it would end the text early).
+// S in single quotes, every quote inside doubled, as the current dialect writes text (N'...' on SQL
+// Server); a NUL is dropped (it would end the text early).
 QString SqlStr(const QString& s);
 // Typed text as it may be stored: without NUL characters.
 QString WithoutNul(const QString& s);

@@ -88,7 +88,7 @@ void TFZorvDBLogin::FormShow()
     QUser.setForwardOnly(true);
     const Dialect& d = m_qsirket->dialect();
     if (QUser.exec(QStringLiteral("SELECT %1 FROM [USER]")
-                       .arg(d.concat({d.castText(QStringLiteral("KODU"), 5), QStringLiteral("': '"), QStringLiteral("ADI")})))) {
+                       .arg(d.concat({d.castText(QStringLiteral("KODU"), 11), QStringLiteral("': '"), QStringLiteral("ADI")})))) {
         while (QUser.next())
             TXTUser->addItem(QUser.value(0).toString());
     }
@@ -119,7 +119,7 @@ void TFZorvDBLogin::btnYazdirClick()
     QSqlQuery QUser(m_qsirket->db());
     QUser.setForwardOnly(true);
     QUser.prepare(QStringLiteral("SELECT KODU,ADI,SYSADMIN,SIFRESI FROM [USER] WHERE %1=:KODU")
-                      .arg(m_qsirket->dialect().castText(QStringLiteral("KODU"), 5)));
+                      .arg(m_qsirket->dialect().castText(QStringLiteral("KODU"), 11)));
     QUser.bindValue(QStringLiteral(":KODU"), code);
     bool found = false;
     if (QUser.exec()) {

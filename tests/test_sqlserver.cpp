@@ -1,0 +1,179 @@
+// The SQL Server path without a server: the program's own statements, built with the SQL Server
+// dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
+#include "core/GridFilter.h"
+#include "core/db/Dialect.h"
+#include "core/db/SqlHelpers.h"
+#include "reservations/BookingListQueries.h"
+#include "reservations/BookingSave.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/Clash.h"
+#include "reservations/TableReservationFilters.h"
+#include "setup/Installer.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Statement {
+    QString name;
+    QString sql;
+};
+
+QList<Statement> programStatements()
+{
+    const Dialect& d = Dialect::sqlServer();
+    const QDate from(2025, 3, 5), to(2025, 3, 31);
+    ClashKey key{QStringLiteral("12"), QStringLiteral("S1"), QStringLiteral("01"), from};
+    QList<Statement> out{
+        {QStringLiteral("booking insert"), d.insertReturningId(bookingInsertSql())},
+        {QStringLiteral("booking update"), bookingUpdateSql()},
+        {QStringLiteral("clash count"), clashCountSql(key).sql},
+        {QStringLiteral("clash list"), clashListSql(key).sql},
+        {QStringLiteral("all bookings"), allBookingsSql()},
+        {QStringLiteral("name search"), nameSearchSql(QStringLiteral("Şükrü")).sql},
+        {QStringLiteral("date range"), dateRangeSql(from, to, false)},
+        {QStringLiteral("date range option"), dateRangeSql(from, to, true)},
+        {QStringLiteral("option today"), optionTodaySql(from)},
+        {QStringLiteral("move reservation list"), moveInsertSql(MoveOrigin::ReservationList, 7)},
+        {QStringLiteral("move result list"), moveInsertSql(MoveOrigin::ResultList, 7)},
+        {QStringLiteral("restore"), restoreInsertSql(7)},
+        {QStringLiteral("table list filtered"),
+         tableListSql({GridCondition::make(QStringLiteral("ADI"), GridCondition::Op::Contains, QStringLiteral("İş")),
+                       GridCondition::between(QStringLiteral("TARIH"), from, to)})
+             .sql},
+        {QStringLiteral("last number"), d.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC"))},
+        {QStringLiteral("distinct first"), d.selectFirst(QStringLiteral("SELECT DISTINCT ADI FROM B_Rez ORDER BY ADI"))},
+        {QStringLiteral("login list"),
+         QStringLiteral("SELECT %1 AS AD FROM [USER] ORDER BY KODU")
+             .arg(d.concat({d.castText(QStringLiteral("KODU"), 11), QStringLiteral("': '"), QStringLiteral("ADI")}))},
+        {QStringLiteral("text literal"), QStringLiteral("SELECT * FROM CARI WHERE ADI=%1").arg(SqlStr(QStringLiteral("Işık'ın")))},
+    };
+    for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
+        QFile f(QDir(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver")).filePath(file));
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            int i = 0;
+            for (const QString& s : Installer::scriptStatements(QString::fromUtf8(f.readAll())))
+                out << Statement{QStringLiteral("%1 #%2").arg(file).arg(++i), s};
+        }
+    }
+    return out;
+}
+
+// A text literal holding a non-ASCII letter without the N prefix, or an empty text.
+QString literalWithoutN(const QString& sql)
+{
+    for (int i = 0; i < sql.size(); ++i) {
+        if (sql.at(i) != QLatin1Char('\''))
+            continue;
+        const bool n = i > 0 && sql.at(i - 1).toUpper() == QLatin1Char('N');
+        int j = i + 1;
+        for (; j < sql.size(); ++j) {
+            if (sql.at(j) == QLatin1Char('\'')) {
+                if (j + 1 < sql.size() && sql.at(j + 1) == QLatin1Char('\'')) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+        }
+        const QString body = sql.mid(i, j - i + 1);
+        bool ascii = true;
+        for (QChar c : body)
+            ascii = ascii && c.unicode() < 0x80;
+        if (!n && !ascii)
+            return body;
+        i = j;
+    }
+    return {};
+}
+
+// A python3 that has sqlglot: BANKET_PYTHON, the system's, then the first on the PATH.
+QString pythonWithSqlglot()
+{
+    QStringList candidates{qEnvironmentVariable("BANKET_PYTHON"), QStringLiteral("/usr/bin/python3"),
+                           QStandardPaths::findExecutable(QStringLiteral("python3"))};
+    for (const QString& p : candidates) {
+        if (p.isEmpty() || !QFile::exists(p))
+            continue;
+        QProcess probe;
+        probe.start(p, {QStringLiteral("-c"), QStringLiteral("import sqlglot")});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return p;
+    }
+    return {};
+}
+
+}
+
+class TestSqlServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setCurrentDialect(Dialect::sqlServer()); }
+    void cleanup() { setCurrentDialect(Dialect::sqlite()); }
+    void statementsUseTheServersForms();
+    void statementsParseAsTsql();
+};
+
+void TestSqlServer::statementsUseTheServersForms()
+{
+    const QList<Statement> all = programStatements();
+    QVERIFY(all.size() > 40);  // the schema scripts were found
+    auto sql = [&](const QString& name) {
+        for (const Statement& s : all)
+            if (s.name == name)
+                return s.sql;
+        return QString();
+    };
+    QVERIFY2(sql(QStringLiteral("booking insert")).contains(QStringLiteral(") OUTPUT INSERTED.ID VALUES")),
+             qPrintable(sql(QStringLiteral("booking insert"))));
+    QVERIFY(sql(QStringLiteral("date range")).contains(QStringLiteral("'20250305'")));
+    QVERIFY(!sql(QStringLiteral("date range")).contains(QStringLiteral("05.03.2025")));
+    QVERIFY(sql(QStringLiteral("clash count")).contains(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")));
+    QVERIFY(sql(QStringLiteral("distinct first")).startsWith(QStringLiteral("SELECT DISTINCT TOP 1 ADI")));
+    QVERIFY(sql(QStringLiteral("login list")).contains(QStringLiteral("CAST(KODU AS VARCHAR(11))")));
+    QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));
+    // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
+    QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());
+    QCOMPARE(literalWithoutN(QStringLiteral("SELECT 'x', 'Işık' FROM T")), QStringLiteral("'Işık'"));
+    for (const Statement& s : all)
+        QVERIFY2(literalWithoutN(s.sql).isEmpty(), qPrintable(s.name + QStringLiteral(": ") + literalWithoutN(s.sql)));
+}
+
+void TestSqlServer::statementsParseAsTsql()
+{
+    const QString python = pythonWithSqlglot();
+    if (python.isEmpty())
+        QSKIP("sqlglot is not installed (scripts/install-deps installs python3-sqlglot): T-SQL parsing skipped");
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("statements.sql")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (const Statement& s : programStatements())
+        f.write(QStringLiteral("-- %1\n%2\n--@@\n").arg(s.name, s.sql).toUtf8());
+    f.close();
+    // A broken statement must fail the check, or the check proves nothing.
+    QFile bad(dir.filePath(QStringLiteral("bad.sql")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("SELECT TOP 1 DISTINCT ADI FROM T\n--@@\n");
+    bad.close();
+    const QString script = QStringLiteral(BANKET_SCHEMA_DIR "/../tests/sqlserver/parse_tsql.py");
+    auto run = [&](const QString& file, QString* output) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(python, {script, file});
+        if (!p.waitForFinished(120000))
+            return -1;
+        *output = QString::fromUtf8(p.readAll());
+        return p.exitCode();
+    };
+    QString output;
+    QCOMPARE(run(bad.fileName(), &output), 1);
+    const int rc = run(f.fileName(), &output);
+    QVERIFY2(rc == 0, qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(TestSqlServer)
+#include "test_sqlserver.moc"
