@@ -66,9 +66,10 @@ def main():
     text = open(sys.argv[1], encoding="utf-8").read()
     failed = 0
     for stmt in (s.strip() for s in re.split(r"^--@@$", text, flags=re.M)):
-        if not stmt:
+        body = re.sub(r"^--[^\n]*\n", "", stmt, flags=re.M).strip()
+        if not body:
             continue
-        why = check(stmt)
+        why = check(body)
         if why:
             failed += 1
             print("PARSE ERROR: %s\n  %s" % (why, stmt.replace("\n", "\n  ")))
