@@ -53,6 +53,8 @@ def check(text):
             return "OUTPUT is not between the column list and VALUES/SELECT"
         text = re.sub(r"\s+OUTPUT\s+INSERTED\.\w+", "", text, flags=re.I)
     text = re.sub(r"\bIDENTITY\s*\(\s*\d+\s*,\s*\d+\s*\)", "", text, flags=re.I)
+    # An index's INCLUDE list (covering columns) is not known to this parser either.
+    text = re.sub(r"\)\s*INCLUDE\s*\([^)]*\)", ")", text, flags=re.I)
     try:
         parsed = sqlglot.parse(text, read="tsql", error_level=sqlglot.ErrorLevel.RAISE)
     except Exception as e:  # the parser's own error types differ between versions
