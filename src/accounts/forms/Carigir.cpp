@@ -1,4 +1,5 @@
 #include "accounts/forms/Carigir.h"
+#include "core/ui/NamedBoxes.h"
 #include "accounts/CustomerCards.h"
 #include "core/Amounts.h"
 #include "core/Clock.h"
@@ -26,22 +27,6 @@ namespace {
 const QString CodeTakenAtSave = QStringLiteral("İşlem Onaylanmadı Nedeni :\nNo Kullanılmış!\nYeni Kodu girin!");
 const QString CodeTakenOnExit = QStringLiteral("İşlem Onaylanmadı Nedeni :\nKodu Kullanılmış!\nYeni Kodu girin!");
 
-QLineEdit* box(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-AmountBox* amountBox(QWidget* parent, const QString& name)
-{
-    auto* e = new AmountBox(AmountBox::Kind::Amount, parent);
-    e->setObjectName(name);
-    return e;
-}
-
 QString balanceText(double v, const QString& suffix)
 {
     return suffix.isEmpty() ? formatAmount(v) : formatAmount(v) + QLatin1Char(' ') + suffix;
@@ -55,9 +40,9 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Cari Kartı"));
 
     auto* page = new QWidget;
-    PANELISMI = box(page, QStringLiteral("PANELISMI"), 0);
-    TXTID = box(page, QStringLiteral("TXTID"), 0);
-    TXTKULLANICI = box(page, QStringLiteral("TXTKULLANICI"), 0);
+    PANELISMI = namedTextBox(page, QStringLiteral("PANELISMI"), 0);
+    TXTID = namedTextBox(page, QStringLiteral("TXTID"), 0);
+    TXTKULLANICI = namedTextBox(page, QStringLiteral("TXTKULLANICI"), 0);
     TXTTARIH = new DateEdit(page);
     TXTTARIH->setObjectName(QStringLiteral("TXTTARIH"));
     for (QWidget* w : {static_cast<QWidget*>(PANELISMI), static_cast<QWidget*>(TXTID), static_cast<QWidget*>(TXTKULLANICI),
@@ -72,7 +57,7 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     // Each box takes at most what its column holds (group and code: 20 characters typed).
     const auto field = [page](const char* column) {
         const QString c = QLatin1String(column);
-        return box(page, QStringLiteral("TXT") + c, c == QLatin1String("GRUP") ? 20 : CardColumnWidth(c));
+        return namedTextBox(page, QStringLiteral("TXT") + c, c == QLatin1String("GRUP") ? 20 : CardColumnWidth(c));
     };
     TXTGRUP = field("GRUP");
     TXTKODU = field("KODU");
@@ -117,12 +102,12 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     }
     fields->addWidget(new QLabel(QStringLiteral("* Cari işlemlerinde Opsiyonu GÜN sayısı."), page), rows.size() / 2, 2, 1, 2);
 
-    TXTD_TAHSIL_TL = amountBox(page, QStringLiteral("TXTD_TAHSIL_TL"));
-    TXTD_TAHSIL_USD = amountBox(page, QStringLiteral("TXTD_TAHSIL_USD"));
-    TXTD_TAHSIL_EURO = amountBox(page, QStringLiteral("TXTD_TAHSIL_EURO"));
-    TXTD_ODEME_TL = amountBox(page, QStringLiteral("TXTD_ODEME_TL"));
-    TXTD_ODEME_USD = amountBox(page, QStringLiteral("TXTD_ODEME_USD"));
-    TXTD_ODEME_EURO = amountBox(page, QStringLiteral("TXTD_ODEME_EURO"));
+    TXTD_TAHSIL_TL = namedAmountBox(page, QStringLiteral("TXTD_TAHSIL_TL"));
+    TXTD_TAHSIL_USD = namedAmountBox(page, QStringLiteral("TXTD_TAHSIL_USD"));
+    TXTD_TAHSIL_EURO = namedAmountBox(page, QStringLiteral("TXTD_TAHSIL_EURO"));
+    TXTD_ODEME_TL = namedAmountBox(page, QStringLiteral("TXTD_ODEME_TL"));
+    TXTD_ODEME_USD = namedAmountBox(page, QStringLiteral("TXTD_ODEME_USD"));
+    TXTD_ODEME_EURO = namedAmountBox(page, QStringLiteral("TXTD_ODEME_EURO"));
     auto* opening = new QGroupBox(QStringLiteral("Açılış Bakiyeleri "), page);
     auto* og = new QGridLayout(opening);
     const QStringList currencies = {QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")};
@@ -140,9 +125,9 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     auto* balances = new QGroupBox(QStringLiteral("BAKİYELER"), page);
     balances->setEnabled(false);
     auto* bl = new QHBoxLayout(balances);
-    TXTBAKIYE_TL = box(balances, QStringLiteral("TXTBAKIYE_TL"), 0);
-    TXTBAKIYE_USD = box(balances, QStringLiteral("TXTBAKIYE_USD"), 0);
-    TXTBAKIYE_EURO = box(balances, QStringLiteral("TXTBAKIYE_EURO"), 0);
+    TXTBAKIYE_TL = namedTextBox(balances, QStringLiteral("TXTBAKIYE_TL"), 0);
+    TXTBAKIYE_USD = namedTextBox(balances, QStringLiteral("TXTBAKIYE_USD"), 0);
+    TXTBAKIYE_EURO = namedTextBox(balances, QStringLiteral("TXTBAKIYE_EURO"), 0);
     for (QLineEdit* e : {TXTBAKIYE_TL, TXTBAKIYE_USD, TXTBAKIYE_EURO}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         bl->addWidget(e);

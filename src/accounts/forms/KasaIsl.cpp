@@ -1,4 +1,5 @@
 #include "accounts/forms/KasaIsl.h"
+#include "core/ui/NamedBoxes.h"
 #include "accounts/AmountToWords.h"
 #include "accounts/VoucherRecord.h"
 #include "accounts/VoucherSave.h"
@@ -46,22 +47,6 @@ QString modeWord(int mode)
     }
 }
 
-QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-AmountBox* amountBox(QWidget* parent, const QString& name)
-{
-    auto* a = new AmountBox(AmountBox::Kind::Amount, parent);
-    a->setObjectName(name);
-    return a;
-}
-
 QComboBox* comboBox(QWidget* parent, const QString& name, const QStringList& items, bool editable)
 {
     auto* c = new QComboBox(parent);
@@ -91,12 +76,12 @@ void TfKasaIsl::buildWindow()
     // The caption panel: the mode word and what the user may not change.
     PANELISMI = new QGroupBox(content);
     PANELISMI->setObjectName(QStringLiteral("PANELISMI"));
-    TXTID = textBox(PANELISMI, QStringLiteral("TXTID"), 0);
-    TXTEVRAK = textBox(PANELISMI, QStringLiteral("TXTEVRAK"), 15);
-    TXTGC = textBox(PANELISMI, QStringLiteral("TXTGC"), 1);
-    TXTAYIR = textBox(PANELISMI, QStringLiteral("TXTAYIR"), 1);
-    TXTKULLANICI = textBox(PANELISMI, QStringLiteral("TXTKULLANICI"), 20);
-    TXTSONKULLANICI = textBox(PANELISMI, QStringLiteral("TXTSONKULLANICI"), 20);
+    TXTID = namedTextBox(PANELISMI, QStringLiteral("TXTID"), 0);
+    TXTEVRAK = namedTextBox(PANELISMI, QStringLiteral("TXTEVRAK"), 15);
+    TXTGC = namedTextBox(PANELISMI, QStringLiteral("TXTGC"), 1);
+    TXTAYIR = namedTextBox(PANELISMI, QStringLiteral("TXTAYIR"), 1);
+    TXTKULLANICI = namedTextBox(PANELISMI, QStringLiteral("TXTKULLANICI"), 20);
+    TXTSONKULLANICI = namedTextBox(PANELISMI, QStringLiteral("TXTSONKULLANICI"), 20);
     TXTSONTARIH = new DateEdit(PANELISMI);
     TXTSONTARIH->setObjectName(QStringLiteral("TXTSONTARIH"));
     TXTGC->hide();
@@ -121,21 +106,21 @@ void TfKasaIsl::buildWindow()
             grid->addWidget(extra, row, 2);
         ++row;
     };
-    TXTKODU = textBox(content, QStringLiteral("TXTKODU"), 20);
+    TXTKODU = namedTextBox(content, QStringLiteral("TXTKODU"), 20);
     btncarilis = new QPushButton(QStringLiteral("Cari Listesi"), content);
     btncarilis->setObjectName(QStringLiteral("btncarilis"));
     addRow(QStringLiteral("Cari &Kodu : "), TXTKODU, btncarilis);
-    TXTOZELNO = textBox(content, QStringLiteral("TXTOZELNO"), 10);
+    TXTOZELNO = namedTextBox(content, QStringLiteral("TXTOZELNO"), 10);
     TXTOZELNO->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), TXTOZELNO));
     addRow(QStringLiteral("R.No"), TXTOZELNO);
-    TXTUNVAN = textBox(content, QStringLiteral("TXTUNVAN"), 50);
+    TXTUNVAN = namedTextBox(content, QStringLiteral("TXTUNVAN"), 50);
     addRow(QStringLiteral("Ünvanı : "), TXTUNVAN);
     TXTCPB = new QCheckBox(QStringLiteral("Cari Para Birimi Seç"), content);
     TXTCPB->setObjectName(QStringLiteral("TXTCPB"));
     TXTPbirim = comboBox(content, QStringLiteral("TXTPbirim"), {QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EURO")}, true);
     TXTPbirim->lineEdit()->setMaxLength(5);
     addRow(QString(), TXTCPB, TXTPbirim);
-    TXTFISNO = textBox(content, QStringLiteral("TXTFISNO"), 20);
+    TXTFISNO = namedTextBox(content, QStringLiteral("TXTFISNO"), 20);
     addRow(QStringLiteral("&Fiş No : "), TXTFISNO);
     TXTTARIH = new DateEdit(content);
     TXTTARIH->setObjectName(QStringLiteral("TXTTARIH"));
@@ -143,26 +128,26 @@ void TfKasaIsl::buildWindow()
     TXTKASAKODU = comboBox(content, QStringLiteral("TXTKASAKODU"),
                            {QStringLiteral("NAKİT"), QStringLiteral("KREDİKARTI"), QStringLiteral("BANKA EFTHAVALE")}, false);
     addRow(QStringLiteral("Kasa Kodu :"), TXTKASAKODU);
-    TXTACIKLAMA = textBox(content, QStringLiteral("TXTACIKLAMA"), 50);
+    TXTACIKLAMA = namedTextBox(content, QStringLiteral("TXTACIKLAMA"), 50);
     addRow(QStringLiteral("Açıklama : "), TXTACIKLAMA);
     TXTGrup = comboBox(content, QStringLiteral("TXTGrup"),
                        {QString(), QStringLiteral("PEŞİNAT"), QStringLiteral("ARA ÖDEME"), QStringLiteral("HESAP KAPAMA")}, false);
     addRow(QStringLiteral("Grubu : "), TXTGrup);
-    TXTTAHSIL_TL = amountBox(content, QStringLiteral("TXTTAHSIL_TL"));
+    TXTTAHSIL_TL = namedAmountBox(content, QStringLiteral("TXTTAHSIL_TL"));
     addRow(QStringLiteral("&Tutar TL :"), TXTTAHSIL_TL);
-    TXTTAHSIL_USD = amountBox(content, QStringLiteral("TXTTAHSIL_USD"));
+    TXTTAHSIL_USD = namedAmountBox(content, QStringLiteral("TXTTAHSIL_USD"));
     addRow(QStringLiteral("Tutar USD :"), TXTTAHSIL_USD);
-    TXTTAHSIL_EURO = amountBox(content, QStringLiteral("TXTTAHSIL_EURO"));
+    TXTTAHSIL_EURO = namedAmountBox(content, QStringLiteral("TXTTAHSIL_EURO"));
     addRow(QStringLiteral("Tutar EURO :"), TXTTAHSIL_EURO);
-    TXTYAZI = textBox(content, QStringLiteral("TXTYAZI"), 150);
+    TXTYAZI = namedTextBox(content, QStringLiteral("TXTYAZI"), 150);
     TXTYAZI->setReadOnly(true);
     addRow(QStringLiteral("Yazı ile : "), TXTYAZI);
     form->addLayout(grid);
 
     auto* rates = new QGroupBox(QStringLiteral(" Fiş İçin Kurlar "), content);
     auto* ratesLayout = new QHBoxLayout(rates);
-    TXTKUR_USD = amountBox(rates, QStringLiteral("TXTKUR_USD"));
-    TXTKUR_EURO = amountBox(rates, QStringLiteral("TXTKUR_EURO"));
+    TXTKUR_USD = namedAmountBox(rates, QStringLiteral("TXTKUR_USD"));
+    TXTKUR_EURO = namedAmountBox(rates, QStringLiteral("TXTKUR_EURO"));
     for (AmountBox* r : {TXTKUR_USD, TXTKUR_EURO})
         r->setDecimals(4, 4);
     GKur = new QPushButton(QStringLiteral("Varsa."), rates);
@@ -179,9 +164,9 @@ void TfKasaIsl::buildWindow()
 
     auto* totals = new QGroupBox(QStringLiteral("Cari Hesaba Yazılan Tutar"), content);
     auto* totalsLayout = new QHBoxLayout(totals);
-    TXTC_T_TL = amountBox(totals, QStringLiteral("TXTC_T_TL"));
-    TXTC_T_USD = amountBox(totals, QStringLiteral("TXTC_T_USD"));
-    TXTC_T_EURO = amountBox(totals, QStringLiteral("TXTC_T_EURO"));
+    TXTC_T_TL = namedAmountBox(totals, QStringLiteral("TXTC_T_TL"));
+    TXTC_T_USD = namedAmountBox(totals, QStringLiteral("TXTC_T_USD"));
+    TXTC_T_EURO = namedAmountBox(totals, QStringLiteral("TXTC_T_EURO"));
     for (auto [label, box] : {std::pair{"TL", TXTC_T_TL}, {"USD", TXTC_T_USD}, {"EURO", TXTC_T_EURO}}) {
         totalsLayout->addWidget(new QLabel(QLatin1String(label), totals));
         totalsLayout->addWidget(box);

@@ -1,4 +1,5 @@
 #include "definitions/forms/DepartmanIsl.h"
+#include "core/ui/NamedBoxes.h"
 #include "definitions/Halls.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
@@ -21,15 +22,6 @@ namespace {
 
 const QString kLeaveQuestion = QStringLiteral("Değişiklikleri kaydetmeden çıkmak istediğinize emin misiniz?");
 const QStringList kZeroToSix = {"0", "1", "2", "3", "4", "5", "6"};
-
-QLineEdit* textBox(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength)
-        e->setMaxLength(maxLength);
-    return e;
-}
 
 QComboBox* fixedList(QWidget* parent, const char* name, const QStringList& items)
 {
@@ -69,9 +61,9 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
 
     PANELISMI = new QGroupBox(this);
     PANELISMI->setObjectName(QStringLiteral("PANELISMI"));
-    TXTID = textBox(PANELISMI, "TXTID");
-    TXTKULLANICI = textBox(PANELISMI, "TXTKULLANICI");
-    txtSonTarihKullanici = textBox(PANELISMI, "txtSonTarihKullanici");
+    TXTID = namedTextBox(PANELISMI, "TXTID");
+    TXTKULLANICI = namedTextBox(PANELISMI, "TXTKULLANICI");
+    txtSonTarihKullanici = namedTextBox(PANELISMI, "txtSonTarihKullanici");
     auto* caption = new QHBoxLayout(PANELISMI);
     caption->addWidget(TXTID);
     caption->addWidget(TXTKULLANICI, 1);
@@ -80,11 +72,11 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
         e->setReadOnly(true);
 
     auto* body = new QWidget;
-    TXTMODU = textBox(body, "TXTMODU");
+    TXTMODU = namedTextBox(body, "TXTMODU");
     TXTMODU->setReadOnly(true);
-    TXTKODU = textBox(body, "TXTKODU", 20);
+    TXTKODU = namedTextBox(body, "TXTKODU", 20);
     CBTUR = fixedList(body, "CBTUR", {"B", "A"});
-    TXTADI = textBox(body, "TXTADI", 50);
+    TXTADI = namedTextBox(body, "TXTADI", 50);
     cbISLEMTURU = fixedList(body, "cbISLEMTURU", kZeroToSix);
     TXTKDV = new AmountBox(AmountBox::Kind::Count, body);
     TXTKDV->setObjectName(QStringLiteral("TXTKDV"));

@@ -10,6 +10,7 @@
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/NamedBoxes.h"
 #include "core/ui/DateEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,13 +38,6 @@ QStringList columnSpecs()
     return specs << QStringLiteral("TARIBIKISI") << QStringLiteral("REZID");
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 DateEdit* dateBox(QWidget* parent, const char* name)
 {
     auto* e = new DateEdit(parent);
@@ -63,9 +57,9 @@ TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIpt
     stok = createListGrid(this, {QStringLiteral("stok"), columnSpecs(), QStringLiteral("REZID"), QStringLiteral("ID"), QStringLiteral("Iptal"), false, bookingGridKind},
                           m_data);
 
-    e_kodu = textBox(this, "e_kodu");
-    e_salon = textBox(this, "e_salon");
-    e_adi = textBox(this, "e_adi");
+    e_kodu = namedTextBox(this, "e_kodu");
+    e_salon = namedTextBox(this, "e_salon");
+    e_adi = namedTextBox(this, "e_adi");
     e_REZ = dateBox(this, "e_REZ");
     e_ISLEM = dateBox(this, "e_ISLEM");
     DateEdit1 = dateBox(this, "DateEdit1");
