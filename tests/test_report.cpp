@@ -17,8 +17,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -388,12 +388,11 @@ void TestReport::previewExportMenu()
     int previewPages = -1;
     p.expectModal(
         [&previewPages](QWidget* w) {
-            // The preview paints the report's pages.
-            auto* view = w->findChild<QPrintPreviewWidget*>();
-            if (!view)
+            // The preview counts the report's pages in its page box.
+            auto* page = w->findChild<QSpinBox*>(QStringLiteral("spnSayfa"));
+            if (!page)
                 return 0;
-            view->updatePreview();
-            previewPages = view->pageCount();
+            previewPages = page->maximum();
             // The export menu sits on the preview's own tool bar.
             auto* button = w->findChild<QToolButton*>(QStringLiteral("btnDisaAktar"));
             auto* action = w->findChild<QAction*>(QStringLiteral("actExport_csv"));

@@ -1,21 +1,60 @@
 #pragma once
 #include "ReportExport.h"
-#include <QPrintPreviewDialog>
+#include <QDialog>
+#include <QPrinter>
 
 class TfrReport;
-class QPrinter;
+class ReportPages;
+class PreviewPageView;
+class PreviewOutline;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolBar;
 
-// The print preview of a prepared report (print, zoom, page setup from the dialog itself) with an
-// export menu on its tool bar.
-class TfrPreview : public QPrintPreviewDialog {
+// The print preview of a prepared report: the pages painted as they come into view, a tool bar to
+// print, set up the page, zoom, move between pages, find a text and export, and a side panel with
+// the pages in small. The pages are counted before it opens (under a window that can cancel).
+class TfrPreview : public QDialog {
     Q_OBJECT
 public:
     TfrPreview(TfrReport* report, QWidget* parent = nullptr);
+    ~TfrPreview() override;
 
     // Asks for a file and exports the report in the format; the menu's actions call it.
     void exportAs(ReportFormat format);
 
+    int currentPage() const; // 0-based
+    void goToPage(int index);
+    // Finds the text after (or before) the current page and goes there; false, with a message, when
+    // no page holds it.
+    bool findText(const QString& text, bool forward = true);
+
+    // Pages painted so far in the view and in the side panel, in order (to see that only what is
+    // shown is painted).
+    const QList<int>& paintedPages() const;
+    const QList<int>& paintedThumbnails() const;
+
 private:
-    void paintPages(QPrinter* printer);
+    QToolBar* makeToolBar();
+    QAction* toolAction(QToolBar* bar, const QString& name, const QString& text, const QString& tip,
+                       const QKeySequence& key = {});
+    void showPages();
+    void showCurrentPage(int index);
+    void print();
+    void pageSetup();
+    bool applyPageLayout(const QPageLayout& layout);
+    bool printPages(QPrinter* printer);
+    void findFromBox(bool forward);
+
     TfrReport* m_report;
+    ReportPages* m_pages;
+    QPrinter m_printer;
+    PreviewPageView* m_view;
+    PreviewOutline* m_outline;
+    QSpinBox* m_page = nullptr;
+    QLineEdit* m_find = nullptr;
+    QLabel* m_zoom = nullptr;
+    QLabel* m_found = nullptr;
 };

@@ -1,0 +1,127 @@
+#include "PreviewOutline.h"
+#include "PageImages.h"
+#include "ReportPages.h"
+#include <QAbstractListModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr int kThumbWidth = 110;
+constexpr int kCaptionHeight = 20;
+constexpr int kPad = 6;
+} // namespace
+
+class OutlineModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPages(const ReportPages* pages)
+    {
+        beginResetModel();
+        m_images.setPages(pages);
+        m_count = pages ? pages->pageCount() : 0;
+        m_thumbHeight = kThumbWidth * 1.414;
+        if (pages) {
+            const QSize paper = pages->pixelSize(ReportPages::LayoutDpi);
+            if (paper.width() > 0)
+                m_thumbHeight = kThumbWidth * paper.height() / paper.width();
+        }
+        endResetModel();
+    }
+    int thumbHeight() const { return m_thumbHeight; }
+    const PageImages& images() const { return m_images; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_count)
+            return {};
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("Sayfa %1").arg(index.row() + 1);
+        if (role == Qt::DecorationRole && m_images.pages()) {
+            const QSize paper = m_images.pages()->pixelSize(ReportPages::LayoutDpi);
+            const double dpi = ReportPages::LayoutDpi * kThumbWidth / std::max(1, paper.width());
+            return m_images.image(index.row(), dpi, m_ratio);
+        }
+        return {};
+    }
+    void setPixelRatio(qreal r) { m_ratio = r; }
+
+private:
+    mutable PageImages m_images{40};
+    int m_count = 0;
+    int m_thumbHeight = 0;
+    qreal m_ratio = 1.0;
+};
+
+namespace {
+
+// A picture of the page with its caption under it; every row the same size, so that the list never
+// asks for the pictures of rows out of view.
+class OutlineDelegate : public QStyledItemDelegate {
+public:
+    OutlineDelegate(OutlineModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(kThumbWidth + 2 * kPad, m_model->thumbHeight() + kCaptionHeight + 2 * kPad);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        const bool current = option.state & QStyle::State_Selected;
+        if (current)
+            p->fillRect(r, option.palette.color(QPalette::Highlight));
+        const QImage img = index.data(Qt::DecorationRole).value<QImage>();
+        const QRect thumb(r.left() + (r.width() - kThumbWidth) / 2, r.top() + kPad, kThumbWidth, m_model->thumbHeight());
+        if (!img.isNull())
+            p->drawImage(thumb, img);
+        p->setPen(QColor(120, 120, 120));
+        p->drawRect(thumb.adjusted(0, 0, -1, -1));
+        p->setPen(option.palette.color(current ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(QRect(r.left(), thumb.bottom() + 2, r.width(), kCaptionHeight), Qt::AlignCenter,
+                    index.data(Qt::DisplayRole).toString());
+    }
+
+private:
+    OutlineModel* m_model;
+};
+
+} // namespace
+
+PreviewOutline::PreviewOutline(QWidget* parent) : QListView(parent), m_model(new OutlineModel(this))
+{
+    setObjectName(QStringLiteral("lstAnahat"));
+    setModel(m_model);
+    setItemDelegate(new OutlineDelegate(m_model, this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFixedWidth(kThumbWidth + 2 * kPad + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& i) { emit pageChosen(i.row()); });
+    connect(this, &QListView::activated, this, [this](const QModelIndex& i) { emit pageChosen(i.row()); });
+}
+
+PreviewOutline::~PreviewOutline() = default;
+
+void PreviewOutline::setPages(const ReportPages* pages)
+{
+    m_model->setPixelRatio(devicePixelRatioF());
+    m_model->setPages(pages);
+}
+
+void PreviewOutline::setCurrentPage(int index)
+{
+    const QModelIndex i = m_model->index(index);
+    if (!i.isValid())
+        return;
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+const PageImages& PreviewOutline::images() const
+{
+    return m_model->images();
+}

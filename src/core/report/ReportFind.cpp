@@ -1,0 +1,19 @@
+#include "ReportFind.h"
+#include "ReportPages.h"
+#include "core/db/TurkishText.h"
+
+int FindPageWithText(const ReportPages& pages, const QString& text, int from, bool forward)
+{
+    const QString wanted = trLower(text.simplified());
+    const int count = pages.pageCount();
+    if (wanted.isEmpty() || count <= 0)
+        return -1;
+    from = std::clamp(from, 0, count - 1);
+    for (int step = 1; step <= count; ++step) {
+        const int page = ((forward ? from + step : from - step) % count + count) % count;
+        // Cells of a row are joined by tabs and long texts wrap; compare on single blanks.
+        if (trLower(pages.pageText(page).simplified()).contains(wanted))
+            return page;
+    }
+    return -1;
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+class ReportPages;
+
+// The page (0-based) nearest after `from` (forward) or before it that holds text, compared the
+// Turkish way without regard to case; the search wraps round the report and ends at `from` itself.
+// -1 when no page holds it (or text is blank).
+int FindPageWithText(const ReportPages& pages, const QString& text, int from, bool forward);

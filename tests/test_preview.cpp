@@ -1,0 +1,273 @@
+// The print preview: only the pages in view are painted, the tool bar and keys move between pages,
+// a text is found on its page, the side panel jumps to a page, the paper can change, and the
+// chosen pages reach the printer.
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/SqlDataset.h"
+#include "core/report/PreviewOutline.h"
+#include "core/report/ReportPages.h"
+#include "core/report/TfrPreview.h"
+#include "core/report/TfrReport.h"
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Large letters, so that a few hundred rows make a few dozen pages.
+const QString kTemplate = QStringLiteral(
+    "<!-- page size=A4 orientation=portrait margins=10 fontsize=20 -->\n"
+    "<!-- pagefooter --><p>Sayfa [PAGE] / [PAGES]</p><!-- /pagefooter -->\n"
+    "<table border=\"1\" cellspacing=\"0\" width=\"100%\"><thead><tr><th>Sıra</th><th>Adı</th></tr></thead>\n"
+    "<!-- band L --><tr><td>[LINE]</td><td>[L.\"ADISOYADI\"]</td></tr><!-- /band -->\n"
+    "</table>\n");
+
+// A booking list printed from a real catalog, and its preview shown as the user sees it.
+struct Fixture {
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    SqlDataset ds{QStringLiteral("L"), &cat.Conn(), QStringLiteral("SELECT ID, ADISOYADI FROM B_Rez ORDER BY ID")};
+    TfrReport rep;
+    std::unique_ptr<TfrPreview> preview;
+
+    // named: a name given to the booking at that place of the list.
+    bool open(int bookings, int namedRow = -1, const QString& name = QString())
+    {
+        QString error;
+        if (!cat.ok() || !GenerateBookings(cat.Conn().db(), bookings, &error, 5))
+            return false;
+        if (namedRow >= 0)
+            cat.exec(QStringLiteral("UPDATE B_Rez SET ADISOYADI = '%1' WHERE ID = (SELECT ID FROM B_Rez ORDER BY ID LIMIT 1 OFFSET %2)")
+                         .arg(name)
+                         .arg(namedRow));
+        if (!ds.open())
+            return false;
+        rep.setCatalogDatabase(cat.Conn().db());
+        if (!rep.setSource(kTemplate))
+            return false;
+        rep.addDataset(QStringLiteral("L"), ReportSource::fromDataset(&ds));
+        if (!rep.prepare() || !rep.paginate())
+            return false;
+        preview = std::make_unique<TfrPreview>(&rep);
+        preview->resize(1000, 760);
+        preview->show();
+        return QTest::qWaitForWindowExposed(preview.get());
+    }
+    QSpinBox* pageBox() const { return preview->findChild<QSpinBox*>(QStringLiteral("spnSayfa")); }
+    void trigger(const char* action) const
+    {
+        QAction* a = preview->findChild<QAction*>(QLatin1String(action));
+        QVERIFY2(a, action);
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    int pages() const { return rep.pageCount(); }
+};
+
+// The 0-based page whose text holds name, read straight from the pages.
+int pageHolding(const ReportPages& pages, const QString& name)
+{
+    for (int i = 0; i < pages.pageCount(); ++i)
+        if (pages.pageText(i).contains(name))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void opensPaintingOnlyWhatIsShown();
+    void navigationMovesThePageBox();
+    void findsTextOnItsPage();
+    void outlineJumpsToPage();
+    void pageSetupLaysOutAgain();
+    void printsTheChosenPages();
+};
+
+void TestPreview::opensPaintingOnlyWhatIsShown()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    const int n = f.pages();
+    QVERIFY2(n >= 20, qPrintable(QString::number(n)));
+    QTRY_VERIFY(!f.preview->paintedPages().isEmpty());
+    QCOMPARE(f.pageBox()->text(), QStringLiteral("1 / %1").arg(n));
+    QCOMPARE(f.pageBox()->maximum(), n);
+    // Page one at once, and none far below it: neither in the view nor in the side panel.
+    QCOMPARE(f.preview->paintedPages().first(), 0);
+    for (int p : f.preview->paintedPages())
+        QVERIFY2(p <= 2, qPrintable(QString::number(p)));
+    QVERIFY(f.preview->paintedThumbnails().contains(0));
+    for (int p : f.preview->paintedThumbnails())
+        QVERIFY2(p < 10, qPrintable(QString::number(p)));
+}
+
+void TestPreview::navigationMovesThePageBox()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    const int n = f.pages();
+    QWidget* view = f.preview->findChild<QWidget*>(QStringLiteral("viewSayfalar"));
+    QVERIFY(view);
+    struct Step {
+        const char* action; // or a key pressed in the view
+        Qt::Key key;
+        int page; // 1-based, 0: the last
+    };
+    const Step steps[] = {
+        {"actSonSayfa", Qt::Key_unknown, 0},      {"actOncekiSayfa", Qt::Key_unknown, -1},
+        {"actIlkSayfa", Qt::Key_unknown, 1},      {"actOncekiSayfa", Qt::Key_unknown, 1},
+        {"actSonrakiSayfa", Qt::Key_unknown, 2},  {nullptr, Qt::Key_PageDown, 3},
+        {nullptr, Qt::Key_End, 0},                {nullptr, Qt::Key_PageDown, 0},
+        {nullptr, Qt::Key_PageUp, -1},            {nullptr, Qt::Key_Home, 1},
+    };
+    for (const Step& s : steps) {
+        if (s.action) {
+            f.trigger(s.action);
+        } else {
+            view->setFocus();
+            QTest::keyClick(view, s.key);
+        }
+        const int want = s.page > 0 ? s.page : n + s.page;
+        QCOMPARE(f.preview->currentPage(), want - 1);
+        QCOMPARE(f.pageBox()->text(), QStringLiteral("%1 / %2").arg(want).arg(n));
+    }
+    // A page number typed in the box.
+    QSpinBox* box = f.pageBox();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.preview->currentPage(), 6);
+    // Jumps painted the pages landed on, never the ones passed over.
+    QCoreApplication::processEvents();
+    QVERIFY(f.preview->paintedPages().contains(n - 1));
+    QVERIFY(!f.preview->paintedPages().contains(n / 2 + 2));
+    // Esc closes the preview.
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!f.preview->isVisible());
+}
+
+void TestPreview::findsTextOnItsPage()
+{
+    Fixture f;
+    QVERIFY(f.open(600, 450, QStringLiteral("İSMAİL ÇAĞLAYAN")));
+    const int holding = pageHolding(*f.rep.pages(), QStringLiteral("İSMAİL ÇAĞLAYAN"));
+    QVERIFY(holding > 5);
+    ScriptedPrompter p;
+    auto* box = f.preview->findChild<QLineEdit*>(QStringLiteral("edtBul"));
+    QVERIFY(box);
+    // Ctrl+F goes to the box; typed the Turkish way in small letters, Enter finds it.
+    QTest::keyClick(f.preview.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(box->hasFocus());
+    box->insert(QStringLiteral("ismail çağlayan"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.preview->currentPage(), holding);
+    QCOMPARE(f.pageBox()->value(), holding + 1);
+    // The only page holding it: both ways come round to it again.
+    f.trigger("actBulSonraki");
+    QCOMPARE(f.preview->currentPage(), holding);
+    f.preview->goToPage(0);
+    f.trigger("actBulOnceki");
+    QCOMPARE(f.preview->currentPage(), holding);
+    // A text that no page holds is said so, and the page stays.
+    p.expectMessage(QStringLiteral("\"Yok Böyle Biri\" bulunamadı."));
+    box->setText(QStringLiteral("Yok Böyle Biri"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.preview->currentPage(), holding);
+    VERIFY_PROMPTER(p);
+}
+
+void TestPreview::outlineJumpsToPage()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    auto* outline = f.preview->findChild<PreviewOutline*>(QStringLiteral("lstAnahat"));
+    QVERIFY(outline);
+    QCOMPARE(outline->model()->rowCount(), f.pages());
+    QCOMPARE(outline->model()->index(2, 0).data().toString(), QStringLiteral("Sayfa 3"));
+    const QRect third = outline->visualRect(outline->model()->index(2, 0));
+    QVERIFY(outline->viewport()->rect().contains(third.center()));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(f.preview->currentPage(), 2);
+    QCOMPARE(f.pageBox()->value(), 3);
+    // Moving in the view marks the page in the panel.
+    f.trigger("actSonSayfa");
+    QCOMPARE(outline->currentIndex().row(), f.pages() - 1);
+    // The panel can be hidden.
+    f.trigger("actAnahat");
+    QVERIFY(!outline->isVisible());
+}
+
+void TestPreview::pageSetupLaysOutAgain()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    const int portrait = f.pages();
+    ScriptedPrompter p;
+    p.expectModal(
+        [](QWidget* w) {
+            auto* dlg = qobject_cast<QPageSetupDialog*>(w);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->printer()->setPageOrientation(QPageLayout::Landscape);
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("QPageSetupDialog"));
+    f.trigger("actSonSayfa");
+    f.trigger("actSayfaYapisi");
+    VERIFY_PROMPTER(p);
+    // Fewer rows fit on a landscape page: more pages, counted in the page box and the panel.
+    const int landscape = f.pages();
+    QVERIFY2(landscape > portrait, qPrintable(QStringLiteral("%1 -> %2").arg(portrait).arg(landscape)));
+    QCOMPARE(f.rep.pages()->pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(f.pageBox()->maximum(), landscape);
+    QCOMPARE(f.preview->findChild<PreviewOutline*>()->model()->rowCount(), landscape);
+    QVERIFY(f.preview->currentPage() < landscape);
+}
+
+void TestPreview::printsTheChosenPages()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("baski.pdf"));
+    ScriptedPrompter p;
+    p.expectModal(
+        [&pdf](QWidget* w) {
+            auto* dlg = qobject_cast<QPrintDialog*>(w);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->printer()->setPrintRange(QPrinter::PageRange);
+            dlg->printer()->setFromTo(3, 5);
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("QPrintDialog"));
+    f.trigger("actYazdir");
+    VERIFY_PROMPTER(p);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QVERIFY(data.startsWith("%PDF"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    QCOMPARE(QString::fromLatin1(data).count(page), 3);
+
+    // A print that is not confirmed prints nothing.
+    QFile::remove(pdf);
+    p.expectModal([](QWidget*) { return int(QDialog::Rejected); }, QStringLiteral("QPrintDialog"));
+    f.trigger("actYazdir");
+    VERIFY_PROMPTER(p);
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(TestPreview)
+#include "test_preview.moc"
