@@ -89,7 +89,9 @@ private Q_SLOTS:
     void findsTextOnItsPage();
     void outlineJumpsToPage();
     void pageSetupLaysOutAgain();
+    void printsTheChosenPages_data();
     void printsTheChosenPages();
+    void printNotConfirmedPrintsNothing();
 };
 
 void TestPreview::opensPaintingOnlyWhatIsShown()
@@ -184,6 +186,11 @@ void TestPreview::findsTextOnItsPage()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(f.preview->currentPage(), holding);
     VERIFY_PROMPTER(p);
+    // A search the user stops says nothing and stays on the page.
+    p.cancelProgressAt(3);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.preview->currentPage(), holding);
+    VERIFY_PROMPTER(p);
 }
 
 void TestPreview::outlineJumpsToPage()
@@ -234,39 +241,71 @@ void TestPreview::pageSetupLaysOutAgain()
     QVERIFY(f.preview->currentPage() < landscape);
 }
 
+void TestPreview::printsTheChosenPages_data()
+{
+    QTest::addColumn<int>("range"); // QPrinter::PrintRange
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("cancelAt"); // the progress step answered "Vazgeç", 0: none
+    QTest::addColumn<int>("printed");  // pages in the file, -1: no file, 0: every page
+    QTest::newRow("tümü") << int(QPrinter::AllPages) << 0 << 0 << 0 << 0;
+    QTest::newRow("3-5") << int(QPrinter::PageRange) << 3 << 5 << 0 << 3;
+    QTest::newRow("bu sayfa") << int(QPrinter::CurrentPage) << 0 << 0 << 0 << 1;
+    QTest::newRow("vazgeçildi") << int(QPrinter::AllPages) << 0 << 0 << 4 << -1;
+}
+
 void TestPreview::printsTheChosenPages()
 {
+    QFETCH(int, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, cancelAt);
+    QFETCH(int, printed);
     Fixture f;
     QVERIFY(f.open(600));
+    f.preview->goToPage(6);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("baski.pdf"));
     ScriptedPrompter p;
     p.expectModal(
-        [&pdf](QWidget* w) {
+        [&](QWidget* w) {
             auto* dlg = qobject_cast<QPrintDialog*>(w);
             if (!dlg)
                 return int(QDialog::Rejected);
             dlg->printer()->setOutputFileName(pdf);
-            dlg->printer()->setPrintRange(QPrinter::PageRange);
-            dlg->printer()->setFromTo(3, 5);
+            dlg->printer()->setPrintRange(QPrinter::PrintRange(range));
+            if (from > 0)
+                dlg->printer()->setFromTo(from, to);
             return int(QDialog::Accepted);
         },
         QStringLiteral("QPrintDialog"));
+    if (cancelAt > 0)
+        p.cancelProgressAt(cancelAt);
     f.trigger("actYazdir");
     VERIFY_PROMPTER(p);
+    if (printed < 0) {
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
     QVERIFY(data.startsWith("%PDF"));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
-    QCOMPARE(QString::fromLatin1(data).count(page), 3);
+    QCOMPARE(QString::fromLatin1(data).count(page), printed > 0 ? printed : f.pages());
+}
 
-    // A print that is not confirmed prints nothing.
-    QFile::remove(pdf);
+void TestPreview::printNotConfirmedPrintsNothing()
+{
+    Fixture f;
+    QVERIFY(f.open(600));
+    ScriptedPrompter p;
+    int progressAsked = -1;
     p.expectModal([](QWidget*) { return int(QDialog::Rejected); }, QStringLiteral("QPrintDialog"));
     f.trigger("actYazdir");
+    progressAsked = int(p.progressUnits().size());
     VERIFY_PROMPTER(p);
-    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(progressAsked, 0);
 }
 
 QTEST_MAIN(TestPreview)

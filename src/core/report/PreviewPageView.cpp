@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kGap = 12; // around and between the pages, in screen pixels
@@ -155,6 +156,21 @@ void PreviewPageView::scrollContentsBy(int, int)
     if (m_jumping || m_count == 0)
         return;
     setCurrent(pageAt(verticalScrollBar()->value() + viewport()->height() / 3));
+}
+
+void PreviewPageView::wheelEvent(QWheelEvent* event)
+{
+    // Ctrl with the wheel zooms, as in other viewers.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = event->angleDelta().y();
+        if (steps > 0)
+            zoomIn();
+        else if (steps < 0)
+            zoomOut();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void PreviewPageView::paintEvent(QPaintEvent* event)

@@ -2,8 +2,11 @@
 #include "ReportPages.h"
 #include "core/db/TurkishText.h"
 
-int FindPageWithText(const ReportPages& pages, const QString& text, int from, bool forward)
+int FindPageWithText(const ReportPages& pages, const QString& text, int from, bool forward, const ProgressFn& progress,
+                     bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     const QString wanted = trLower(text.simplified());
     const int count = pages.pageCount();
     if (wanted.isEmpty() || count <= 0)
@@ -14,6 +17,11 @@ int FindPageWithText(const ReportPages& pages, const QString& text, int from, bo
         // Cells of a row are joined by tabs and long texts wrap; compare on single blanks.
         if (trLower(pages.pageText(page).simplified()).contains(wanted))
             return page;
+        if (progress && !progress(step, count)) {
+            if (cancelled)
+                *cancelled = true;
+            return -1;
+        }
     }
     return -1;
 }

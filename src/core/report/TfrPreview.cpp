@@ -6,6 +6,7 @@
 #include "TfrReport.h"
 #include "core/Prompter.h"
 #include "core/ui/WaitCursor.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -244,10 +245,15 @@ bool TfrPreview::findText(const QString& text, bool forward)
     if (!m_pages)
         return false;
     int page = -1;
+    bool cancelled = false;
     {
+        // Every page's text is read until the text turns up: long for a long report.
         WaitCursor wait;
-        page = FindPageWithText(*m_pages, text, currentPage(), forward);
+        auto progress = Prompter::instance().progress(QStringLiteral("sayfa"));
+        page = FindPageWithText(*m_pages, text, currentPage(), forward, progress ? progress->fn() : ProgressFn(), &cancelled);
     }
+    if (cancelled)
+        return false;
     if (page < 0) {
         m_found->clear();
         Prompter::instance().message(QStringLiteral("\"%1\" bulunamadı.").arg(text.simplified()), QStringLiteral("Bul"),
@@ -267,6 +273,7 @@ void TfrPreview::print()
     dlg.setWindowTitle(QStringLiteral("Yazdır"));
     dlg.setMinMax(1, m_view->pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (Prompter::instance().runModal(&dlg) != QDialog::Accepted)
         return;
     // The paper chosen in the printer's dialog lays the report out again before it prints.
@@ -313,6 +320,8 @@ bool TfrPreview::printPages(QPrinter* printer)
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         from = std::max(1, printer->fromPage());
         to = std::min(to, std::max(from, printer->toPage()));
+    } else if (printer->printRange() == QPrinter::CurrentPage) {
+        from = to = currentPage() + 1;
     }
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -326,6 +335,10 @@ bool TfrPreview::printPages(QPrinter* printer)
         m_pages->paintPage(&painter, page - 1, printer->resolution(), printer->resolution());
         if (progress && !progress->step(page - from + 1, to - from + 1)) {
             printer->abort();
+            // A print into a file leaves no half-written file behind.
+            painter.end();
+            if (!printer->outputFileName().isEmpty())
+                QFile::remove(printer->outputFileName());
             return false;
         }
     }
