@@ -37,7 +37,7 @@ struct OpenList {
     {
         SqlDataset* d = DMSTOK->dataset(member.dataset);
         d->close();
-        d->setSql(member.listSql);
+        d->setSql(member.listSql());
         ok = d->open();
         list.reset(static_cast<DefinitionList*>(WindowRegistry::find(member.listClass)->create()));
     }
@@ -101,6 +101,8 @@ private Q_SLOTS:
     void layoutEditMarker();
     void keyBoxesTakeTheirWidth();
     void timeSlotHours();
+    void listsInTurkishOrder_data();
+    void listsInTurkishOrder();
 };
 
 void TestDefinitions::initTestCase()
@@ -585,6 +587,38 @@ void TestDefinitions::timeSlotHours()
     VERIFY_PROMPTER(p);
     QVERIFY(codeLocked);
     QCOMPARE(c.scalar("SELECT BASSAAT FROM B_Zaman WHERE KODU='AKŞAM'").toString(), QStringLiteral("20:00"));
+}
+
+void TestDefinitions::listsInTurkishOrder_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("by code") << "Ekip";
+    QTest::newRow("by menu name") << "Menu";
+    QTest::newRow("by description") << "Havai";
+}
+
+void TestDefinitions::listsInTurkishOrder()
+{
+    QFETCH(QString, member);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const DefinitionMember& m = *definitionMember(member);
+    const QStringList words = {"Çiçek", "Cam", "Zambak", "İpek", "Irmak", "ırgat"};
+    for (int i = 0; i < words.size(); ++i) {
+        // Codes run against the words, so that only the list's own column can give the order.
+        const QString code = QStringLiteral("K%1").arg(9 - i);
+        QVERIFY(m.keyColumn == m.listOrder
+                    ? c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(m.table, m.keyColumn, SqlStr(words[i])))
+                    : c.exec(QStringLiteral("INSERT INTO %1(%2,%3) VALUES('%4',%5)")
+                                 .arg(m.table, m.keyColumn, m.listOrder, code, SqlStr(words[i]))));
+    }
+    OpenList l(member);
+    QVERIFY(l.ok);
+    SqlDataset* d = DMSTOK->dataset(m.dataset);
+    QStringList shown;
+    for (int r = 0; r < d->rowCount(); ++r)
+        shown << d->value(r, m.listOrder).toString();
+    QCOMPARE(shown, QStringList({"Cam", "Çiçek", "ırgat", "Irmak", "İpek", "Zambak"}));
 }
 
 QTEST_MAIN(TestDefinitions)

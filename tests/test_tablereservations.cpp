@@ -226,7 +226,7 @@ void TestTableReservations::editorRefusesEmptyName()
     // An amount that is no number is refused, not stored as 0.
     e->dbADISOYADI->setText("ALİ");
     e->dbTOPLAM->setText("1,2,3");
-    p.expectWarning("Tutar alanına geçerli bir sayı girin.");
+    p.expectWarning("Bu alanlara geçerli bir sayı veya tarih girin: Tutar");
     click(e.get(), "btn_kaydet");
     VERIFY_PROMPTER(p);
     QCOMPARE(t.count(), 0);

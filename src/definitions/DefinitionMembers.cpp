@@ -1,4 +1,5 @@
 #include "definitions/DefinitionMembers.h"
+#include "core/db/SqlHelpers.h"
 #include "core/DefinitionPicking.h"
 
 namespace {
@@ -17,10 +18,6 @@ QList<ListButton> patternButtons(const QString& pick = QStringLiteral("btn_sec")
              << ListButton{C::Close, QStringLiteral("BTN_KAPAT")};
 }
 
-QString listSql(const QString& table, const QString& key)
-{
-    return QStringLiteral("select * from %1 ORDER BY %2 ASC").arg(table, key);
-}
 
 QStringList codeColumns() { return {QStringLiteral("KODU"), QStringLiteral("KULLANICI"), QStringLiteral("TARIH"), QStringLiteral("ID")}; }
 QStringList idFirstColumns() { return {QStringLiteral("ID"), QStringLiteral("KODU"), QStringLiteral("KULLANICI"), QStringLiteral("TARIH")}; }
@@ -39,7 +36,7 @@ M codeMember(const QString& id, const QString& listCaption, const QString& editC
     m.keyWidth = width;
     m.inUseColumn = inUse;
     m.dataset = dataset;
-    m.listSql = listSql(table, QStringLiteral("KODU"));
+    m.listOrder = QStringLiteral("KODU");
     m.layout = id + QStringLiteral("Liste");
     m.reportGroup = group;
     m.columns = codeColumns();
@@ -137,7 +134,7 @@ QList<M> buildMembers()
     havai.emptyKeyText = QStringLiteral("-ACIKLAMA Girin");
     havai.fields = {{QStringLiteral("TUTARI"), QStringLiteral("TXTTUTARI"), QStringLiteral("Fiyat : "), DefinitionField::Kind::Amount, 0,
                      QStringLiteral("0")}};
-    havai.listSql = listSql(QStringLiteral("B_Havai"), QStringLiteral("ACIKLAMA"));
+    havai.listOrder = QStringLiteral("ACIKLAMA");
     havai.columns = {QStringLiteral("ACIKLAMA"), QStringLiteral("TUTARI"), QStringLiteral("TARIH"), QStringLiteral("KULLANICI"),
                      QStringLiteral("ID")};
     havai.amountColumn = true;
@@ -158,7 +155,7 @@ QList<M> buildMembers()
                    {QStringLiteral("ACIKLAMA"), QStringLiteral("TXTACIKLAMA"), QStringLiteral("Açıklama :"), DefinitionField::Kind::Memo, 0,
                     QStringLiteral(" ")}};
     menu.rightForm = QStringLiteral("Menu");
-    menu.listSql = listSql(QStringLiteral("B_Menu"), QStringLiteral("MENUADI"));
+    menu.listOrder = QStringLiteral("MENUADI");
     menu.columns = {QStringLiteral("MENUADI"), QStringLiteral("ACIKLAMA"), QStringLiteral("TUTARI"), QStringLiteral("KULLANICI!"),
                     QStringLiteral("TARIH!"), QStringLiteral("ID!")};
     menu.amountColumn = true;
@@ -226,3 +223,8 @@ QString buttonText(ListCommand command)
 }
 
 int extraSlotOfCaption(const QString& caption) { return int(extraSlotCaptions().indexOf(caption)); }
+
+QString DefinitionMember::listSql() const
+{
+    return QStringLiteral("select * from %1 ORDER BY %2 ASC").arg(table, SqlOrderText(listOrder));
+}

@@ -59,7 +59,9 @@ struct DefinitionMember {
     QString inUseColumn;          // the column of B_Rez that holds the code
     QString rightForm = QStringLiteral("Tanim");
     QString dataset;              // the data module's query, "QB_Susle"
-    QString listSql;
+    QString listOrder;            // the text column the list is ordered by
+    // The list's statement, ordered the Turkish way on the engine of the open connection.
+    QString listSql() const;
     QString layout;               // grid layout file without ".grid"
     QString reportGroup;
     QStringList columns;          // grid columns in their order ("FIELD", "FIELD!" hidden)

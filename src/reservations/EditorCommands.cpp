@@ -1,4 +1,5 @@
 #include "reservations/EditorCommands.h"
+#include "core/db/SqlHelpers.h"
 #include "reservations/BookingSave.h"
 #include "core/DataModule.h"
 #include "core/forms/CIKTI.h"
@@ -30,7 +31,7 @@ BoundSql liveBookingsOfDayCountSql(const QDate& day)
 
 BoundSql liveBookingsOfDaySql(const QDate& day)
 {
-    return {QStringLiteral("SELECT * FROM B_Rez WHERE (DURUM = 'R') AND (TARIH = :TARIH) ORDER BY FISNO ASC"),
+    return {QStringLiteral("SELECT * FROM B_Rez WHERE (DURUM = 'R') AND (TARIH = :TARIH) ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("FISNO"))),
             {{QStringLiteral(":TARIH"), day}}};
 }
 

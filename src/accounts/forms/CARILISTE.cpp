@@ -1,4 +1,5 @@
 #include "accounts/forms/CARILISTE.h"
+#include "core/db/SqlHelpers.h"
 #include "accounts/CustomerCards.h"
 #include "accounts/forms/Carigir.h"
 #include "core/DataModule.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString AllCardsSql = QStringLiteral("select * from B_CariKart ORDER BY KODU ASC");
+QString allCardsSql() { return QStringLiteral("select * from B_CariKart ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("KODU"))); }
 const QString NoRecord = QStringLiteral("RecordCount Kayıt Seçmeden İşlem Yapamazsınız !");
 
 DataGrid::Kind cardColumnKind(const QString& field)
@@ -54,6 +55,7 @@ TFCARILISTE::TFCARILISTE(QWidget* parent) : QDialog(parent), m_data(DMSTOK->QB_C
     CxDbGrid = createListGrid(this, {QStringLiteral("CxDbGrid"), Columns, QStringLiteral("ID"), QStringLiteral("KODU"),
                                      QStringLiteral("CariListe"), false, cardColumnKind},
                               m_data);
+    CxDbGrid->setHeaderHeight(35);
     e_kodu = filterBox(this, "e_kodu");
     E_UNVAN = filterBox(this, "E_UNVAN");
     connect(e_kodu, &QLineEdit::textChanged, this, [this] { e_koduPropertiesChange(); });
@@ -148,7 +150,7 @@ void TFCARILISTE::E_UNVANPropertiesChange() { textFilter(QStringLiteral("UNVAN")
 
 void TFCARILISTE::Btn_TumListeClick()
 {
-    m_data->setSql(AllCardsSql);
+    m_data->setSql(allCardsSql());
     if (!m_data->open())
         DMSTOK->ShowDbError(m_data->lastError());
 }

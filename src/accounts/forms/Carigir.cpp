@@ -8,6 +8,8 @@
 #include "core/db/SqlHelpers.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
 #include <QFocusEvent>
@@ -18,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -120,6 +121,8 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     for (int c = 0; c < 3; ++c) {
         og->addWidget(debit[c], 1, c + 1);
         og->addWidget(credit[c], 2, c + 1);
+        debit[c]->setCaption(QStringLiteral("Açılış Borç ") + currencies[c]);
+        credit[c]->setCaption(QStringLiteral("Açılış Alacak ") + currencies[c]);
     }
 
     auto* balances = new QGroupBox(QStringLiteral("BAKİYELER"), page);
@@ -152,14 +155,8 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     pageLayout->addWidget(opening);
     pageLayout->addWidget(balances);
     pageLayout->addStretch(1);
-    // Scrolls on a small screen.
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(bar);
+    ScrollingEditBody::install(this)->addWidget(page);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
     EditorStyle::apply(this);
 
     auto* enter = new EnterMovesFocus(this);
@@ -335,6 +332,8 @@ void TFCarigir::Btn_KAYDETClick()
         DMSTOK->ShowWarning(missing);
         return;
     }
+    if (!UnreadableBoxes::warnAndFocus(this))
+        return;
     // The code tests run again inside the save's transaction; this one answers before anything is begun.
     if (!CheckCardCodeUnique())
         return;

@@ -7,6 +7,8 @@
 #include "core/db/SqlHelpers.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
@@ -16,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,8 +42,11 @@ QGridLayout* rateGrid(QWidget* parent, const QList<AmountBox*>& boxes)
     g->addWidget(new QLabel(QStringLiteral("Satış"), parent), 0, 2, Qt::AlignCenter);
     g->addWidget(new QLabel(QStringLiteral("USD"), parent), 1, 0);
     g->addWidget(new QLabel(QStringLiteral("EURO"), parent), 2, 0);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         g->addWidget(boxes[i], 1 + i / 2, 1 + i % 2);
+        boxes[i]->setCaption(QStringLiteral("%1 %2").arg(i / 2 ? QStringLiteral("EURO") : QStringLiteral("USD"),
+                                                         i % 2 ? QStringLiteral("Satış") : QStringLiteral("Alış")));
+    }
     return g;
 }
 
@@ -81,23 +85,16 @@ TFDOVIZ::TFDOVIZ(QWidget* parent) : QDialog(parent), m_kur(DMSTOK->QKur), m_defa
     PageControl->setObjectName(QStringLiteral("PageControl"));
     P_T = buildDailyPage();
     P_O = buildDefaultPage();
-    for (QWidget* page : {P_T, P_O}) {
-        // Each page scrolls on a small screen.
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(page);
-        PageControl->addTab(scroll, page == P_T ? QStringLiteral("Günlük Döviz Kurları") : QStringLiteral("Varsayılan Kurlar"));
-    }
+    PageControl->addTab(P_T, QStringLiteral("Günlük Döviz Kurları"));
+    PageControl->addTab(P_O, QStringLiteral("Varsayılan Kurlar"));
     connect(PageControl, &QTabWidget::currentChanged, this, &TFDOVIZ::onPageChanged);
     btn_kapat = createButton(this, QStringLiteral("btn_kapat"), QStringLiteral("Kapat"), [this] { btn_kapatClick(); });
     btn_kapat->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btn_kapat);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl, 1);
-    layout->addLayout(bottom);
+    ScrollingEditBody::install(this)->addWidget(PageControl, 1);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bottom);
     EditorStyle::apply(this);
     resize(640, 520);
     setState(Browse);
@@ -234,8 +231,10 @@ void TFDOVIZ::btn_DUZELTClick()
 
 bool TFDOVIZ::readRates(const QList<AmountBox*>& boxes, QList<double>* rates)
 {
+    if (!UnreadableBoxes::warnAndFocus(boxes.first()->parentWidget()))
+        return false;
     for (AmountBox* b : boxes) {
-        if (!b->isValid() || b->value() < 0) {
+        if (b->value() < 0) {
             DMSTOK->ShowWarning(QStringLiteral("Kur sıfır ya da daha büyük bir sayı olmalıdır."));
             b->setFocus();
             return false;
@@ -248,6 +247,8 @@ bool TFDOVIZ::readRates(const QList<AmountBox*>& boxes, QList<double>* rates)
 void TFDOVIZ::btn_KAYDETClick()
 {
     if (m_state == Browse)
+        return;
+    if (!UnreadableBoxes::warnAndFocus(P_T))
         return;
     if (!DBTARIH->hasDate()) {
         DMSTOK->ShowWarning(QStringLiteral("Geçerli bir tarih girin."));

@@ -10,6 +10,8 @@
 #include "core/db/SqlHelpers.h"
 #include "core/forms/CIKTI.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include "core/ui/CustomerPicker.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
@@ -24,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +151,8 @@ void TfKasaIsl::buildWindow()
     TXTKUR_EURO = namedAmountBox(rates, QStringLiteral("TXTKUR_EURO"));
     for (AmountBox* r : {TXTKUR_USD, TXTKUR_EURO})
         r->setDecimals(4, 4);
+    TXTKUR_USD->setCaption(QStringLiteral("Kur USD"));
+    TXTKUR_EURO->setCaption(QStringLiteral("Kur EURO"));
     GKur = new QPushButton(QStringLiteral("Varsa."), rates);
     GKur->setObjectName(QStringLiteral("GKur"));
     btnTarKur = new QPushButton(QStringLiteral("Tar.Kur"), rates);
@@ -188,21 +191,14 @@ void TfKasaIsl::buildWindow()
     for (QPushButton* b : {BTNKAYDET, BTNDUZELT, yazdir, BTNKAPAT, GKur, btnTarKur, btncarilis})
         b->setAutoDefault(false);
 
-    // The form scrolls on a small screen; the button bar stays in view.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
     auto* bar = new QHBoxLayout;
     bar->addWidget(BTNKAYDET);
     bar->addWidget(BTNDUZELT);
     bar->addWidget(yazdir);
     bar->addStretch(1);
     bar->addWidget(BTNKAPAT);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(bar);
+    ScrollingEditBody::install(this)->addWidget(content);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
     resize(620, 640);
 
     connect(BTNKAYDET, &QPushButton::clicked, this, [this] { BTNKAYDETClick(); });
@@ -486,12 +482,8 @@ void TfKasaIsl::BTNKAYDETClick()
         return;
     const VoucherAmounts amounts{TXTTAHSIL_TL->value(), TXTTAHSIL_USD->value(), TXTTAHSIL_EURO->value()};
     const VoucherRates rates{TXTKUR_USD->value(), TXTKUR_EURO->value()};
-    for (AmountBox* a : {TXTTAHSIL_TL, TXTTAHSIL_USD, TXTTAHSIL_EURO, TXTKUR_USD, TXTKUR_EURO})
-        if (!a->isValid()) {
-            DMSTOK->ShowWarning(QStringLiteral("Tutar ve kur kutularına yalnızca sayı girilebilir."));
-            a->setFocus();
-            return;
-        }
+    if (!UnreadableBoxes::warnAndFocus(this))
+        return;
     const QString missing = CheckVoucherFields(TXTKODU->text(), TXTOZELNO->text(), TXTPbirim->currentText(), amounts, rates);
     if (!missing.isEmpty()) {
         DMSTOK->ShowWarning(missing);

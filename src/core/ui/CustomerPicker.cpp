@@ -1,4 +1,5 @@
 #include "core/ui/CustomerPicker.h"
+#include "core/db/SqlHelpers.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/ui/WindowRegistry.h"
@@ -18,7 +19,7 @@ QString PickCustomer(const QString& mode, QWidget* parent)
         list->setParent(parent, list->windowFlags() | Qt::Dialog);
     SqlDataset* cards = DMSTOK->QB_CariKart;
     cards->close();
-    cards->setSql(QStringLiteral("select * from B_CariKart ORDER BY KODU ASC"));
+    cards->setSql(QStringLiteral("select * from B_CariKart ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("KODU"))));
     QString code;
     if (!cards->open()) {
         DMSTOK->ShowDbError(cards->lastError());

@@ -8,6 +8,8 @@
 #include "core/ui/BoxExit.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -46,8 +47,8 @@ DefinitionEdit::DefinitionEdit(const QString& memberId, QWidget* parent)
 
 void DefinitionEdit::buildWindow()
 {
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
+    QBoxLayout* pageLayout = ScrollingEditBody::install(this);
+    QWidget* page = pageLayout->parentWidget();
 
     // The caption panel: the mode word and the boxes the user cannot change.
     PANELISMI = new QGroupBox(page);
@@ -112,11 +113,6 @@ void DefinitionEdit::buildWindow()
     }
     pageLayout->addLayout(form, 1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(page);
-
     BTN_YENI = createButton(this, editButtonName(m_member, QStringLiteral("YENI")), QStringLiteral("F2 Yeni Kayıt"), [this] { BTN_YENIClick(); });
     BTN_KAYDET = createButton(this, editButtonName(m_member, QStringLiteral("KAYDET")), QStringLiteral("F5 Kaydet"), [this] { BTN_KAYDETClick(); });
     BTN_DUZELT = createButton(this, editButtonName(m_member, QStringLiteral("DUZELT")), QStringLiteral("F8 Düzelt"), [this] { BTN_DUZELTClick(); });
@@ -128,9 +124,7 @@ void DefinitionEdit::buildWindow()
     bar->addStretch(1);
     bar->addWidget(BTN_KAPAT);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(bar);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
     resize(520, m_member.fields.isEmpty() ? 260 : 380);
 
     addWindowKey(this, Qt::Key_F2, [this] { BTN_YENIClick(); });
@@ -282,13 +276,7 @@ bool DefinitionEdit::CheckDefinitionFields()
         m_key->setFocus();
         return false;
     }
-    for (const DefinitionField& f : m_member.fields)
-        if (auto* amount = qobject_cast<AmountBox*>(m_boxes.value(f.column)); amount && !amount->isValid()) {
-            DMSTOK->ShowWarning(QStringLiteral("Geçerli bir tutar girin."));
-            amount->setFocus();
-            return false;
-        }
-    return true;
+    return UnreadableBoxes::warnAndFocus(this);
 }
 
 void DefinitionEdit::BTN_KAYDETClick()

@@ -329,7 +329,7 @@ void DefinitionList::BTN_TUMLISTEClick()
     Grid->clearFilter(false);
     Grid->hide();
     m_data->close();
-    m_data->setSql(m_member.listSql);
+    m_data->setSql(m_member.listSql());
     if (!m_data->open())
         DMSTOK->ShowDbError(m_data->lastError());
     Grid->show();

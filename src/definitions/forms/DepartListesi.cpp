@@ -1,4 +1,5 @@
 #include "definitions/forms/DepartListesi.h"
+#include "core/db/SqlHelpers.h"
 #include "definitions/Halls.h"
 #include "definitions/forms/DepartmanIsl.h"
 #include "core/DataModule.h"
@@ -186,7 +187,7 @@ void TFDepartListesi::BTNTUMLISTEClick()
     SqlDataset* d = DMSTOK->QDEPARTMAN;
     GRID->clearFilter(false);
     d->close();
-    d->setSql(QStringLiteral("SELECT * FROM DEPARTMAN ORDER BY KODU ASC"));
+    d->setSql(QStringLiteral("SELECT * FROM DEPARTMAN ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("KODU"))));
     if (!d->open())
         DMSTOK->ShowDbError(d->lastError());
     GRID->view()->setFocus();

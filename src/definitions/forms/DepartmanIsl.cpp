@@ -5,6 +5,8 @@
 #include "core/DataModule.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include "core/ui/EditorStyle.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,11 +110,6 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Y1S :"), TXTY1S);
     form->addRow(QStringLiteral("Trzm Oran :"), TXTY2S);
     form->addRow(QStringLiteral("Modu :"), TXTMODU);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-
     BTNYENI = createButton(this, QStringLiteral("BTNYENI"), QStringLiteral("F2 Yeni Kayıt"), [this] { BTNYENIClick(); });
     BTNKAYDET = createButton(this, QStringLiteral("BTNKAYDET"), QStringLiteral("F5 Kaydet"), [this] { BTNKAYDETClick(); });
     BTNDUZELT = createButton(this, QStringLiteral("BTNDUZELT"), QStringLiteral("F8 Düzelt"), [this] { BTNDUZELTClick(); });
@@ -124,10 +120,10 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {BTNYENI, BTNKAYDET, BTNDUZELT, BTNKAPAT})
         buttons->addWidget(b);
 
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(body, 1);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(buttons);
     resize(520, 420);
 
     auto* enter = new EnterMovesFocus(this);
@@ -278,11 +274,8 @@ void TfDepartmanIsl::BTNKAYDETClick()
         DMSTOK->ShowWarning(missing);
         return;
     }
-    if (!TXTKDV->isValid()) {
-        DMSTOK->ShowWarning(QStringLiteral("KDV tam sayı olmalıdır."));
-        TXTKDV->setFocus();
+    if (!UnreadableBoxes::warnAndFocus(this))
         return;
-    }
     HallValues v;
     v.KODU = TXTKODU->text();
     v.ADI = TXTADI->text();

@@ -6,6 +6,8 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -47,9 +49,13 @@ TFOzelGunler::TFOzelGunler(QWidget* parent) : QDialog(parent)
     eTATIL = new QCheckBox(QStringLiteral("Tatil"), PANELISMI);
     eTATIL->setObjectName(QStringLiteral("eTATIL"));
     auto* editors = new QHBoxLayout(PANELISMI);
-    editors->addWidget(new QLabel(QStringLiteral("Açıklama"), PANELISMI));
+    auto* textLabel = new QLabel(QStringLiteral("Açıklama"), PANELISMI);
+    textLabel->setBuddy(eACIKLAMA);
+    editors->addWidget(textLabel);
     editors->addWidget(eACIKLAMA, 1);
-    editors->addWidget(new QLabel(QStringLiteral("Tarih"), PANELISMI));
+    auto* dayLabel = new QLabel(QStringLiteral("Tarih"), PANELISMI);
+    dayLabel->setBuddy(eBASLAMA);
+    editors->addWidget(dayLabel);
     editors->addWidget(eBASLAMA);
     editors->addWidget(eTATIL);
     connect(eACIKLAMA, &QLineEdit::textEdited, this, [this](const QString& t) { Record.ACIKLAMA = t; });
@@ -83,10 +89,10 @@ TFOzelGunler::TFOzelGunler(QWidget* parent) : QDialog(parent)
             loadCurrentRow();
     });
 
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
-    layout->addLayout(bar);
     layout->addWidget(stok, 1);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
     resize(640, 480);
     EditorStyle::apply(this);
     loadCurrentRow();
@@ -161,7 +167,7 @@ void TFOzelGunler::Btn_duzeltClick()
 
 void TFOzelGunler::Btn_kaydetClick()
 {
-    if (!Record.editing())
+    if (!Record.editing() || !UnreadableBoxes::warnAndFocus(this))
         return;
     Record.ACIKLAMA = eACIKLAMA->text();
     Record.BASLAMA = eBASLAMA->date();

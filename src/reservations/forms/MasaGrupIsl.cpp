@@ -5,6 +5,7 @@
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/ScrollingEditBody.h"
 #include "reservations/TableReservation.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -52,11 +53,11 @@ TFMasaGrupIsl::TFMasaGrupIsl(QWidget* parent) : QDialog(parent)
     bar->addStretch(1);
     bar->addWidget(btn_kapat);
 
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
     layout->addWidget(cxdetay, 1);
     layout->addLayout(nameRow);
-    layout->addLayout(bar);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
     EditorStyle::apply(this, QStringLiteral("QLabel#PANELISMI { font-weight: bold; font-size: 12pt; }"));
     resize(520, 440);
     setState(State::Browse);

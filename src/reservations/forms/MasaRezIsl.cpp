@@ -5,6 +5,8 @@
 #include "core/SqlDataset.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/ScrollingEditBody.h"
+#include "core/ui/UnreadableBoxes.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
 #include "reservations/TableReservation.h"
@@ -23,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -74,11 +75,6 @@ TFMasaRezIsl::TFMasaRezIsl(const QVariant& currentId, QWidget* parent) : QDialog
     PANELISMI->setAlignment(Qt::AlignCenter);
     PANELISMI->setMinimumHeight(28);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(buildFields());
-
     btn_yeni = createButton(this, QStringLiteral("btn_yeni"), QStringLiteral("Y&eni Kayıt"), [this] { btn_yeniClick(); });
     btn_kaydet = createButton(this, QStringLiteral("btn_kaydet"), QStringLiteral("K&aydet"), [this] { btn_kaydetClick(); });
     btn_duzelt = createButton(this, QStringLiteral("btn_duzelt"), QStringLiteral("&Düzelt"), [this] { btn_duzeltClick(); });
@@ -91,10 +87,10 @@ TFMasaRezIsl::TFMasaRezIsl(const QVariant& currentId, QWidget* parent) : QDialog
     bar->addStretch(1);
     bar->addWidget(btn_kapat);
 
-    auto* layout = new QVBoxLayout(this);
+    QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
-    layout->addWidget(scroll, 1);
-    layout->addLayout(bar);
+    layout->addWidget(buildFields(), 1);
+    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
 
     EditorStyle::apply(this, QStringLiteral("QLabel#PANELISMI { font-weight: bold; font-size: 12pt; }"));
     resize(620, 560);
@@ -154,6 +150,7 @@ QWidget* TFMasaRezIsl::buildFields()
     dbTOPLAM = new AmountBox(AmountBox::Kind::Amount, page);
     dbTOPLAM->setObjectName(QStringLiteral("dbTOPLAM"));
     dbTOPLAM->setMaximumWidth(130);
+    dbTOPLAM->setCaption(QStringLiteral("Tutar"));
     auto* counts = new QHBoxLayout;
     counts->addWidget(dbKISI1);
     counts->addWidget(new QLabel(QStringLiteral("Çocuk :"), page));
@@ -376,12 +373,9 @@ void TFMasaRezIsl::btn_kaydetClick()
     if (!isEditing())
         return;
     dbMAIL->setFocus();
-    // An amount that does not read as a number is not stored as 0.
-    if (!dbTOPLAM->isValid()) {
-        DMSTOK->ShowWarning(QStringLiteral("Tutar alanına geçerli bir sayı girin."));
-        dbTOPLAM->setFocus();
+    // An amount or a date that does not read is not stored as 0 or as no date.
+    if (!UnreadableBoxes::warnAndFocus(this))
         return;
-    }
     readBoxes();
     const QString refusal = tableReservationCheck(m_row);
     if (!refusal.isEmpty()) {

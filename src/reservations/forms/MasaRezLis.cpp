@@ -1,4 +1,5 @@
 #include "reservations/forms/MasaRezLis.h"
+#include "core/db/SqlHelpers.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
@@ -275,7 +276,7 @@ void TFMasaRezLis::openEditor(int tag)
 {
     SqlDataset* halls = DMSTOK->QDEPARTMAN;
     halls->close();
-    halls->setSql(QStringLiteral("select * from DEPARTMAN WHERE VEVOVE='1' ORDER BY KODU ASC"));
+    halls->setSql(QStringLiteral("select * from DEPARTMAN WHERE VEVOVE='1' ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("KODU"))));
     if (!halls->open())
         DMSTOK->ShowDbError(halls->lastError());
     QVariant id;

@@ -1,4 +1,5 @@
 // The reservation editor's pickers: the definition lists fill its boxes through BookingPickTarget.
+#include "core/db/SqlHelpers.h"
 #include "reservations/forms/RezerIsl.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/AmountBox.h"
@@ -69,7 +70,7 @@ void TFRezerIsl::pickCode(QLineEdit* box)
         if (p.box != box)
             continue;
         if (EditMode != Show) {
-            box->setText(RunDefinitionPicker(p.list, p.dataset, QStringLiteral("select * from %1 ORDER BY KODU ASC").arg(p.table)));
+            box->setText(RunDefinitionPicker(p.list, p.dataset, QStringLiteral("select * from %1 ORDER BY %2 ASC").arg(p.table, SqlOrderText(QStringLiteral("KODU")))));
             if (p.next)
                 p.next->setFocus();
         } else if (box == TXTSUSLEME) {
@@ -86,7 +87,7 @@ void TFRezerIsl::TXTMENU1PropertiesButtonClick(int group)
         return;
     if (fMainForm && !fMainForm->CloseMdiChildOfClass(QStringLiteral("TFMenuLis"), false))
         return;
-    RunDefinitionPicker(QStringLiteral("TFMenuLis"), QStringLiteral("QB_Menu"), QStringLiteral("select * from B_Menu ORDER BY MENUADI ASC"),
+    RunDefinitionPicker(QStringLiteral("TFMenuLis"), QStringLiteral("QB_Menu"), QStringLiteral("select * from B_Menu ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("MENUADI"))),
                         [this, group](DefinitionPicker& list) {
                             list.SetMenuSlot(group);
                             list.SetCallerEditor(this);
@@ -100,7 +101,7 @@ void TFRezerIsl::pickExtraSlot(int slot)
 {
     if (EditMode == Show || slot < 0 || slot > 3)
         return;
-    RunDefinitionPicker(QStringLiteral("TFHavaiLis"), QStringLiteral("QB_Havai"), QStringLiteral("select * from B_Havai ORDER BY ACIKLAMA ASC"),
+    RunDefinitionPicker(QStringLiteral("TFHavaiLis"), QStringLiteral("QB_Havai"), QStringLiteral("select * from B_Havai ORDER BY %1 ASC").arg(SqlOrderText(QStringLiteral("ACIKLAMA"))),
                         [this, slot](DefinitionPicker& list) {
                             list.SetCallerEditor(this);
                             list.SetPickerCaption(extraSlotCaptions().at(slot));

@@ -1,0 +1,169 @@
+// What every edit window shares: a save refuses while a number or date box holds text that cannot
+// be read, naming the box by its caption and writing nothing; on a small window the form scrolls and
+// the button bar stays in view.
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "accounts/forms/Carigir.h"
+#include "accounts/forms/DOVIZ.h"
+#include "accounts/forms/KasaIsl.h"
+#include "core/Clock.h"
+#include "core/ui/AmountBox.h"
+#include "core/ui/DateEdit.h"
+#include "definitions/forms/DefinitionEdit.h"
+#include "definitions/forms/DepartmanIsl.h"
+#include "definitions/forms/OzelGunler.h"
+#include "reservations/forms/MasaRezIsl.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QDate Today(2026, 3, 14);
+
+// One edit window, ready to save but for one box holding unreadable text.
+struct EditCase {
+    std::unique_ptr<QWidget> window;
+    std::function<void()> save;
+    QString saveButton;   // objectName of the save button
+    QString countSql;     // rows of the window's table
+};
+
+EditCase openCase(const QString& name, TestCatalog& c)
+{
+    EditCase k;
+    if (name == QLatin1String("definition")) {
+        auto* w = new DefinitionEdit(QStringLiteral("Menu"));
+        w->NewDefinition();
+        w->keyBox()->setText(QStringLiteral("M1"));
+        static_cast<QLineEdit*>(w->box(QStringLiteral("TUTARI")))->setText(QStringLiteral("12,3,4"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->BTN_KAYDETClick(); }, w->BTN_KAYDET->objectName(),
+             QStringLiteral("SELECT COUNT(*) FROM B_Menu")};
+    } else if (name == QLatin1String("hall")) {
+        auto* w = new TfDepartmanIsl;
+        w->NewHall();
+        w->TXTKODU->setText(QStringLiteral("S9"));
+        w->TXTADI->setText(QStringLiteral("SALON"));
+        w->TXTKDV->setText(QStringLiteral("1,5"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->BTNKAYDETClick(); }, QStringLiteral("BTNKAYDET"),
+             QStringLiteral("SELECT COUNT(*) FROM DEPARTMAN")};
+    } else if (name == QLatin1String("customer card")) {
+        auto* w = new TFCarigir;
+        w->NewCard();
+        w->TXTKODU->setText(QStringLiteral("N1"));
+        w->TXTUNVAN->setText(QStringLiteral("Yeni Şirket"));
+        w->TXTD_TAHSIL_USD->setText(QStringLiteral("12,3,4"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->Btn_KAYDETClick(); }, QStringLiteral("Btn_KAYDET"),
+             QStringLiteral("SELECT COUNT(*) FROM B_CariKart")};
+    } else if (name.startsWith(QLatin1String("voucher"))) {
+        c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('C1','AHMET ŞEN','TL')"));
+        auto* w = new TfKasaIsl;
+        w->NewVoucher();
+        w->PresetVoucher(QStringLiteral("Gelir Cari"), QStringLiteral("T"), QStringLiteral("Yeni : Cariden Tahsilat"), QString(),
+                         QString(), QString());
+        w->TXTKODU->setText(QStringLiteral("C1"));
+        w->TXTKODUExit();
+        w->TXTOZELNO->setText(QStringLiteral("7"));
+        w->TXTTAHSIL_TL->setText(QStringLiteral("100"));
+        (name.endsWith(QLatin1String("rate")) ? w->TXTKUR_EURO : w->TXTTAHSIL_TL)->setText(QStringLiteral("12,3,4"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->BTNKAYDETClick(); }, QStringLiteral("BTNKAYDET"),
+             QStringLiteral("SELECT COUNT(*) FROM B_Kasa")};
+    } else if (name == QLatin1String("exchange rate")) {
+        auto* w = new TFDOVIZ;
+        w->btn_yeniClick();
+        w->DBTARIH->setDate(Today);
+        w->DBESATIS->setText(QStringLiteral("40,1,2"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->btn_KAYDETClick(); }, QStringLiteral("btn_kapat"),
+             QStringLiteral("SELECT COUNT(*) FROM B_Doviz")};
+    } else if (name == QLatin1String("special day")) {
+        c.dm().QOzelGunler->setSql(QStringLiteral("select * from B_OzelGunler"));
+        c.dm().QOzelGunler->open();
+        auto* w = new TFOzelGunler;
+        w->Btn_yeniClick();
+        w->eACIKLAMA->setText(QStringLiteral("BAYRAM"));
+        w->eBASLAMA->setText(QStringLiteral("31.02.2027"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->Btn_kaydetClick(); }, QStringLiteral("Btn_kaydet"),
+             QStringLiteral("SELECT COUNT(*) FROM B_OzelGunler")};
+    } else if (name == QLatin1String("table reservation")) {
+        auto* w = new TFMasaRezIsl(QVariant());
+        w->btn_yeniClick();
+        w->dbADISOYADI->setText(QStringLiteral("ALİ"));
+        w->DBDateEdit1->setText(QStringLiteral("29.02.2027"));
+        k = {std::unique_ptr<QWidget>(w), [w] { w->btn_kaydetClick(); }, QStringLiteral("btn_kaydet"),
+             QStringLiteral("SELECT COUNT(*) FROM B_MasaRez")};
+    }
+    return k;
+}
+
+}
+
+class TestEditWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setToday(Today); }
+    void cleanup() { Clock::setToday({}); }
+    void unreadableBoxRefusesTheSave_data();
+    void unreadableBoxRefusesTheSave();
+    void smallWindowScrollsButtonsStay_data() { unreadableBoxRefusesTheSave_data(); }
+    void smallWindowScrollsButtonsStay();
+};
+
+void TestEditWindows::unreadableBoxRefusesTheSave_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("definition price") << "definition" << "Fiyat";
+    QTest::newRow("hall VAT") << "hall" << "KDV";
+    QTest::newRow("card opening balance") << "customer card" << "Açılış Borç USD";
+    QTest::newRow("voucher amount") << "voucher" << "Tutar TL";
+    QTest::newRow("voucher rate") << "voucher rate" << "Kur EURO";
+    QTest::newRow("daily rate") << "exchange rate" << "EURO Satış";
+    QTest::newRow("special day date") << "special day" << "Tarih";
+    QTest::newRow("table reservation date") << "table reservation" << "Rez.Tarihi";
+}
+
+void TestEditWindows::unreadableBoxRefusesTheSave()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    EditCase k = openCase(window, c);
+    QVERIFY(k.window);
+    const int before = c.scalar(k.countSql).toInt();
+    p.expectWarning(QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + caption);
+    k.save();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar(k.countSql).toInt(), before);
+}
+
+void TestEditWindows::smallWindowScrollsButtonsStay()
+{
+    QFETCH(QString, window);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    EditCase k = openCase(window, c);
+    QWidget* w = k.window.get();
+    w->show();
+    w->resize(300, 160);
+    QApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("scrollBody"));
+    QVERIFY(scroll);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    // The save button is not inside the scrolled part and lies wholly within the window.
+    auto* save = w->findChild<QPushButton*>(k.saveButton);
+    QVERIFY(save);
+    QVERIFY(!scroll->isAncestorOf(save));
+    QVERIFY(w->rect().contains(QRect(save->mapTo(w, QPoint(0, 0)), save->size())));
+}
+
+QTEST_MAIN(TestEditWindows)
+#include "test_edit_windows.moc"
