@@ -10,6 +10,8 @@
 #include "core/report/TfrReport.h"
 #include <QDir>
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,6 +25,80 @@ const QString kListTemplate = QStringLiteral(
     "<!-- band L --><tr><td>[LINE]</td><td>[L.\"ID\"]</td><td>[L.\"ADISOYADI\"]</td><td>[L.\"TOPLAM\":money]</td></tr><!-- /band -->\n"
     "<tr><td colspan=\"3\">Kayıt: [COUNT(L)]</td><td>[SUM(L.\"TOPLAM\"):money]</td></tr>\n"
     "</table>\n");
+
+// The same list with the name behind a condition: rows that are not plain text are laid out as
+// documents rather than drawn row by row.
+const QString kFlowTemplate = QString(kListTemplate).replace(
+    QStringLiteral("<td>[L.\"ADISOYADI\"]</td>"), QStringLiteral("<td><!-- if L.\"ID\" -->[L.\"ADISOYADI\"]<!-- /if --></td>"));
+
+// The text a page paints, run by run, with where each run stands (layout units from the top).
+class TextPainted : public QPaintDevice {
+public:
+    struct Run {
+        QString text;
+        double y = 0;
+    };
+    QList<Run> runs;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: case PdmHeight: return 5000;
+        case PdmWidthMM: case PdmHeightMM: return 1300;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(QList<Run>* runs) : QPaintEngine(AllFeatures), m_runs(runs) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState& s) override
+        {
+            if (s.state() & DirtyTransform)
+                m_transform = s.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            if (!item.text().trimmed().isEmpty())
+                m_runs->append({item.text().trimmed(), m_transform.map(p).y()});
+        }
+
+    private:
+        QList<Run>* m_runs;
+        QTransform m_transform;
+    };
+    mutable Engine m_engine{&runs};
+};
+
+QList<TextPainted::Run> paintedRuns(const ReportPages& pages, int page)
+{
+    TextPainted device;
+    QPainter p(&device);
+    pages.paintPage(&p, page, 96, 96);
+    p.end();
+    return device.runs;
+}
+
+// The list drawn row by row and laid out as documents: both must give the same pages' content.
+void bothLayouts()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("rows drawn") << kListTemplate;
+    QTest::newRow("rows laid out") << kFlowTemplate;
+}
 
 RenderedReport render(const QString& source, const ReportSources& sources)
 {
@@ -45,12 +121,15 @@ QList<int> linesOn(const QString& pageText)
     return r;
 }
 
-ReportSource rowsOf(int count, int tallRow = -1)
+// every: each every-th row has a name that wraps over several lines.
+ReportSource rowsOf(int count, int tallRow = -1, int every = 0)
 {
     QList<QVariantList> rows;
     for (int i = 0; i < count; ++i)
-        rows << QVariantList{i + 1, i == tallRow ? QStringLiteral("uzun\n").repeated(150).prepend(QStringLiteral("Ad "))
-                                                 : QStringLiteral("Ad %1").arg(i + 1),
+        rows << QVariantList{i + 1,
+                             i == tallRow ? QStringLiteral("uzun\n").repeated(150).prepend(QStringLiteral("Ad "))
+                             : every > 0 && i % every == 3 ? QStringLiteral("Ad %1 ").arg(i + 1) + QStringLiteral("çok uzun bir isim ").repeated(12)
+                                                           : QStringLiteral("Ad %1").arg(i + 1),
                              10.0};
     return ReportSource::fromRows({QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("TOPLAM")}, rows);
 }
@@ -60,15 +139,21 @@ ReportSource rowsOf(int count, int tallRow = -1)
 class TestReportPages : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void longListStreamsPageByPage_data();
     void longListStreamsPageByPage();
+    void paintedRowsMatchTheirPages_data();
+    void paintedRowsMatchTheirPages();
     void rowTallerThanAPage();
     void emptyList();
     void cancelledPrintLeavesNoFile_data();
     void cancelledPrintLeavesNoFile();
 };
 
+void TestReportPages::longListStreamsPageByPage_data() { bothLayouts(); }
+
 void TestReportPages::longListStreamsPageByPage()
 {
+    QFETCH(QString, source);
     TestCatalog cat{TestCatalog::Options{true, true, QString()}};
     QVERIFY2(cat.ok(), qPrintable(cat.error()));
     QString error;
@@ -78,7 +163,7 @@ void TestReportPages::longListStreamsPageByPage()
     const int total = cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
     QVERIFY(total >= 700);
 
-    ReportPages pages(render(kListTemplate, {{QStringLiteral("L"), ReportSource::fromDataset(&ds)}}));
+    ReportPages pages(render(source, {{QStringLiteral("L"), ReportSource::fromDataset(&ds)}}));
     const int count = pages.pageCount();
     QVERIFY2(count > 5, qPrintable(QString::number(count)));
     // The rows came through a cursor of their own: the list's model kept what it had fetched.
@@ -109,6 +194,45 @@ void TestReportPages::longListStreamsPageByPage()
     const QString middle = pages.pageText(count / 2);
     pages.pageText(0);
     QCOMPARE(pages.pageText(count / 2), middle);
+}
+
+void TestReportPages::paintedRowsMatchTheirPages_data() { bothLayouts(); }
+
+void TestReportPages::paintedRowsMatchTheirPages()
+{
+    // Every seventh name wraps over several lines: the pages make room for them.
+    QFETCH(QString, source);
+    const int total = 260;
+    ReportPages pages(render(source, {{QStringLiteral("L"), rowsOf(total, -1, 7)}}));
+    const int count = pages.pageCount();
+    QVERIFY(count > ReportPages(render(source, {{QStringLiteral("L"), rowsOf(total)}})).pageCount());
+    const QString longName = QStringLiteral("çok uzun bir isim ").repeated(12).trimmed();
+    QList<int> lines;
+    for (int i = 0; i < count; ++i) {
+        const QString text = pages.pageText(i);
+        const QList<TextPainted::Run> runs = paintedRuns(pages, i);
+        double footer = -1;
+        for (const auto& r : runs)
+            if (r.text.startsWith(QStringLiteral("Sayfa")))
+                footer = r.y;
+        QVERIFY(footer > 0);
+        // Each row the page lists is painted there, top to bottom, and none runs into the footer.
+        double above = -1;
+        for (int line : linesOn(text)) {
+            auto at = std::find_if(runs.cbegin(), runs.cend(), [&](const auto& r) { return r.text == QString::number(line); });
+            QVERIFY2(at != runs.cend(), qPrintable(QStringLiteral("row %1 not painted on page %2").arg(line).arg(i + 1)));
+            QVERIFY(at->y > above);
+            above = at->y;
+            if (line % 7 == 4)
+                QVERIFY2(text.contains(QStringLiteral("Ad %1 %2\t").arg(line).arg(longName)), qPrintable(text));
+        }
+        for (const auto& r : runs)
+            QVERIFY2(r.y <= footer, qPrintable(QStringLiteral("page %1: '%2' below the body").arg(i + 1).arg(r.text)));
+        lines << linesOn(text);
+    }
+    QCOMPARE(lines.size(), total);
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(lines[i], i + 1);
 }
 
 void TestReportPages::rowTallerThanAPage()

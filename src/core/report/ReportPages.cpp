@@ -1,4 +1,6 @@
 #include "ReportPages.h"
+#include "DrawnBand.h"
+#include "ReportDocumentTools.h"
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
@@ -10,83 +12,7 @@
 
 namespace {
 
-// A device with a fixed resolution, so that font sizes do not depend on the screen.
-QPaintDevice* layoutDevice()
-{
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        const int dpm = qRound(ReportPages::LayoutDpi / 0.0254);
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        return img;
-    }();
-    return &device;
-}
-
 constexpr double kGap = 8; // between header, body and footer, in layout units
-
-void drawDocument(QPainter* p, QTextDocument* doc, const QRectF& clip)
-{
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = clip;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    doc->documentLayout()->draw(p, ctx);
-}
-
-// keep: whether a block (for a table row: the row's first block) belongs to the text wanted.
-void frameText(QTextFrame* frame, QString* out, const std::function<bool(const QTextBlock&)>& keep)
-{
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* child = it.currentFrame()) {
-            if (auto* table = qobject_cast<QTextTable*>(child)) {
-                // Header rows repeat on every page that has rows of their table.
-                const int header = table->format().headerRowCount();
-                bool bodyKept = !keep;
-                for (int r = header; r < table->rows() && !bodyKept; ++r)
-                    bodyKept = keep(table->cellAt(r, 0).firstCursorPosition().block());
-                for (int r = 0; r < table->rows(); ++r) {
-                    if (keep && !(r < header && bodyKept) && !keep(table->cellAt(r, 0).firstCursorPosition().block()))
-                        continue;
-                    QStringList cells;
-                    for (int c = 0; c < table->columns(); ++c) {
-                        const QTextTableCell cell = table->cellAt(r, c);
-                        if (cell.column() != c || cell.row() != r)
-                            continue; // covered by a spanning cell
-                        QString t;
-                        for (auto b = cell.begin(); !b.atEnd(); ++b)
-                            if (b.currentBlock().isValid())
-                                t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + b.currentBlock().text();
-                        cells << t.simplified();
-                    }
-                    *out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-                }
-            } else {
-                frameText(child, out, keep);
-            }
-        } else if (it.currentBlock().isValid() && (!keep || keep(it.currentBlock()))) {
-            *out += it.currentBlock().text() + QLatin1Char('\n');
-        }
-    }
-}
-
-// The table the band's rows stand in: the index-th table in document order.
-QTextTable* nthTable(QTextFrame* frame, int index, int* seen)
-{
-    for (QTextFrame* child : frame->childFrames()) {
-        if (auto* t = qobject_cast<QTextTable*>(child))
-            if ((*seen)++ == index)
-                return t;
-        if (QTextTable* t = nthTable(child, index, seen))
-            return t;
-    }
-    return nullptr;
-}
-
-QTextTable* bandTable(QTextDocument* doc, int index)
-{
-    int seen = 0;
-    return nthTable(doc->rootFrame(), index, &seen);
-}
 
 QRectF cellRect(QTextDocument* doc, const QTextTableCell& cell, bool last)
 {
@@ -106,7 +32,7 @@ ReportPages::~ReportPages() = default;
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) const
 {
     auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(layoutDevice());
+    doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
     QFont font(m_report.page.fontFamily);
     font.setPointSizeF(m_report.page.fontPointSize);
     doc->setDefaultFont(font);
@@ -146,6 +72,25 @@ void ReportPages::relayout()
     m_laid.clear();
     m_columnWidths.clear();
     m_complete = false;
+    m_drawn.reset();
+    m_drawnTried = false;
+}
+
+std::unique_ptr<QTextDocument> ReportPages::bandDocument(const QString& html, int table) const
+{
+    auto doc = makeDocument(html);
+    // Every page's table keeps the columns of the first page.
+    if (!m_columnWidths.isEmpty())
+        if (QTextTable* t = NthTable(doc.get(), table); t && t->columns() == m_columnWidths.size()) {
+            QTextTableFormat f = t->format();
+            QList<QTextLength> widths;
+            for (double w : std::as_const(m_columnWidths))
+                widths << QTextLength(QTextLength::PercentageLength, w);
+            f.setColumnWidthConstraints(widths);
+            t->setFormat(f);
+        }
+    doc->setTextWidth(m_width);
+    return doc;
 }
 
 std::unique_ptr<QTextDocument> ReportPages::chunkDocument(int first, int end, bool tail) const
@@ -155,19 +100,51 @@ std::unique_ptr<QTextDocument> ReportPages::chunkDocument(int first, int end, bo
     for (int r = first; r < end; ++r)
         html += m_report.body->rowHtml(r);
     html += tail ? b.tail : QStringLiteral("</table>");
-    auto doc = makeDocument(html);
+    auto doc = bandDocument(html, first == 0 ? b.tablesBefore : 0);
     doc->setPageSize(QSizeF(m_width, m_bodyHeight));
-    // Every page's table keeps the columns of the first page.
-    if (!m_columnWidths.isEmpty() && b.inTable)
-        if (QTextTable* t = bandTable(doc.get(), first == 0 ? b.tablesBefore : 0); t && t->columns() == m_columnWidths.size()) {
-            QTextTableFormat f = t->format();
-            QList<QTextLength> widths;
-            for (double w : std::as_const(m_columnWidths))
-                widths << QTextLength(QTextLength::PercentageLength, w);
-            f.setColumnWidthConstraints(widths);
-            t->setFormat(f);
-        }
     return doc;
+}
+
+void ReportPages::measureColumns() const
+{
+    const ReportBody* b = m_report.body.get();
+    if (!m_columnWidths.isEmpty() || !b || !b->inTable || b->rows == 0)
+        return;
+    // The columns as the first rows lay them out hold for every page.
+    const int end = std::min(b->rows, 48);
+    auto probe = chunkDocument(0, end, end == b->rows);
+    QTextTable* t = NthTable(probe.get(), b->tablesBefore);
+    const int row = b->headerRows;
+    if (!t || row >= t->rows())
+        return;
+    const QRectF frame = probe->documentLayout()->frameBoundingRect(t);
+    QList<double> lefts;
+    bool plain = frame.width() > 0;
+    for (int c = 0; c < t->columns() && plain; ++c) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        plain = cell.column() == c && cell.columnSpan() == 1;
+        lefts << cellRect(probe.get(), cell, false).left();
+    }
+    for (int c = 0; plain && c < lefts.size(); ++c) {
+        const double right = c + 1 < lefts.size() ? lefts[c + 1] : frame.right();
+        m_columnWidths << std::max(0.5, (right - lefts[c]) * 100.0 / frame.width());
+    }
+    if (!plain)
+        m_columnWidths.clear();
+}
+
+DrawnBand* ReportPages::drawn() const
+{
+    if (!m_drawnTried) {
+        m_drawnTried = true;
+        if (m_report.body && m_report.body->plainRows && m_report.body->rows > 0) {
+            measureColumns();
+            m_drawn = DrawnBand::create(
+                m_report.body.get(), [this](const QString& html, int table) { return bandDocument(html, table); },
+                m_bodyHeight);
+        }
+    }
+    return m_drawn.get();
 }
 
 bool ReportPages::nextChunk() const
@@ -186,29 +163,8 @@ bool ReportPages::nextChunk() const
         m_complete = true;
         return true;
     }
-    if (m_chunks.isEmpty() && m_columnWidths.isEmpty()) {
-        // The columns as the first rows lay them out hold for every page.
-        const int end = std::min(n, m_batch);
-        auto probe = chunkDocument(0, end, end == n);
-        QTextTable* t = bandTable(probe.get(), b->tablesBefore);
-        const int row = b->headerRows;
-        if (t && row < t->rows()) {
-            const QRectF frame = probe->documentLayout()->frameBoundingRect(t);
-            QList<double> lefts;
-            bool plain = frame.width() > 0;
-            for (int c = 0; c < t->columns() && plain; ++c) {
-                const QTextTableCell cell = t->cellAt(row, c);
-                plain = cell.column() == c && cell.columnSpan() == 1;
-                lefts << cellRect(probe.get(), cell, false).left();
-            }
-            for (int c = 0; plain && c < lefts.size(); ++c) {
-                const double right = c + 1 < lefts.size() ? lefts[c + 1] : frame.right();
-                m_columnWidths << std::max(0.5, (right - lefts[c]) * 100.0 / frame.width());
-            }
-            if (!plain)
-                m_columnWidths.clear();
-        }
-    }
+    if (m_chunks.isEmpty())
+        measureColumns();
     const int a = m_chunks.isEmpty() ? 0 : m_chunks.last().end;
     for (;;) {
         const int end = std::min(n, a + m_batch);
@@ -220,7 +176,7 @@ bool ReportPages::nextChunk() const
             m_complete = true;
             return true;
         }
-        QTextTable* t = bandTable(doc.get(), a == 0 ? b->tablesBefore : 0);
+        QTextTable* t = NthTable(doc.get(), a == 0 ? b->tablesBefore : 0);
         if (!t)
             break;
         // The page each row starts on; the rows of the last page may go on with more rows.
@@ -263,6 +219,8 @@ bool ReportPages::nextChunk() const
 
 bool ReportPages::paginate(const ProgressFn& progress) const
 {
+    if (DrawnBand* band = drawn())
+        return band->paginate(progress);
     while (nextChunk()) {
         if (!progress)
             continue;
@@ -283,6 +241,8 @@ bool ReportPages::paginate(const ProgressFn& progress) const
 int ReportPages::pageCount() const
 {
     paginate();
+    if (m_drawn)
+        return m_drawn->pageCount();
     return m_chunks.last().firstPage + m_chunks.last().pages;
 }
 
@@ -329,14 +289,12 @@ QString ReportPages::pageText(int index) const
     const int pages = pageCount();
     if (index < 0 || index >= pages)
         return {};
+    if (m_drawn)
+        return m_drawn->pageText(index);
     const int chunk = chunkOfPage(index);
     QTextDocument* doc = chunkDoc(chunk);
     const int sub = index - m_chunks[chunk].firstPage;
-    QString out;
-    frameText(doc->rootFrame(), &out, [&](const QTextBlock& b) {
-        return int(doc->documentLayout()->blockBoundingRect(b).top() / m_bodyHeight) == sub;
-    });
-    return out;
+    return ReportDocumentText(doc, sub, m_bodyHeight);
 }
 
 QTextDocument* ReportPages::body() const
@@ -356,9 +314,6 @@ QSize ReportPages::pixelSize(double dpi) const
 void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double deviceDpiY) const
 {
     const int pages = pageCount();
-    const int chunk = chunkOfPage(std::clamp(index, 0, pages - 1));
-    QTextDocument* doc = chunkDoc(chunk);
-    const int sub = index - m_chunks[chunk].firstPage;
     p->save();
     p->scale(deviceDpiX / LayoutDpi, deviceDpiY / LayoutDpi);
     auto furniture = [&](const QString& html, double top, double height) {
@@ -368,7 +323,7 @@ void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double de
         d->setTextWidth(m_width);
         p->save();
         p->translate(m_margins.left(), top);
-        drawDocument(p, d.get(), QRectF(0, 0, m_width, height));
+        DrawReportDocument(p, d.get(), QRectF(0, 0, m_width, height));
         p->restore();
     };
     furniture(m_report.headerHtml, m_margins.top(), m_headerHeight);
@@ -377,8 +332,15 @@ void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double de
     p->translate(m_margins.left(), m_margins.top() + m_headerHeight);
     const QRectF area(0, 0, m_width, m_bodyHeight);
     p->setClipRect(area);
-    p->translate(0, -sub * m_bodyHeight);
-    drawDocument(p, doc, area.translated(0, sub * m_bodyHeight));
+    if (m_drawn) {
+        m_drawn->paintPage(p, index);
+    } else {
+        const int chunk = chunkOfPage(std::clamp(index, 0, pages - 1));
+        QTextDocument* doc = chunkDoc(chunk);
+        const int sub = index - m_chunks[chunk].firstPage;
+        p->translate(0, -sub * m_bodyHeight);
+        DrawReportDocument(p, doc, area.translated(0, sub * m_bodyHeight));
+    }
     p->restore();
 
     furniture(m_report.footerHtml, m_paper.height() - m_margins.bottom() - m_footerHeight + kGap, m_footerHeight);
@@ -387,7 +349,5 @@ void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double de
 
 QString DocumentPlainText(const QTextDocument& doc)
 {
-    QString out;
-    frameText(doc.rootFrame(), &out, {});
-    return out;
+    return ReportDocumentText(const_cast<QTextDocument*>(&doc));
 }

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 
+class DrawnBand;
 class QPainter;
 class QTextDocument;
 
@@ -14,10 +15,12 @@ class QTextDocument;
 // repeat on each. Layout is done at a fixed 96 dots per inch and scaled to the device painted on,
 // so the preview, the PDF and the page images break at the same places.
 //
-// A long band is laid out a page at a time: each run of rows that fills a page is a small document
-// of its own (the band's table opening and header row repeated, the rows, and after the last row
-// what follows the band), so a page costs the same at page 1 and at page 1,000 and only the few
-// pages painted last are held. Pages are counted once, on the first question that needs it.
+// A band of plain table rows is drawn straight onto the pages (DrawnBand): a page costs a few text
+// lines per cell and breaks are sums of row heights. Any other long band is laid out a page at a
+// time: each run of rows that fills a page is a small document of its own (the band's table
+// opening and header row repeated, the rows, and after the last row what follows the band). Either
+// way a page costs the same at page 1 and at page 1,000 and only the few pages painted last are
+// held. Pages are counted once, on the first question that needs it.
 class ReportPages {
 public:
     explicit ReportPages(const RenderedReport& report);
@@ -58,6 +61,10 @@ private:
 
     void relayout();
     std::unique_ptr<QTextDocument> makeDocument(const QString& html) const;
+    // A document whose index-th table keeps the columns of the first page.
+    std::unique_ptr<QTextDocument> bandDocument(const QString& html, int table) const;
+    void measureColumns() const;
+    DrawnBand* drawn() const;
     std::unique_ptr<QTextDocument> chunkDocument(int first, int end, bool tail) const;
     bool nextChunk() const;
     QTextDocument* chunkDoc(int chunk) const;
@@ -77,6 +84,8 @@ private:
     mutable int m_batch = 48;            // rows laid out to find where a page ends
     mutable QList<double> m_columnWidths; // percent of the band table's width, from its first page
     mutable std::list<Laid> m_laid;       // the documents painted last
+    mutable std::unique_ptr<DrawnBand> m_drawn;
+    mutable bool m_drawnTried = false;
 };
 
 // The text of a document with table rows on one line each and cells separated by tabs.

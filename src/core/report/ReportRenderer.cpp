@@ -125,6 +125,112 @@ ExportTable::Kind kindOfFormat(const QString& fmt)
     return ExportTable::Kind::Text;
 }
 
+// Where each cell's content stands in a row of <td>/<th> cells: [from, to) per cell.
+QList<std::pair<qsizetype, qsizetype>> cellSpans(QStringView html)
+{
+    QList<std::pair<qsizetype, qsizetype>> out;
+    qsizetype at = 0;
+    for (;;) {
+        qsizetype open = html.indexOf(u"<t", at, Qt::CaseInsensitive);
+        while (open >= 0 && open + 3 < html.size()
+               && !((html[open + 2].toLower() == u'd' || html[open + 2].toLower() == u'h') && !html[open + 3].isLetterOrNumber()))
+            open = html.indexOf(u"<t", open + 2, Qt::CaseInsensitive);
+        if (open < 0 || open + 3 >= html.size())
+            break;
+        const qsizetype gt = html.indexOf(u'>', open);
+        const qsizetype close = gt < 0 ? -1 : html.indexOf(u"</t", gt + 1, Qt::CaseInsensitive);
+        if (close < 0)
+            break;
+        out.append({gt + 1, close});
+        at = close + 3;
+    }
+    return out;
+}
+
+QChar entity(QStringView name)
+{
+    if (name == u"amp") return u'&';
+    if (name == u"lt") return u'<';
+    if (name == u"gt") return u'>';
+    if (name == u"quot") return u'"';
+    if (name == u"apos") return u'\'';
+    if (name == u"nbsp") return QChar(0x00A0);
+    if (name.startsWith(u'#')) {
+        bool ok = false;
+        const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (ok && code > 0 && code < 0xFFFF)
+            return QChar(char16_t(code));
+    }
+    return {};
+}
+
+// A plain cell's text as the page shows it: blanks folded as HTML folds them, line breaks kept.
+QString cellText(QStringView html)
+{
+    QString out;
+    out.reserve(html.size());
+    bool blank = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == u'<') { // the only markup a plain cell holds is a line break
+            const qsizetype gt = html.indexOf(u'>', i);
+            i = gt < 0 ? html.size() : gt;
+            out += u'\n';
+            blank = false;
+            continue;
+        }
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.isEmpty() && out.back() != u'\n')
+            out += u' ';
+        blank = false;
+        if (c == u'&') {
+            const qsizetype semi = html.indexOf(u';', i);
+            if (semi > i && semi - i <= 10)
+                if (const QChar e = entity(html.mid(i + 1, semi - i - 1)); !e.isNull()) {
+                    out += e;
+                    i = semi;
+                    continue;
+                }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// One <tr> of cells holding only text, fields and line breaks, with no field in a tag and no
+// spanning cell.
+bool isPlainRow(const TemplateNode& band)
+{
+    for (const TemplateNode& n : band.children)
+        if (n.kind != TemplateNode::Kind::Text)
+            return false;
+    const QString row = band.raw.trimmed();
+    static const QRegularExpression tr(QStringLiteral("<tr\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notBreak(QStringLiteral("<(?!br\\s*/?>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tagsOnly(QStringLiteral("^(\\s*<[^>\\[]*>\\s*)*$"));
+    static const QRegularExpression spanning(QStringLiteral("(col|row)span"), QRegularExpression::CaseInsensitiveOption);
+    if (!row.startsWith(QLatin1String("<tr"), Qt::CaseInsensitive) || !row.endsWith(QLatin1String("</tr>"), Qt::CaseInsensitive)
+        || row.count(tr) != 1)
+        return false;
+    const auto spans = cellSpans(row);
+    if (spans.isEmpty())
+        return false;
+    QString tags;
+    qsizetype at = 0;
+    for (const auto& [from, to] : spans) {
+        tags += QStringView(row).mid(at, from - at);
+        if (QStringView(row).mid(from, to - from).toString().contains(notBreak))
+            return false;
+        at = to;
+    }
+    tags += QStringView(row).mid(at);
+    return tagsOnly.match(tags).hasMatch() && !tags.contains(spanning);
+}
+
 class Renderer : public ReportBody {
 public:
     Renderer(const ReportTemplate& tpl, const ReportRenderInput& in) : m_tpl(tpl), m_in(in) {}
@@ -147,6 +253,8 @@ public:
             lead = nodes(m_tpl.body.mid(0, at), {}, false);
             rows = bandRows(*m_stream);
             findTable();
+            plainRows = inTable && m_stream == m_firstBand && isPlainRow(*m_stream);
+            rowMarkup = m_stream->raw.trimmed();
             if (rows > 0)
                 rowHtml(0); // the band's unknown fields are reported now, not when its rows are laid out
             tail = nodes(m_tpl.body.mid(at + 1), {}, false);
@@ -548,6 +656,30 @@ QString RenderedReport::bodyHtml() const
     for (int i = 0; i < body->rows; ++i)
         html += body->rowHtml(i);
     return html + body->tail;
+}
+
+QStringList ReportBody::rowCells(int row)
+{
+    const QString html = rowHtml(row);
+    QStringList cells;
+    for (const auto& [from, to] : cellSpans(html))
+        cells << cellText(QStringView(html).mid(from, to - from));
+    return cells;
+}
+
+QString ReportBody::emptyRow(int lines) const
+{
+    // A blank on every line: an empty cell loses its alignment in the layout.
+    const QString blank = QStringList(std::max(1, lines), QStringLiteral("&nbsp;")).join(QStringLiteral("<br/>"));
+    QString html;
+    qsizetype at = 0;
+    for (const auto& [from, to] : cellSpans(rowMarkup)) {
+        html += QStringView(rowMarkup).mid(at, from - at);
+        html += blank;
+        at = to;
+    }
+    html += QStringView(rowMarkup).mid(at);
+    return html;
 }
 
 ReportBandTable RenderedReport::band() const { return body ? body->bandTable() : ReportBandTable(); }

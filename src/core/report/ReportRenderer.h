@@ -47,7 +47,15 @@ public:
     QString tableLead;
     int tablesBefore = 0;
     int headerRows = 0;
+    // Whether every row is one table row whose cells hold only text and fields (no conditions, no
+    // markup but line breaks, no spanning cells): such rows are drawn straight onto the page.
+    bool plainRows = false;
+    QString rowMarkup;       // the band's row as written
     virtual QString rowHtml(int row) = 0;
+    // The cells of a plain row as printed: one string per cell, its lines separated by '\n'.
+    QStringList rowCells(int row);
+    // The band's row with every cell holding that many empty lines: the layout measures it once.
+    QString emptyRow(int lines) const;
     // The rows as the CSV and XLSX exports carry them (read through once more).
     virtual ReportBandTable bandTable() = 0;
 };

@@ -1,0 +1,397 @@
+#include "DrawnBand.h"
+#include "ReportDocumentTools.h"
+#include "ReportRenderer.h"
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
+
+namespace {
+
+// The top of a row's content and the bottom of its tallest cell.
+struct RowBox {
+    double top = 0, bottom = 0, end = 0; // end: where the next row's stretch begins
+};
+
+RowBox rowBox(QTextDocument* doc, QTextTable* t, int row)
+{
+    auto* layout = doc->documentLayout();
+    RowBox box{1e300, -1e300, 0};
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        box.top = std::min(box.top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+        box.bottom = std::max(box.bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+    }
+    // Stretches meet inside the cells' bottom padding, where only the row's background is drawn.
+    const QTextTableCellFormat f = t->cellAt(row, 0).format().toTableCellFormat();
+    const double pad = f.hasProperty(QTextFormat::TableCellBottomPadding) ? f.bottomPadding() : t->format().cellPadding();
+    box.end = box.bottom + std::max(0.0, pad) / 2;
+    return box;
+}
+
+// Lays a cell's text out in lines of the column's width, as the table would.
+void layoutCell(QTextLayout* layout, const QString& text, const QFont& font, Qt::Alignment align, double width)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout->setText(s);
+    layout->setFont(font);
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+        line.setLineWidth(width);
+    layout->endLayout();
+}
+
+} // namespace
+
+DrawnBand::DrawnBand(ReportBody* body, MakeDocument make, double bodyHeight)
+    : m_body(body), m_make(std::move(make)), m_bodyHeight(bodyHeight)
+{
+}
+
+DrawnBand::~DrawnBand() = default;
+
+std::unique_ptr<DrawnBand> DrawnBand::create(ReportBody* body, const MakeDocument& make, double bodyHeight)
+{
+    if (!body || !body->plainRows || !body->inTable || body->rows <= 0)
+        return nullptr;
+    std::unique_ptr<DrawnBand> band(new DrawnBand(body, make, bodyHeight));
+    if (!band->measure())
+        return nullptr;
+    return band;
+}
+
+bool DrawnBand::measure()
+{
+    ReportBody& b = *m_body;
+    m_headerRows = b.headerRows;
+    m_tableLead = b.tableLead;
+    const QString one = b.emptyRow(1), end = QStringLiteral("</table>");
+    const int cells = int(b.rowCells(0).size());
+
+    // The header rows and the table's end, from a table of two empty rows.
+    auto twoRows = [&](const QString& lead, int table, Region* header, Region* close) {
+        std::shared_ptr<QTextDocument> doc = m_make(lead + one + one + end, table);
+        QTextTable* t = NthTable(doc.get(), table);
+        if (!t || t->rows() != m_headerRows + 2 || t->columns() != cells)
+            return false;
+        const RowBox first = rowBox(doc.get(), t, m_headerRows), second = rowBox(doc.get(), t, m_headerRows + 1);
+        // The header ends where a first row's stretch would begin, as far above its text as a
+        // second row's stretch begins above its own.
+        *header = Region{doc, 0, first.top - (second.top - first.end)};
+        if (close)
+            *close = Region{doc, second.end, doc->documentLayout()->frameBoundingRect(t).bottom() + 0.5};
+        if (!close)
+            return true;
+        for (int c = 0; c < cells; ++c) {
+            const QTextTableCell cell = t->cellAt(m_headerRows, c);
+            if (cell.column() != c || cell.columnSpan() != 1 || cell.rowSpan() != 1)
+                return false;
+            const QTextBlock block = cell.firstCursorPosition().block();
+            const QTextLine line = block.layout()->lineAt(0);
+            if (!line.isValid())
+                return false;
+            Column col;
+            col.x = doc->documentLayout()->blockBoundingRect(block).left() + line.x();
+            col.width = line.width();
+            const QTextCharFormat cf = block.begin().fragment().charFormat();
+            col.font = cf.font().resolve(doc->defaultFont());
+            col.align = block.blockFormat().alignment();
+            if (cf.foreground().style() != Qt::NoBrush)
+                col.color = cf.foreground().color();
+            m_columns << col;
+        }
+        return true;
+    };
+    if (!twoRows(b.lead, b.tablesBefore, &m_lead, nullptr) || !twoRows(m_tableLead, 0, &m_head, &m_close))
+        return false;
+
+    // What follows the band, from the end of a last row on.
+    std::shared_ptr<QTextDocument> tail = m_make(m_tableLead + one + b.tail, 0);
+    QTextTable* t = NthTable(tail.get(), 0);
+    if (!t || t->rows() < m_headerRows + 1)
+        return false;
+    m_tail = Region{tail, rowBox(tail.get(), t, m_headerRows).end, tail->size().height()};
+
+    // A page must hold its header, a row and the table's end.
+    const Stamp* s = stamp(1);
+    return s && std::max(m_lead.height(), m_head.height()) + s->region.height() + m_close.height() <= m_bodyHeight;
+}
+
+const DrawnBand::Stamp* DrawnBand::stamp(int lines)
+{
+    lines = std::max(1, lines);
+    if (auto it = m_stamps.find(lines); it != m_stamps.end())
+        return it->second.get();
+    const QString one = m_body->emptyRow(1);
+    std::shared_ptr<QTextDocument> doc = m_make(m_tableLead + one + m_body->emptyRow(lines) + one + QStringLiteral("</table>"), 0);
+    QTextTable* t = NthTable(doc.get(), 0);
+    if (!t || t->rows() != m_headerRows + 3 || t->columns() != m_columns.size())
+        return nullptr;
+    const RowBox before = rowBox(doc.get(), t, m_headerRows), row = rowBox(doc.get(), t, m_headerRows + 1);
+    auto s = std::make_unique<Stamp>();
+    s->region = Region{doc, before.end, row.end};
+    {
+        // Drawing through the text layout for each row would cost more than the rest of a page.
+        // Played under a clip to the row's height: recorded without one.
+        QPainter recorder(s->shapes.device());
+        recorder.translate(0, -s->region.from);
+        DrawReportDocument(&recorder, doc.get(), QRectF(-1e4, s->region.from, 2e4, s->region.height()));
+    }
+    for (int c = 0; c < t->columns(); ++c) {
+        const QTextBlock block = t->cellAt(m_headerRows + 1, c).firstCursorPosition().block();
+        const double top = doc->documentLayout()->blockBoundingRect(block).top();
+        QList<double> tops;
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            tops << top + block.layout()->lineAt(i).y() - before.end;
+        s->lineTops << tops;
+    }
+    return m_stamps.emplace(lines, std::move(s)).first->second.get();
+}
+
+void DrawnBand::dropStamps()
+{
+    // Rows of many different heights: keep the common ones only.
+    if (m_stamps.size() > 64)
+        for (auto it = m_stamps.begin(); it != m_stamps.end();)
+            it = it->first > 2 ? m_stamps.erase(it) : std::next(it);
+}
+
+int DrawnBand::cellLines(const QString& text, int column) const
+{
+    const Column& col = m_columns[column];
+    if (text.isEmpty())
+        return 1;
+    if (!text.contains(QLatin1Char('\n'))) {
+        const QFontMetricsF fm(col.font, ReportLayoutDevice());
+        if (fm.horizontalAdvance(text) < col.width)
+            return 1;
+    }
+    QTextLayout layout(QString(), col.font, ReportLayoutDevice());
+    layoutCell(&layout, text, col.font, col.align, col.width);
+    return std::max(1, layout.lineCount());
+}
+
+int DrawnBand::rowLines(const QStringList& cells) const
+{
+    int lines = 1;
+    for (int c = 0; c < m_columns.size() && c < cells.size(); ++c)
+        lines = std::max(lines, cellLines(cells[c], c));
+    return lines;
+}
+
+int DrawnBand::linesThatFit(double height)
+{
+    const Stamp* one = stamp(1);
+    const Stamp* two = stamp(2);
+    if (!one || one->region.height() > height)
+        return 0;
+    const double step = two ? std::max(1.0, two->region.height() - one->region.height()) : one->region.height();
+    int k = 1 + int((height - one->region.height()) / step);
+    while (k > 1) {
+        const Stamp* s = stamp(k);
+        if (s && s->region.height() <= height)
+            break;
+        --k;
+    }
+    return k;
+}
+
+bool DrawnBand::paginate(const ProgressFn& progress)
+{
+    if (m_done)
+        return true;
+    const int n = m_body->rows;
+    QList<Pos> starts{{0, 0}};
+    double y = m_lead.height();
+    int row = 0;
+    auto newPage = [&](int r, int line) {
+        starts.append({r, line});
+        y = m_head.height();
+        const int pages = int(starts.size());
+        return !progress || progress(pages - 1, std::max(pages, int(qint64(pages) * n / std::max(1, r))));
+    };
+    for (; row < n; ++row) {
+        dropStamps();
+        const int lines = rowLines(m_body->rowCells(row));
+        int from = 0;
+        while (from < lines) {
+            const double room = m_bodyHeight - m_close.height() - y;
+            const Stamp* s = stamp(lines - from);
+            if (s && s->region.height() <= room) {
+                y += s->region.height();
+                break;
+            }
+            const bool pageEmpty = starts.last() == Pos{row, from};
+            // A row that fits on a page of its own starts on the next page rather than being split.
+            if (from == 0 && !pageEmpty && s && m_head.height() + s->region.height() + m_close.height() <= m_bodyHeight) {
+                if (!newPage(row, 0))
+                    return false;
+                continue;
+            }
+            int k = std::min(lines - from, linesThatFit(room));
+            if (k == 0 && !pageEmpty) {
+                if (!newPage(row, from))
+                    return false;
+                continue;
+            }
+            k = std::max(1, k); // a single line taller than a page is cut
+            if (const Stamp* piece = stamp(k))
+                y += piece->region.height();
+            from += k;
+            if (from < lines && !newPage(row, from))
+                return false;
+        }
+    }
+    m_starts = starts;
+    if (y + m_tail.height() <= m_bodyHeight) {
+        m_tailAt = TailAt::RowPage;
+        m_tailPages = 0;
+    } else if (m_head.height() + m_tail.height() <= m_bodyHeight) {
+        m_tailAt = TailAt::OwnPage;
+        m_tailPages = 1;
+    } else {
+        // A tail longer than a page flows over pages of its own, under the table's header.
+        m_tailAt = TailAt::Flow;
+        m_tailFlow = m_make(m_tableLead + m_body->tail, 0);
+        m_tailFlow->setPageSize(QSizeF(m_tailFlow->textWidth(), m_bodyHeight));
+        m_tailPages = std::max(1, m_tailFlow->pageCount());
+    }
+    if (progress && !progress(pageCount(), pageCount())) {
+        m_starts.clear();
+        return false;
+    }
+    m_done = true;
+    return true;
+}
+
+int DrawnBand::pageCount() const { return int(m_starts.size()) + m_tailPages; }
+
+void DrawnBand::forEachPiece(int page, const std::function<void(int, const QStringList&, int, int)>& f) const
+{
+    const int n = m_body->rows;
+    const Pos start = m_starts[page];
+    const Pos end = page + 1 < m_starts.size() ? m_starts[page + 1] : Pos{n, 0};
+    for (int r = start.row; r <= end.row && r < n; ++r) {
+        const int from = r == start.row ? start.line : 0;
+        if (r == end.row && end.line <= from)
+            break;
+        const QStringList cells = m_body->rowCells(r);
+        const int to = r == end.row ? end.line : rowLines(cells);
+        f(r, cells, from, to);
+    }
+}
+
+void DrawnBand::drawRegion(QPainter* p, const Region& r, double y) const
+{
+    p->save();
+    p->setClipRect(QRectF(-1e4, y, 2e4, r.height()), Qt::IntersectClip);
+    p->translate(0, y - r.from);
+    DrawReportDocument(p, r.doc.get(), QRectF(-1e4, r.from, 2e4, r.height()));
+    p->restore();
+}
+
+void DrawnBand::drawCells(QPainter* p, const QStringList& cells, int from, int to, const Stamp& s, double y) const
+{
+    for (int c = 0; c < m_columns.size() && c < cells.size(); ++c) {
+        if (cells[c].isEmpty())
+            continue;
+        const Column& col = m_columns[c];
+        QTextLayout layout(QString(), col.font, ReportLayoutDevice());
+        layoutCell(&layout, cells[c], col.font, col.align, col.width);
+        p->setPen(col.color);
+        const QList<double>& tops = s.lineTops.value(c);
+        for (int i = from; i < to && i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            line.draw(p, QPointF(col.x, y + tops.value(i - from) - line.y()));
+        }
+    }
+}
+
+void DrawnBand::paintPage(QPainter* p, int page)
+{
+    const int rowPages = int(m_starts.size());
+    if (page < 0 || page >= pageCount())
+        return;
+    dropStamps();
+    if (page >= rowPages && m_tailAt == TailAt::Flow) {
+        const int sub = page - rowPages;
+        p->save();
+        p->translate(0, -sub * m_bodyHeight);
+        DrawReportDocument(p, m_tailFlow.get(), QRectF(-1e4, sub * m_bodyHeight, 2e4, m_bodyHeight));
+        p->restore();
+        return;
+    }
+    const Region& header = page == 0 ? m_lead : m_head;
+    drawRegion(p, header, 0);
+    double y = header.height();
+    if (page >= rowPages) {
+        drawRegion(p, m_tail, y);
+        return;
+    }
+    forEachPiece(page, [&](int, const QStringList& cells, int from, int to) {
+        const Stamp* s = stamp(to - from);
+        if (!s)
+            return;
+        p->save();
+        p->setClipRect(QRectF(-1e4, y, 2e4, s->region.height()), Qt::IntersectClip);
+        p->translate(0, y);
+        s->shapes.play(p);
+        p->restore();
+        drawCells(p, cells, from, to, *s, y);
+        y += s->region.height();
+    });
+    drawRegion(p, page == rowPages - 1 && m_tailAt == TailAt::RowPage ? m_tail : m_close, y);
+}
+
+QString DrawnBand::headText(bool first)
+{
+    if (!m_texts) {
+        // The text of the header and tail as documents of their own.
+        const QString end = QStringLiteral("</table>");
+        // Without the empty block after the table's end.
+        auto header = [&](const QString& html, int table) {
+            QString t = ReportDocumentText(m_make(html + end, table).get());
+            while (t.endsWith(QLatin1String("\n\n")))
+                t.chop(1);
+            return t;
+        };
+        m_leadText = header(m_body->lead, m_body->tablesBefore);
+        m_headText = header(m_tableLead, 0);
+        m_tailText = ReportDocumentText(m_make(m_tableLead + m_body->tail, 0).get());
+        if (m_tailText.startsWith(m_headText))
+            m_tailText.remove(0, m_headText.size());
+        m_texts = true;
+    }
+    return first ? m_leadText : m_headText;
+}
+
+QString DrawnBand::pageText(int page)
+{
+    const int rowPages = int(m_starts.size());
+    if (page < 0 || page >= pageCount())
+        return {};
+    if (page >= rowPages && m_tailAt == TailAt::Flow)
+        return ReportDocumentText(m_tailFlow.get(), page - rowPages, m_bodyHeight);
+    QString out = headText(page == 0);
+    if (page >= rowPages)
+        return out + m_tailText;
+    forEachPiece(page, [&](int, const QStringList& cells, int from, int) {
+        if (from > 0)
+            return; // a row's text goes with the page it starts on
+        QStringList line;
+        for (const QString& c : cells)
+            line << c.simplified();
+        out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    });
+    if (page == rowPages - 1 && m_tailAt == TailAt::RowPage)
+        out += m_tailText;
+    return out;
+}
