@@ -4,6 +4,7 @@
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/Progress.h"
 #include "core/SqlDataset.h"
 #include "core/report/PreviewOutline.h"
 #include "core/report/ReportPages.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void findsTextOnItsPage();
     void outlineJumpsToPage();
     void pageSetupLaysOutAgain();
+    void cancelledPageSetupKeepsThePaper();
     void printsTheChosenPages_data();
     void printsTheChosenPages();
     void printNotConfirmedPrintsNothing();
@@ -239,6 +241,30 @@ void TestPreview::pageSetupLaysOutAgain()
     QCOMPARE(f.pageBox()->maximum(), landscape);
     QCOMPARE(f.preview->findChild<PreviewOutline*>()->model()->rowCount(), landscape);
     QVERIFY(f.preview->currentPage() < landscape);
+}
+
+void TestPreview::cancelledPageSetupKeepsThePaper()
+{
+    // Long enough for the pages to be counted under a window that can cancel.
+    Fixture f;
+    QVERIFY(f.open(kProgressThreshold + 100));
+    const int portrait = f.pages();
+    f.preview->goToPage(40);
+    ScriptedPrompter p;
+    p.expectModal(
+        [](QWidget* w) {
+            qobject_cast<QPageSetupDialog*>(w)->printer()->setPageOrientation(QPageLayout::Landscape);
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("QPageSetupDialog"));
+    p.cancelProgressAt(2);
+    f.trigger("actSayfaYapisi");
+    VERIFY_PROMPTER(p);
+    QVERIFY(p.progressUnits().contains(QStringLiteral("sayfa")));
+    QVERIFY(f.preview->isVisible());
+    QCOMPARE(f.rep.pages()->pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(f.pages(), portrait);
+    QCOMPARE(f.pageBox()->text(), QStringLiteral("41 / %1").arg(portrait));
 }
 
 void TestPreview::printsTheChosenPages_data()
