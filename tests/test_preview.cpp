@@ -7,6 +7,7 @@
 #include "core/Progress.h"
 #include "core/SqlDataset.h"
 #include "core/report/PreviewOutline.h"
+#include "core/report/PreviewPageView.h"
 #include "core/report/ReportPages.h"
 #include "core/report/TfrPreview.h"
 #include "core/report/TfrReport.h"
@@ -176,6 +177,14 @@ void TestPreview::findsTextOnItsPage()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(f.preview->currentPage(), holding);
     QCOMPARE(f.pageBox()->value(), holding + 1);
+    // The name is marked where it stands: once, in the right-hand column, inside the paper.
+    auto* view = f.preview->findChild<PreviewPageView*>();
+    QCOMPARE(view->highlightedPage(), holding);
+    QCOMPARE(view->highlighted().size(), 1);
+    const QRectF spot = view->highlighted().first();
+    const QSize paper = f.rep.pages()->pixelSize(ReportPages::LayoutDpi);
+    QVERIFY(QRectF(QPointF(0, 0), paper).contains(spot));
+    QVERIFY2(spot.left() > paper.width() / 3 && spot.width() > 20, qPrintable(QStringLiteral("%1,%2 %3x%4").arg(spot.x()).arg(spot.y()).arg(spot.width()).arg(spot.height())));
     // The only page holding it: both ways come round to it again.
     f.trigger("actBulSonraki");
     QCOMPARE(f.preview->currentPage(), holding);
@@ -187,6 +196,7 @@ void TestPreview::findsTextOnItsPage()
     box->setText(QStringLiteral("Yok Böyle Biri"));
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(f.preview->currentPage(), holding);
+    QCOMPARE(view->highlighted().size(), 0);
     VERIFY_PROMPTER(p);
     // A search the user stops says nothing and stays on the page.
     p.cancelProgressAt(3);

@@ -22,6 +22,8 @@ PreviewPageView::PreviewPageView(QWidget* parent) : QAbstractScrollArea(parent)
 void PreviewPageView::setPages(const ReportPages* pages)
 {
     m_pages = pages;
+    m_highlightPage = -1;
+    m_highlight.clear();
     m_images.setPages(pages);
     m_count = pages ? pages->pageCount() : 0;
     const int page = std::clamp(m_current, 0, std::max(0, m_count - 1));
@@ -64,6 +66,23 @@ void PreviewPageView::goToPage(int index)
     verticalScrollBar()->setValue(pageTop(index) - kGap);
     m_jumping = false;
     setCurrent(index);
+}
+
+void PreviewPageView::setHighlight(int page, const QList<QRectF>& boxes)
+{
+    m_highlightPage = boxes.isEmpty() ? -1 : page;
+    m_highlight = boxes;
+    viewport()->update();
+    if (boxes.isEmpty())
+        return;
+    goToPage(page);
+    // On a page taller than the view the mark may lie below its bottom edge.
+    const double scale = dpi() / ReportPages::LayoutDpi;
+    const int top = pageTop(page) + int(boxes.first().top() * scale);
+    const int bottom = pageTop(page) + int(boxes.first().bottom() * scale);
+    QScrollBar* bar = verticalScrollBar();
+    if (bottom > bar->value() + viewport()->height())
+        bar->setValue(top - viewport()->height() / 3);
 }
 
 void PreviewPageView::setCurrent(int index)
@@ -190,6 +209,11 @@ void PreviewPageView::paintEvent(QPaintEvent* event)
             continue;
         p.fillRect(r.translated(3, 3), QColor(0, 0, 0, 60));
         p.drawImage(r.topLeft(), m_images.image(i, dpi(), devicePixelRatioF()));
+        if (i == m_highlightPage) {
+            const double scale = dpi() / ReportPages::LayoutDpi;
+            for (const QRectF& box : std::as_const(m_highlight))
+                p.fillRect(QRectF(r.topLeft() + box.topLeft() * scale, box.size() * scale), QColor(255, 190, 0, 110));
+        }
         p.setPen(QColor(120, 120, 120));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }

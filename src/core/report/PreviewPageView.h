@@ -27,6 +27,12 @@ public:
     Fit fit() const { return m_fit; }
     void setFit(Fit fit);
 
+    // Marks boxes (paper pixels at the layout resolution) on a page and brings the first into view;
+    // an empty list takes the marks away.
+    void setHighlight(int page, const QList<QRectF>& boxes);
+    int highlightedPage() const { return m_highlightPage; }
+    const QList<QRectF>& highlighted() const { return m_highlight; }
+
     const PageImages& images() const { return m_images; }
 
 signals:
@@ -55,4 +61,6 @@ private:
     double m_zoom = 1.0;
     Fit m_fit = Fit::Width;
     bool m_jumping = false;
+    int m_highlightPage = -1;
+    QList<QRectF> m_highlight;
 };

@@ -1,6 +1,7 @@
 #include "TfrPreview.h"
 #include "PreviewOutline.h"
 #include "PreviewPageView.h"
+#include "PageTextSpots.h"
 #include "ReportFind.h"
 #include "ReportPages.h"
 #include "TfrReport.h"
@@ -256,11 +257,13 @@ bool TfrPreview::findText(const QString& text, bool forward)
         return false;
     if (page < 0) {
         m_found->clear();
+        m_view->setHighlight(-1, {});
         Prompter::instance().message(QStringLiteral("\"%1\" bulunamadı.").arg(text.simplified()), QStringLiteral("Bul"),
                                      Prompter::Icon::Information);
         return false;
     }
     goToPage(page);
+    m_view->setHighlight(page, TextSpotsOnPage(*m_pages, page, text));
     m_found->setText(QStringLiteral("Bulundu: Sayfa %1").arg(page + 1));
     return true;
 }
