@@ -2,9 +2,11 @@
 #include "common/ScriptedPrompter.h"
 #include "common/XlsxReader.h"
 #include "common/TestCatalog.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/db/AppPaths.h"
+#include "core/db/CatalogCollation.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/IniFile.h"
 #include "core/db/PasswordHash.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestCore : public QObject {
@@ -37,6 +40,8 @@ private Q_SLOTS:
     void turkishOrder();
     void turkishOrderInSqlite();
     void sqlServerDialect();
+    void collationWarning_data();
+    void collationWarning();
     void odbcConnectionString();
     void buildConnectionStringFreshFolder();
     void buildConnectionStringKeepsLiteralCase();
@@ -44,6 +49,7 @@ private Q_SLOTS:
     void missingCatalogIsReported();
     void passwordHash();
     void installerLeavesAnInstallationAsItIs();
+    void installerTakesTodayFromTheClock();
 
     void hasRight();
     void readSetting();
@@ -278,6 +284,32 @@ void TestCore::sqlServerDialect()
     QCOMPARE(s.insertReturningId(QStringLiteral("INSERT INTO T (A) VALUES (1)")), QString());
 }
 
+void TestCore::collationWarning_data()
+{
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("turkish") << "Turkish_CI_AS" << false;
+    QTest::newRow("turkish 100 accent-free") << "Turkish_100_CI_AI" << false;
+    QTest::newRow("turkish lower case name") << "turkish_ci_as" << false;
+    QTest::newRow("latin server default") << "SQL_Latin1_General_CP1_CI_AS" << true;
+    QTest::newRow("latin general") << "Latin1_General_CI_AS" << true;
+    QTest::newRow("turkish case-sensitive") << "Turkish_CS_AS" << true;
+    QTest::newRow("turkish binary") << "Turkish_BIN2" << true;
+    QTest::newRow("not read") << "" << false;
+}
+
+void TestCore::collationWarning()
+{
+    QFETCH(QString, collation);
+    QFETCH(bool, warned);
+    const QString w = CollationWarning(QStringLiteral("TRUVANEL_01"), collation);
+    QCOMPARE(!w.isEmpty(), warned);
+    if (warned) {
+        QVERIFY2(w.contains(QStringLiteral("\"TRUVANEL_01\"")) && w.contains(collation), qPrintable(w));
+        QVERIFY(w.contains(QStringLiteral("Türkçe")));
+    }
+}
+
 void TestCore::odbcConnectionString()
 {
     // A password with ';', '}' and '=' goes through the stored string and the ODBC string intact.
@@ -393,7 +425,7 @@ void TestCore::installerLeavesAnInstallationAsItIs()
     InstallOptions again;
     again.demo = true;
     again.adminPassword = QStringLiteral("başka");
-    QVERIFY2(Installer::installSqlite(again, &error), qPrintable(error));
+    QVERIFY2(Installer::install(again, &error), qPrintable(error));
     for (int i = 0; i < counts.size(); ++i)
         QCOMPARE(c.scalar(counts[i]).toInt(), before[i]);
     QCOMPARE(c.scalar(QStringLiteral("SELECT ADI FROM DEPARTMAN WHERE KODU='BALO'")).toString(), QStringLiteral("DEĞİŞTİ"));
@@ -403,6 +435,22 @@ void TestCore::installerLeavesAnInstallationAsItIs()
     QVERIFY(q.value(1).isNull() || q.value(1).toString().isEmpty()); // the administrator is not rewritten
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM YETKI")) && q.next());
     QCOMPARE(q.value(0).toInt(), Installer::rightForms().size());
+}
+
+void TestCore::installerTakesTodayFromTheClock()
+{
+    Clock::setToday(QDate(2031, 2, 10));
+    const auto restore = qScopeGuard([] { Clock::setToday(QDate()); });
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QSqlQuery year(c.qsirket().db());
+    QVERIFY(year.exec(QStringLiteral("SELECT YILI FROM SIRKET")) && year.next());
+    QCOMPARE(year.value(0).toString(), QStringLiteral("2031"));
+    // The demo's bookings lie from last month to next month, its rate is today's, its special days this year's and next.
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MIN(TARIH) || '/' || MAX(TARIH) FROM B_Rez")).toString(), QStringLiteral("2031-01-06/2031-03-26"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT TARIH FROM B_Doviz")).toString(), QStringLiteral("2031-02-10"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT MIN(substr(BASLAMA,1,4)) || MAX(substr(BASLAMA,1,4)) FROM B_OzelGunler")).toString(),
+             QStringLiteral("20312032"));
 }
 
 // ---------------------------------------------------------------- data module

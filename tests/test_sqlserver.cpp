@@ -1,6 +1,7 @@
 // The SQL Server path without a server: the program's own statements, built with the SQL Server
 // dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
 #include "core/GridFilter.h"
+#include "core/db/CatalogCollation.h"
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include "reservations/BookingListQueries.h"
@@ -8,6 +9,7 @@
 #include "reservations/CancellationMoves.h"
 #include "reservations/Clash.h"
 #include "reservations/TableReservationFilters.h"
+#include "setup/DemoData.h"
 #include "setup/Installer.h"
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,17 @@ QList<Statement> programStatements()
              .arg(d.concat({d.castText(QStringLiteral("KODU"), 11), QStringLiteral("': '"), QStringLiteral("ADI")}))},
         {QStringLiteral("text literal"), QStringLiteral("SELECT * FROM CARI WHERE ADI=%1").arg(SqlStr(QStringLiteral("Işık'ın")))},
     };
+    // The installer's seeding and catalog creation, and the demo data's statements.
+    for (const auto& [name, sql] : Installer::seedSql().all())
+        out << Statement{QStringLiteral("seed ") + name, sql};
+    out << Statement{QStringLiteral("create catalog"), Installer::createServerCatalogSql(QStringLiteral("TRUVANEL_01"))};
+    out << Statement{QStringLiteral("catalog collation"), CatalogCollationSql()};
+    out << Statement{QStringLiteral("demo booking insert"), demo::RowInserter::insertSql(QStringLiteral("B_Rez"), demo::Booking::columns())};
+    out << Statement{QStringLiteral("demo voucher insert"),
+                     demo::RowInserter::insertSql(QStringLiteral("B_Kasa"), demo::Collection::columns())};
+    out << Statement{QStringLiteral("demo customer insert"),
+                     demo::RowInserter::insertSql(QStringLiteral("B_CariKart"), demo::CustomerCard::columns())};
+    out << Statement{QStringLiteral("demo balances"), demo::customerBalancesSql()};
     for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
         QFile f(QDir(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver")).filePath(file));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -136,6 +149,11 @@ void TestSqlServer::statementsUseTheServersForms()
     QVERIFY(sql(QStringLiteral("distinct first")).startsWith(QStringLiteral("SELECT DISTINCT TOP 1 ADI")));
     QVERIFY(sql(QStringLiteral("login list")).contains(QStringLiteral("CAST(KODU AS VARCHAR(11))")));
     QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));
+    QCOMPARE(sql(QStringLiteral("create catalog")),
+             QStringLiteral("IF DB_ID(N'TRUVANEL_01') IS NULL CREATE DATABASE [TRUVANEL_01] COLLATE Turkish_CI_AS"));
+    // The catalog name becomes an identifier: anything but letters, digits and '_' is refused.
+    for (const QString& bad : {QStringLiteral("X] DROP DATABASE [Y"), QStringLiteral("A'B"), QString(), QStringLiteral("Ş1")})
+        QVERIFY2(Installer::createServerCatalogSql(bad).isEmpty(), qPrintable(bad));
     // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT 'x', 'Işık' FROM T")), QStringLiteral("'Işık'"));

@@ -1,11 +1,13 @@
 // Runs against a real SQL Server when BANKET_TEST_SQLSERVER names a Database.ini of one
-// (Engine=SQLServer, Server, User, Pass, Database: a catalog the test may write into).
+// (Engine=SQLServer, Server, User, Pass, OdbcDriver). It first installs there as banket-setup does,
+// twice: the catalogs TRUVANEL and TRUVANEL_99 (company "99", with demo data), then works in TRUVANEL_99.
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
 #include "core/db/SqlHelpers.h"
 #include "setup/Installer.h"
+#include <QSqlError>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -17,6 +19,7 @@ class TestSqlServerLive : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void installationIsComplete();
     void schemaSaveEditDelete();
 
 private:
@@ -32,10 +35,42 @@ void TestSqlServerLive::initTestCase()
     QVERIFY2(QFile::copy(ini, QDir(m_dir.path()).filePath(QStringLiteral("Database.ini"))), qPrintable(ini));
     AppPaths::setExeDir(m_dir.path());
     QCOMPARE(ReadEngineSettings().engine.toLower(), QStringLiteral("sqlserver"));
+    Installer::setSchemaDir(QStringLiteral(BANKET_SCHEMA_DIR));
+    Installer::setRaporDir(QStringLiteral(BANKET_RAPOR_DIR));
+    InstallOptions o;
+    o.companyCode = QStringLiteral("99");
+    o.demo = true;
+    QString error;
+    for (int run = 0; run < 2; ++run)
+        QVERIFY2(Installer::install(o, &error), qPrintable(QStringLiteral("run %1: %2").arg(run + 1).arg(error)));
     m_conn = std::make_unique<DbConnection>(QStringLiteral("canli"));
-    m_conn->setConnectionString(BuildConnectionString(QString()));
+    m_conn->setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
     QVERIFY2(m_conn->open(), qPrintable(m_conn->errorText()));
     setCurrentDialect(m_conn->dialect());
+}
+
+void TestSqlServerLive::installationIsComplete()
+{
+    QVERIFY2(m_conn->collationWarning().isEmpty(), qPrintable(m_conn->collationWarning()));
+    DbConnection central(QStringLiteral("canli-merkez"));
+    central.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY2(central.open(), qPrintable(central.errorText()));
+    QVERIFY2(central.collationWarning().isEmpty(), qPrintable(central.collationWarning()));
+    auto count = [](QSqlDatabase db, const QString& sql) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    };
+    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=N'99'")), 1);
+    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=1 AND SYSADMIN=1")), 1);
+    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM YETKI WHERE KODU=N'1' AND LISTE=1 AND RAPOR=1")),
+             int(Installer::rightForms().size()));
+    QVERIFY(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM RAPOR")) > 0);
+    QVERIFY(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez")) > 0);
+    // A Turkish name of the demo comes back as written.
+    QCOMPARE(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI=N'İbrahim Çelik'")), 1);
 }
 
 void TestSqlServerLive::cleanupTestCase()

@@ -1,4 +1,6 @@
 #include "setup/DemoData.h"
+#include "core/Clock.h"
+#include "core/db/PlainQuery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,24 +137,27 @@ QVariantList Collection::values(const QSqlDatabase& db) const
             amount, 0.0, 0.0, Yazi, isoDate(db, TARIH), OZELNO, GRUP, KULLANICI, QString()});
 }
 
-RowInserter::RowInserter(QSqlDatabase db) : m_db(db), m_q(new QSqlQuery(db)) {}
+RowInserter::RowInserter(QSqlDatabase db) : m_db(db), m_q(new PlainQuery(db)) {}
 
 RowInserter::~RowInserter()
 {
     delete m_q;
 }
 
-bool RowInserter::prepare(const QString& table, const QStringList& columns, QString* error)
+QString RowInserter::insertSql(const QString& table, const QStringList& columns)
 {
-    m_table = table;
-    m_bound.clear();
     QStringList marks;
     marks.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    if (m_q->prepare(sql))
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+bool RowInserter::prepare(const QString& table, const QStringList& columns, QString* error)
+{
+    m_table = table;
+    m_bound.clear();
+    if (m_q->prepare(insertSql(table, columns)))
         return true;
     if (error)
         *error = fail(*m_q, table);
@@ -183,14 +188,14 @@ QVariant RowInserter::lastId()
     const QVariant id = m_q->lastInsertId();
     if (id.isValid())
         return id;
-    QSqlQuery idq(m_db);
+    PlainQuery idq(m_db);
     if (idq.exec(isSqlite(m_db) ? QStringLiteral("SELECT last_insert_rowid()")
                                 : QStringLiteral("SELECT @@IDENTITY")) && idq.next())
         return idq.value(0);
     return {};
 }
 
-bool updateCustomerBalances(QSqlDatabase db, QString* error)
+QString customerBalancesSql()
 {
     // Bookings count in lira only, as in the account balance service.
     static const char* sql =
@@ -208,8 +213,13 @@ bool updateCustomerBalances(QSqlDatabase db, QString* error)
         " + COALESCE(D_TAHSIL_EURO,0)"
         " - COALESCE((SELECT SUM(C_T_EURO) FROM B_Kasa WHERE B_Kasa.GC='O' AND B_Kasa.KODU=B_CariKart.KODU),0)"
         " - COALESCE(D_ODEME_EURO,0)";
-    QSqlQuery q(db);
-    if (q.exec(QString::fromLatin1(sql)))
+    return QString::fromLatin1(sql);
+}
+
+bool updateCustomerBalances(QSqlDatabase db, QString* error)
+{
+    PlainQuery q(db);
+    if (q.exec(customerBalancesSql()))
         return true;
     if (error)
         *error = fail(q, QStringLiteral("B_CariKart"));
@@ -637,7 +647,7 @@ bool insertBookings(QSqlDatabase db, const QDate& today, QString* error)
 
 bool InsertDemoData(QSqlDatabase companyDb, QString* error)
 {
-    QSqlQuery q(companyDb);
+    PlainQuery q(companyDb);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM DEPARTMAN")) || !q.next()) {
         if (error)
             *error = QStringLiteral("DEPARTMAN: ") + q.lastError().text();
@@ -647,7 +657,7 @@ bool InsertDemoData(QSqlDatabase companyDb, QString* error)
         return true;
     q.finish();
 
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     DemoTransaction tx(companyDb);
     if (!insertDefinitions(companyDb, today, error) || !insertSpecialDays(companyDb, today, error)
         || !insertRates(companyDb, today, error) || !insertBookings(companyDb, today, error))

@@ -111,8 +111,10 @@ public:
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
 
-    // Prepares "INSERT INTO table (columns) VALUES (?, ...)".
+    // Prepares insertSql(table, columns).
     bool prepare(const QString& table, const QStringList& columns, QString* error);
+    // "INSERT INTO table (columns) VALUES (?, ...)".
+    static QString insertSql(const QString& table, const QStringList& columns);
     // Binds the values in column order and executes the insert.
     bool insert(const QVariantList& values, QString* error);
     // The key of the row just inserted; invalid when it cannot be had.
@@ -128,5 +130,6 @@ private:
 // Recomputes BAKIYE_TL, BAKIYE_USD and BAKIYE_EURO of every card the way the account balance
 // service does: collections and opening debits less payments, opening credits and bookings.
 bool updateCustomerBalances(QSqlDatabase db, QString* error);
+QString customerBalancesSql();
 
 }  // namespace demo

@@ -1,23 +1,24 @@
 #include "Installer.h"
 #include "DemoData.h"
 #include "core/db/PasswordHash.h"
+#include "core/Clock.h"
 #include "core/db/AppPaths.h"
+#include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
-#include <QDate>
+#include "core/db/Dialect.h"
+#include "core/db/PlainQuery.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 
 namespace {
 QString g_schemaDir;
 QString g_raporDir;
-
-const QStringList kRightColumns = {QStringLiteral("LISTE"), QStringLiteral("EKLE"), QStringLiteral("YENILE"),
-                                   QStringLiteral("SIL"), QStringLiteral("SEC"), QStringLiteral("COGALT"),
-                                   QStringLiteral("YAZDIR"), QStringLiteral("DETAY"), QStringLiteral("RAPOR")};
 
 bool fail(QString* error, const QString& text)
 {
@@ -25,6 +26,8 @@ bool fail(QString* error, const QString& text)
         *error = text;
     return false;
 }
+
+bool onSqlServer() { return ReadEngineSettings().engine.compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0; }
 
 // Opens (creating when missing) a SQLite file under its own connection name.
 QSqlDatabase openFile(const QString& connName, const QString& file)
@@ -36,28 +39,158 @@ QSqlDatabase openFile(const QString& connName, const QString& file)
     return db;
 }
 
+// Opens a catalog on the SQL Server of Database.ini through QODBC.
+QSqlDatabase openServer(const QString& connName, const QString& catalog)
+{
+    const auto keys = ParseConnectionString(BuildConnectionString(catalog));
+    QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
+                                                       : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connName);
+    db.setDatabaseName(OdbcConnectionString(ReadEngineSettings().odbcDriver, keys.value(QStringLiteral("data source")), catalog,
+                                            keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))));
+    db.open();
+    return db;
+}
+
+// Creates a missing catalog on the server with the Turkish collation, so that ORDER BY and
+// case-free search follow the Turkish alphabet.
+bool createServerCatalog(const QString& catalog, QString* error)
+{
+    const QString sql = Installer::createServerCatalogSql(catalog);
+    if (sql.isEmpty())
+        return fail(error, QStringLiteral("Geçersiz katalog adı: %1 (yalnız harf, rakam ve _ olabilir)").arg(catalog));
+    const QString conn = QStringLiteral("installer-master");
+    bool ok = false;
+    {
+        QSqlDatabase m = openServer(conn, QStringLiteral("master"));
+        if (!m.isOpen()) {
+            fail(error, QStringLiteral("Sunucuya bağlanılamadı: %1").arg(m.lastError().text()));
+        } else {
+            PlainQuery q(m);
+            ok = q.exec(sql);
+            if (!ok)
+                fail(error, QStringLiteral("\"%1\" kataloğu oluşturulamadı: %2").arg(catalog, q.lastError().text()));
+            q.finish();
+            m.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
+}
+
+// The catalog for the installer: a SQLite file, or a SQL Server catalog created when missing.
+// Not open on failure, *error saying why.
+QSqlDatabase openCatalog(const QString& connName, const QString& catalog, QString* error)
+{
+    if (!onSqlServer()) {
+        QSqlDatabase db = openFile(connName, DbConnection::sqliteFileOf(catalog));
+        if (!db.isOpen())
+            fail(error, QStringLiteral("\"%1\" kataloğu açılamadı: %2").arg(catalog, db.lastError().text()));
+        return db;
+    }
+    if (!createServerCatalog(catalog, error))
+        return QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false) : QSqlDatabase();
+    QSqlDatabase db = openServer(connName, catalog);
+    if (!db.isOpen())
+        fail(error, QStringLiteral("\"%1\" kataloğuna bağlanılamadı: %2").arg(catalog, db.lastError().text()));
+    return db;
+}
+
+// True when the count statement (one bound value, or none) finds no row.
+bool isMissing(QSqlDatabase db, const QString& countSql, const QVariant& key, bool* ok, QString* error)
+{
+    PlainQuery q(db);
+    *ok = q.prepare(countSql);
+    if (*ok && key.isValid())
+        q.bindValue(0, key);
+    *ok = *ok && q.exec() && q.next();
+    if (!*ok) {
+        fail(error, q.lastError().text());
+        return false;
+    }
+    return q.value(0).toInt() == 0;
+}
+
+// Runs body in one transaction of db: all of it is stored, or nothing.
+bool inTransaction(QSqlDatabase db, QString* error, const std::function<bool()>& body)
+{
+    if (!db.transaction())
+        return fail(error, db.lastError().text());
+    if (!body()) {
+        db.rollback();
+        return false;
+    }
+    return db.commit() || fail(error, db.lastError().text());
+}
+
+bool exec(QSqlQuery& q, QString* error)
+{
+    if (q.exec()) {
+        q.finish();
+        return true;
+    }
+    return fail(error, q.lastError().text());
+}
+
+// The company, and the administrator with every right, unless there already.
+bool seedCentral(QSqlDatabase c, const InstallOptions& o, QString* error)
+{
+    const Installer::SeedSql& sql = Installer::seedSql();
+    const QString year = o.companyYear.isEmpty() ? QString::number(Clock::today().year()) : o.companyYear;
+    return inTransaction(c, error, [&] {
+        bool ok = true;
+        PlainQuery q(c);
+        if (isMissing(c, sql.companyCount, o.companyCode, &ok, error)) {
+            q.prepare(sql.companyInsert);
+            q.bindValue(QStringLiteral(":Y"), year);
+            q.bindValue(QStringLiteral(":K"), o.companyCode);
+            q.bindValue(QStringLiteral(":A"), o.companyName);
+            ok = exec(q, error);
+        }
+        if (!ok || !isMissing(c, sql.userCount, o.adminCode, &ok, error))
+            return ok;
+        q.prepare(sql.userInsert);
+        q.bindValue(QStringLiteral(":K"), o.adminCode);
+        q.bindValue(QStringLiteral(":A"), o.adminName);
+        q.bindValue(QStringLiteral(":S"), o.adminPassword.isEmpty() ? QVariant(QString()) : QVariant(HashPassword(o.adminPassword)));
+        if (!exec(q, error))
+            return false;
+        q.prepare(sql.rightInsert);
+        for (const QString& form : Installer::rightForms()) {
+            q.bindValue(QStringLiteral(":K"), o.adminCode);
+            q.bindValue(QStringLiteral(":F"), form);
+            if (!exec(q, error))
+                return false;
+        }
+        return true;
+    });
+}
+
 bool insertReportRows(QSqlDatabase db, QString* error)
 {
-    QSqlQuery count(db);
-    if (count.exec(QStringLiteral("SELECT COUNT(*) FROM RAPOR")) && count.next() && count.value(0).toInt() > 0)
-        return true;
+    const Installer::SeedSql& sql = Installer::seedSql();
+    bool ok = true;
+    if (!isMissing(db, sql.reportCount, QVariant(), &ok, error))
+        return ok;
     QFile f(QDir(Installer::raporDir()).filePath(QStringLiteral("defaults.tsv")));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return true; // no shipped templates: nothing to register
-    QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO RAPOR(ID,RAPORADI,RAPORICERIK,AKTIF,SIRA) VALUES(:ID,:RAPORADI,:RAPORICERIK,1,:SIRA)"));
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        const QStringList p = line.split(QLatin1Char('\t'));
-        if (p.size() < 4 || line.startsWith(QLatin1Char('#')))
-            continue;
-        ins.bindValue(QStringLiteral(":ID"), p[0].trimmed().toInt());
-        ins.bindValue(QStringLiteral(":RAPORADI"), p[1]);
-        ins.bindValue(QStringLiteral(":RAPORICERIK"), p[2]);
-        ins.bindValue(QStringLiteral(":SIRA"), p[3].trimmed().toInt());
-        if (!ins.exec())
-            return fail(error, ins.lastError().text());
-    }
-    return true;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return inTransaction(db, error, [&] {
+        PlainQuery ins(db);
+        ins.prepare(sql.reportInsert);
+        for (const QString& line : lines) {
+            const QStringList p = line.split(QLatin1Char('\t'));
+            if (p.size() < 4 || line.startsWith(QLatin1Char('#')))
+                continue;
+            ins.bindValue(QStringLiteral(":ID"), p[0].trimmed().toInt());
+            ins.bindValue(QStringLiteral(":RAPORADI"), p[1]);
+            ins.bindValue(QStringLiteral(":RAPORICERIK"), p[2]);
+            ins.bindValue(QStringLiteral(":SIRA"), p[3].trimmed().toInt());
+            if (!exec(ins, error))
+                return false;
+        }
+        return true;
+    });
 }
 
 }
@@ -69,24 +202,55 @@ void setSchemaDir(const QString& dir) { g_schemaDir = dir; }
 QString raporDir() { return g_raporDir.isEmpty() ? AppPaths::exeFile(QStringLiteral("rapor")) : g_raporDir; }
 void setRaporDir(const QString& dir) { g_raporDir = dir; }
 
+const SeedSql& seedSql()
+{
+    static const QString rights = QStringLiteral("LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR");
+    static const SeedSql s{
+        QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"),
+        QStringLiteral("INSERT INTO SIRKET(YILI,KODU,ADI) VALUES(:Y,:K,:A)"),
+        QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=:K"),
+        QStringLiteral("INSERT INTO [USER](KODU,ADI,SIFRESI,SYSADMIN) VALUES(:K,:A,:S,1)"),
+        QStringLiteral("INSERT INTO YETKI(MODUL,KODU,FORM,%1) VALUES('B',:K,:F,1,1,1,1,1,1,1,1,1)").arg(rights),
+        QStringLiteral("SELECT COUNT(*) FROM RAPOR"),
+        QStringLiteral("INSERT INTO RAPOR(ID,RAPORADI,RAPORICERIK,AKTIF,SIRA) VALUES(:ID,:RAPORADI,:RAPORICERIK,1,:SIRA)"),
+        QStringLiteral("DELETE FROM AYAR WHERE Modul='VEVOVE' AND Bolum='Sistem' AND Ayar='Yonetici sifresi'"),
+        QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('Sistem','VEVOVE','Yonetici sifresi',:D)"),
+    };
+    return s;
+}
+
+QList<std::pair<QString, QString>> SeedSql::all() const
+{
+    return {{QStringLiteral("company count"), companyCount},
+            {QStringLiteral("company insert"), companyInsert},
+            {QStringLiteral("user count"), userCount},
+            {QStringLiteral("user insert"), userInsert},
+            {QStringLiteral("right insert"), rightInsert},
+            {QStringLiteral("report count"), reportCount},
+            {QStringLiteral("report insert"), reportInsert},
+            {QStringLiteral("settings password delete"), settingsPasswordDelete},
+            {QStringLiteral("settings password insert"), settingsPasswordInsert}};
+}
+
+QString createServerCatalogSql(const QString& catalog)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(catalog).hasMatch())
+        return {};
+    return QStringLiteral("IF DB_ID(N'%1') IS NULL CREATE DATABASE [%1] COLLATE Turkish_CI_AS").arg(catalog);
+}
+
 bool setSettingsPassword(QSqlDatabase company, const QString& password, QString* error)
 {
-    if (!company.transaction())
-        return fail(error, company.lastError().text());
-    QSqlQuery q(company);
-    q.prepare(QStringLiteral("DELETE FROM AYAR WHERE Modul='VEVOVE' AND Bolum='Sistem' AND Ayar='Yonetici sifresi'"));
-    bool ok = q.exec();
-    if (ok) {
-        q.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES('Sistem','VEVOVE','Yonetici sifresi',:D)"));
+    return inTransaction(company, error, [&] {
+        PlainQuery q(company);
+        q.prepare(seedSql().settingsPasswordDelete);
+        if (!exec(q, error))
+            return false;
+        q.prepare(seedSql().settingsPasswordInsert);
         q.bindValue(QStringLiteral(":D"), HashPassword(password));
-        ok = q.exec();
-    }
-    if (!ok) {
-        const QString e = q.lastError().text();
-        company.rollback();
-        return fail(error, e);
-    }
-    return company.commit() || fail(error, company.lastError().text());
+        return exec(q, error);
+    });
 }
 
 QStringList rightForms()
@@ -120,8 +284,7 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(error, QStringLiteral("Şema dosyası okunamadı: %1").arg(file));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    PlainQuery q(db);
     // One transaction for the whole script: one commit instead of one a statement, and a script
     // that stops half way leaves the catalog as it was. (Inside a caller's transaction it simply joins it.)
     const bool own = db.transaction();
@@ -141,75 +304,50 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
     return true;
 }
 
-bool installSqlite(const InstallOptions& o, QString* error)
+bool install(const InstallOptions& o, QString* error)
 {
-    const QString centralFile = DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL"));
-    const QString companyFile = DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_") + o.companyCode);
-    QDir().mkpath(QFileInfo(centralFile).absolutePath());
-    const QString year = o.companyYear.isEmpty() ? QString::number(QDate::currentDate().year()) : o.companyYear;
-    const QString sqliteDir = QDir(schemaDir()).filePath(QStringLiteral("sqlite"));
-    // New catalogs are readable by their owner alone (SQLite gives its -wal and -shm files the same).
-    const bool freshCentral = !QFileInfo::exists(centralFile), freshCompany = !QFileInfo::exists(companyFile);
+    const bool server = onSqlServer();
+    const QString central = QStringLiteral("TRUVANEL"), company = QStringLiteral("TRUVANEL_") + o.companyCode;
+    const QString scripts = QDir(schemaDir()).filePath(server ? QStringLiteral("sqlserver") : QStringLiteral("sqlite"));
+    // Text the seeding writes through SqlStr is N'...' on the server.
+    const Dialect& before = currentDialect();
+    setCurrentDialect(server ? Dialect::sqlServer() : Dialect::sqlite());
+    struct Restore {
+        const Dialect& d;
+        ~Restore() { setCurrentDialect(d); }
+    } restore{before};
+    // New SQLite catalogs are readable by their owner alone (SQLite gives its -wal and -shm files the same).
+    const QString centralFile = server ? QString() : DbConnection::sqliteFileOf(central);
+    const QString companyFile = server ? QString() : DbConnection::sqliteFileOf(company);
+    if (!server)
+        QDir().mkpath(QFileInfo(centralFile).absolutePath());
+    const bool freshCentral = !server && !QFileInfo::exists(centralFile);
+    const bool freshCompany = !server && !QFileInfo::exists(companyFile);
     auto ownerOnly = [](const QString& file) { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
-    bool ok = true;
-    {
-        QSqlDatabase c = openFile(QStringLiteral("installer-central"), centralFile);
-        if (!c.isOpen())
-            return fail(error, c.lastError().text());
-        ok = runScript(c, QDir(sqliteDir).filePath(QStringLiteral("central.sql")), error);
-        QSqlQuery q(c);
-        if (ok) {
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"));
-            q.bindValue(QStringLiteral(":K"), o.companyCode);
-            if (q.exec() && q.next() && q.value(0).toInt() == 0) {
-                q.prepare(QStringLiteral("INSERT INTO SIRKET(YILI,KODU,ADI) VALUES(:Y,:K,:A)"));
-                q.bindValue(QStringLiteral(":Y"), year);
-                q.bindValue(QStringLiteral(":K"), o.companyCode);
-                q.bindValue(QStringLiteral(":A"), o.companyName);
-                ok = q.exec();
-            }
+
+    // Each catalog under its own connection, closed and removed before the next.
+    auto onCatalog = [&](const QString& connName, const QString& catalog, const std::function<bool(QSqlDatabase)>& work) {
+        bool ok = false;
+        {
+            QSqlDatabase db = openCatalog(connName, catalog, error);
+            ok = db.isOpen() && work(db);
+            if (db.isOpen())
+                db.close();
         }
-        if (ok) {
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=:K"));
-            q.bindValue(QStringLiteral(":K"), o.adminCode);
-            if (q.exec() && q.next() && q.value(0).toInt() == 0) {
-                q.prepare(QStringLiteral("INSERT INTO [USER](KODU,ADI,SIFRESI,SYSADMIN) VALUES(:K,:A,:S,1)"));
-                q.bindValue(QStringLiteral(":K"), o.adminCode);
-                q.bindValue(QStringLiteral(":A"), o.adminName);
-                q.bindValue(QStringLiteral(":S"), o.adminPassword.isEmpty() ? QVariant(QString()) : QVariant(HashPassword(o.adminPassword)));
-                ok = q.exec();
-                for (const QString& form : rightForms()) {
-                    if (!ok)
-                        break;
-                    q.prepare(QStringLiteral("INSERT INTO YETKI(MODUL,KODU,FORM,%1) VALUES('B',:K,:F,1,1,1,1,1,1,1,1,1)")
-                                  .arg(kRightColumns.join(QLatin1Char(','))));
-                    q.bindValue(QStringLiteral(":K"), o.adminCode);
-                    q.bindValue(QStringLiteral(":F"), form);
-                    ok = q.exec();
-                }
-            }
-        }
-        if (!ok && error && error->isEmpty())
-            *error = q.lastError().text();
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer-central"));
+        QSqlDatabase::removeDatabase(connName);
+        return ok;
+    };
+    bool ok = onCatalog(QStringLiteral("installer-central"), central, [&](QSqlDatabase c) {
+        return runScript(c, QDir(scripts).filePath(QStringLiteral("central.sql")), error) && seedCentral(c, o, error);
+    });
     if (freshCentral)
         ownerOnly(centralFile);
     if (!ok)
         return false;
-    {
-        QSqlDatabase d = openFile(QStringLiteral("installer-company"), companyFile);
-        if (!d.isOpen())
-            return fail(error, d.lastError().text());
-        ok = runScript(d, QDir(sqliteDir).filePath(QStringLiteral("company.sql")), error) && insertReportRows(d, error);
-        if (ok && o.demo)
-            ok = InsertDemoData(d, error);
-        if (ok && o.settingsPassword)
-            ok = setSettingsPassword(d, *o.settingsPassword, error);
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer-company"));
+    ok = onCatalog(QStringLiteral("installer-company"), company, [&](QSqlDatabase d) {
+        return runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error) && insertReportRows(d, error)
+            && (!o.demo || InsertDemoData(d, error)) && (!o.settingsPassword || setSettingsPassword(d, *o.settingsPassword, error));
+    });
     if (freshCompany)
         ownerOnly(companyFile);
     return ok;

@@ -2,15 +2,17 @@
 #include <QString>
 #include <QStringList>
 #include <QSqlDatabase>
+#include <QList>
 #include <optional>
+#include <utility>
 
-// Creates an embedded installation: the central catalog, one company catalog, an administrator
+// Creates an installation (embedded or on SQL Server): the central catalog, one company catalog, an administrator
 // with every right, the company, the default report definitions and, on request, demo data.
 // An existing installation is left as it is.
 struct InstallOptions {
     QString companyCode = QStringLiteral("01");
     QString companyName = QStringLiteral("DEMO ŞİRKET");
-    QString companyYear;                 // default: the current year
+    QString companyYear;                 // default: the year of Clock::today()
     QString adminCode = QStringLiteral("1");
     QString adminName = QStringLiteral("YÖNETİCİ");
     QString adminPassword;               // empty: no password
@@ -31,8 +33,21 @@ void setRaporDir(const QString& dir);
 QStringList scriptStatements(const QString& text);
 // Runs a script of statements, each ending with ';' at the end of a line.
 bool runScript(QSqlDatabase db, const QString& file, QString* error);
-// Installs into the SQLite data folder configured in Database.ini; true when the installation exists afterwards.
-bool installSqlite(const InstallOptions& o, QString* error);
+// Installs on the engine of Database.ini; true when the installation exists afterwards. On SQL
+// Server the catalogs are created when missing (Turkish_CI_AS) and filled through QODBC.
+bool install(const InstallOptions& o, QString* error);
+
+// The statements that seed an installation, as both engines run them (placeholders bound).
+struct SeedSql {
+    QString companyCount, companyInsert, userCount, userInsert, rightInsert, reportCount, reportInsert,
+        settingsPasswordDelete, settingsPasswordInsert;
+    // Every statement with its name, for checks of the text.
+    QList<std::pair<QString, QString>> all() const;
+};
+const SeedSql& seedSql();
+// Creates a catalog on SQL Server when missing, under the Turkish collation. Empty when the name is
+// not plain letters, digits and '_' (it becomes an identifier).
+QString createServerCatalogSql(const QString& catalog);
 // Stores the settings' administrator password (AYAR "Sistem"/"Yonetici sifresi") as a salted hash,
 // in place of any value it had.
 bool setSettingsPassword(QSqlDatabase company, const QString& password, QString* error);

@@ -1,4 +1,5 @@
 #include "TestCatalog.h"
+#include "core/Clock.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/Dialect.h"
@@ -22,7 +23,7 @@ void TestCatalog::build(const Options& o)
     InstallOptions io;
     io.demo = o.demo;
     io.adminPassword = o.adminPassword;
-    if (!Installer::installSqlite(io, &m_error))
+    if (!Installer::install(io, &m_error))
         return;
     if (!o.login) {
         m_ok = true;
@@ -39,7 +40,7 @@ void TestCatalog::build(const Options& o)
     setCurrentDialect(m_conn->dialect());
     m_dm = std::make_unique<TDMSTOK>(m_conn.get(), m_central.get());
     loginAs(QStringLiteral("1"), QStringLiteral("YÖNETİCİ"), true);
-    m_dm->CompanyYear = QString::number(QDate::currentDate().year());
+    m_dm->CompanyYear = QString::number(Clock::today().year());
     m_ok = true;
 }
 
@@ -155,5 +156,5 @@ void TestCatalog::loginAs(const QString& code, const QString& name, bool sysAdmi
     m_dm->UserLabel = QStringLiteral("%1: %2:").arg(code, name);
     m_dm->UserCode = code;
     m_dm->SysAdmin = sysAdmin;
-    m_dm->CompanyYear = QString::number(QDate::currentDate().year());
+    m_dm->CompanyYear = QString::number(Clock::today().year());
 }

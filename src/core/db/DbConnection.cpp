@@ -1,7 +1,9 @@
 #include "DbConnection.h"
 #include "AppPaths.h"
+#include "CatalogCollation.h"
 #include "ConnectionString.h"
 #include "DbErrorText.h"
+#include "PlainQuery.h"
 #include "TurkishText.h"
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +44,7 @@ bool DbConnection::open()
     close();
     m_error.clear();
     m_file.clear();
+    m_collationWarning.clear();
     const auto keys = ParseConnectionString(m_connectionString);
     m_catalog = keys.value(QStringLiteral("initial catalog"));
     const EngineSettings e = ReadEngineSettings();
@@ -78,13 +81,21 @@ bool DbConnection::open()
             return false;
         }
         // The first statement that reads the file: a file that is no catalog fails here, by name.
-        QSqlQuery wal(d);
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            m_error = TranslateDbError(wal.lastError().text(), m_file);
-            wal = QSqlQuery();
+        bool walOk = false;
+        {
+            PlainQuery wal(d);
+            walOk = wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (!walOk)
+                m_error = TranslateDbError(wal.lastError().text(), m_file);
+        }
+        if (!walOk) {
             d.close();
             return false;
         }
+    } else {
+        PlainQuery collation(d);
+        if (collation.exec(CatalogCollationSql()) && collation.next())
+            m_collationWarning = CollationWarning(m_catalog, collation.value(0).toString());
     }
     for (const QString& s : m_dialect->afterOpen())
         if (!exec(s)) {
@@ -111,7 +122,7 @@ QSqlDatabase DbConnection::readerDb()
         r.close();
         return db();
     }
-    QSqlQuery(r).exec(QStringLiteral("PRAGMA query_only=1"));
+    PlainQuery(r).exec(QStringLiteral("PRAGMA query_only=1"));
     return r;
 }
 
@@ -134,7 +145,7 @@ void DbConnection::close()
 
 bool DbConnection::exec(const QString& sql)
 {
-    QSqlQuery q(db());
+    PlainQuery q(db());
     if (!q.exec(sql)) {
         m_error = q.lastError().text();
         return false;

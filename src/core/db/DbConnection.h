@@ -23,6 +23,9 @@ public:
     void close();
     bool isOpen() const;
     QString errorText() const { return m_error; }
+    // Set by open() on SQL Server when the catalog's collation is not a Turkish one (CollationWarning);
+    // the caller shows it.
+    QString collationWarning() const { return m_collationWarning; }
 
     QSqlDatabase db() const;
     const Dialect& dialect() const { return *m_dialect; }
@@ -58,6 +61,7 @@ private:
     QString m_catalog;
     QString m_error;
     QString m_file;
+    QString m_collationWarning;
     const Dialect* m_dialect = &Dialect::sqlite();
     bool m_inTransaction = false;
 };

@@ -265,6 +265,8 @@ bool TfMainForm::FormShow()
         Prompter::instance().message(qsirket.errorText(), QStringLiteral("Hata"), Prompter::Icon::Error);
         return false;
     }
+    if (!qsirket.collationWarning().isEmpty())
+        Prompter::instance().warning(qsirket.collationWarning());
     TFZorvDBLogin login(&qsirket, this);
     if (Prompter::instance().runModal(&login) != QDialog::Accepted)
         return false;
@@ -288,6 +290,8 @@ bool TfMainForm::FormShow()
         Prompter::instance().message(Conn.errorText(), QStringLiteral("Hata"), Prompter::Icon::Error);
         return false;
     }
+    if (!Conn.collationWarning().isEmpty())
+        Prompter::instance().warning(Conn.collationWarning());
     setCurrentDialect(Conn.dialect());
     DMSTOK->q = QSqlQuery(Conn.db());
 

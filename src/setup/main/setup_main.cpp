@@ -1,15 +1,19 @@
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
+#include "core/db/IniFile.h"
 #include "setup/Installer.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 // banket-setup [--demo] [--company KODU] [--name ADI] [--admin-password P | --admin-password-stdin]
-//              [--settings-password P]
+//              [--settings-password P] [--engine SQLite|SQLServer] [--server S] [--user U] [--password P]
+//              [--odbc-driver D]
 // The administrator password may also come from the environment variable BANKET_ADMIN_PASSWORD, or
 // from the first line of standard input: a password on the command line is visible to other users.
-// Creates the embedded installation beside the executable; an existing one is left as it is.
+// Creates the installation of Database.ini's engine; an existing one is left as it is. The server
+// options are written into Database.ini, where the workstations read them; a value left out is
+// taken from there. The server password is never printed.
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -26,17 +30,35 @@ int main(int argc, char* argv[])
                                     QStringLiteral("\"Modul ayarları\" için yönetici şifresi (şirket kataloğunda özetlenmiş saklanır)"),
                                     QStringLiteral("sifre"));
     QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Programın klasörü (Database.ini'nin yeri)"), QStringLiteral("klasor"));
-    p.addOptions({demo, company, name, pass, passStdin, settingsPass, dir});
+    QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Veritabanı motoru: SQLite veya SQLServer"), QStringLiteral("motor"));
+    QCommandLineOption server(QStringLiteral("server"), QStringLiteral("SQL Server sunucusu (ör. sunucu\\SQLExpress)"), QStringLiteral("sunucu"));
+    QCommandLineOption user(QStringLiteral("user"), QStringLiteral("SQL Server kullanıcısı"), QStringLiteral("kullanici"));
+    QCommandLineOption serverPass(QStringLiteral("password"), QStringLiteral("SQL Server kullanıcısının şifresi"), QStringLiteral("sifre"));
+    QCommandLineOption driver(QStringLiteral("odbc-driver"), QStringLiteral("ODBC sürücüsü (Linux'ta FreeTDS)"), QStringLiteral("surucu"));
+    p.addOptions({demo, company, name, pass, passStdin, settingsPass, dir, engine, server, user, serverPass, driver});
     p.process(app);
     if (p.isSet(dir))
         AppPaths::setExeDir(p.value(dir));
 
     QTextStream out(stdout);
-    if (ReadEngineSettings().engine.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0) {
-        out << "Database.ini SQL Server kullanıyor; kataloglar schema/sqlserver betikleriyle sunucuda oluşturulmalıdır.\n";
-        return 2;
+    const QString ini = DatabaseIniPath();
+    const QString section = QStringLiteral("Database");
+    if (p.isSet(engine)) {
+        const QString e = p.value(engine);
+        const bool sqlite = e.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
+        if (!sqlite && e.compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) != 0) {
+            out << "Bilinmeyen veritabanı motoru: " << e << " (SQLite veya SQLServer olmalı)\n";
+            return 2;
+        }
+        WriteIniValue(ini, section, QStringLiteral("Engine"), sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQLServer"));
     }
+    const std::pair<const QCommandLineOption*, const char*> keys[] = {
+        {&server, "Server"}, {&user, "User"}, {&serverPass, "Pass"}, {&driver, "OdbcDriver"}};
+    for (const auto& [option, key] : keys)
+        if (p.isSet(*option))
+            WriteIniValue(ini, section, QString::fromLatin1(key), p.value(*option));
     BuildConnectionString(QStringLiteral("TRUVANEL")); // completes Database.ini with its defaults
+    const bool onServer = ReadEngineSettings().engine.compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0;
     InstallOptions o;
     o.demo = p.isSet(demo);
     o.companyCode = p.value(company);
@@ -52,12 +74,16 @@ int main(int argc, char* argv[])
     if (p.isSet(settingsPass))
         o.settingsPassword = p.value(settingsPass);
     QString error;
-    if (!Installer::installSqlite(o, &error)) {
+    if (!Installer::install(o, &error)) {
         out << "Kurulum başarısız: " << error << "\n";
         return 1;
     }
     if (o.settingsPassword)
         out << "Modul ayarları şifresi kaydedildi.\n";
-    out << "Kurulum hazır: " << AppPaths::exeFile(ReadEngineSettings().dataDir) << "\n";
+    if (onServer)
+        out << "Kurulum hazır: " << ReadIniValue(ini, section, QStringLiteral("Server"), QString()) << " sunucusunda TRUVANEL ve TRUVANEL_"
+            << o.companyCode << " katalogları\n";
+    else
+        out << "Kurulum hazır: " << AppPaths::exeFile(ReadEngineSettings().dataDir) << "\n";
     return 0;
 }

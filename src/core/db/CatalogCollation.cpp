@@ -1,0 +1,20 @@
+#include "CatalogCollation.h"
+#include <QRegularExpression>
+
+QString CatalogCollationSql() { return QStringLiteral("SELECT DATABASEPROPERTYEX(DB_NAME(), 'Collation')"); }
+
+bool IsTurkishCollation(const QString& collation)
+{
+    // Case-sensitive and binary Turkish collations miss "istanbul" = "İSTANBUL" just like a foreign one.
+    static const QRegularExpression turkish(QStringLiteral("^Turkish_(\\d+_)?CI(_|$)"), QRegularExpression::CaseInsensitiveOption);
+    return turkish.match(collation.trimmed()).hasMatch();
+}
+
+QString CollationWarning(const QString& catalog, const QString& collation)
+{
+    if (collation.trimmed().isEmpty() || IsTurkishCollation(collation))
+        return {};
+    return QStringLiteral("\"%1\" kataloğunun harf düzeni (collation) %2, Türkçe değil: aramalar ve sıralamalar Türkçe "
+                          "harflerde yanlış sonuç verebilir. Kataloğu Turkish_CI_AS harf düzeniyle kurun.")
+        .arg(catalog, collation.trimmed());
+}
