@@ -4,7 +4,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cmath>
 
 namespace {
 
@@ -17,20 +16,7 @@ const Column Columns[] = {
     {"ADRES", 100}, {"ISTEL", 20}, {"CEPTEL", 20}, {"POSTA_KO", 5}, {"TARIH", 0}, {"ILILCE", 100},
     {"VERGIDAI", 30}, {"VERGINO", 30}, {"MAIL", 50}, {"FAX", 20}, {"WEBSITE", 50}, {"KULLANICI", 20}};
 
-bool isNumberColumn(const QString& c) { return CardColumnWidth(c) == 0 && c != QLatin1String("TARIH"); }
 
-// Balances are rewritten by every balance recomputation (bookings, vouchers), which is no edit
-// of the card; the other columns tell whether someone changed it.
-bool comparedForChange(const QString& c) { return !c.startsWith(QLatin1String("BAKIYE_")); }
-
-bool sameValue(const QString& column, const QVariant& a, const QVariant& b)
-{
-    if (isNumberColumn(column))
-        return std::abs(a.toDouble() - b.toDouble()) < 1e-9;
-    if (column == QLatin1String("TARIH"))
-        return DateTimeFromValue(a).date() == DateTimeFromValue(b).date();
-    return a.toString() == b.toString();
-}
 
 int countOf(const QString& sql, const QVariantList& binds, QString* error)
 {
@@ -98,7 +84,7 @@ int CustomerReferences(const QString& code, bool withVouchers, QString* error)
     return total;
 }
 
-QVariantMap LoadCard(qint64 id, QString* error)
+QVariantMap LoadCard(qint64 id, QString* error, LoadedRow* loaded)
 {
     QSqlQuery q = DMSTOK->newQuery();
     q.prepare(QStringLiteral("SELECT * FROM B_CariKart WHERE ID=?"));
@@ -114,6 +100,12 @@ QVariantMap LoadCard(qint64 id, QString* error)
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         row.insert(rec.fieldName(i).toUpper(), q.value(i));
+    if (loaded) {
+        // Balances are rewritten by every balance recomputation (bookings, vouchers), which is no
+        // edit of the card; the other columns tell whether someone changed it.
+        loaded->ignore({QStringLiteral("BAKIYE_TL"), QStringLiteral("BAKIYE_USD"), QStringLiteral("BAKIYE_EURO")});
+        loaded->remember(QStringLiteral("B_CariKart"), QStringLiteral("ID"), id, rec);
+    }
     return row;
 }
 
@@ -129,13 +121,19 @@ CardSaveResult SaveCard(const CardSave& card, qint64* savedId, QString* error)
             return false;
         }
         if (!card.isNew) {
+            switch (card.loaded.check(&failure)) {
+            case LoadedRow::Check::Same:
+                break;
+            case LoadedRow::Check::Failed:
+                result = CardSaveResult::Failed;
+                return false;
+            default:
+                result = CardSaveResult::ChangedMeanwhile;
+                return false;
+            }
             const QVariantMap stored = LoadCard(card.id, &failure);
-            bool changed = stored.isEmpty();
-            for (auto it = card.loaded.constBegin(); !changed && it != card.loaded.constEnd(); ++it)
-                changed = comparedForChange(it.key()) && CardColumns().contains(it.key())
-                          && !sameValue(it.key(), it.value(), stored.value(it.key()));
-            if (changed) {
-                result = failure.isEmpty() ? CardSaveResult::ChangedMeanwhile : CardSaveResult::Failed;
+            if (!failure.isEmpty()) {
+                result = CardSaveResult::Failed;
                 return false;
             }
             const QString oldCode = stored.value(QStringLiteral("KODU")).toString();

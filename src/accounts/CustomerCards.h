@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -21,14 +22,15 @@ int CountCardsWithCode(const QString& code, qint64 excludeId = 0, QString* error
 // cash vouchers (B_Kasa.KODU) that name the code. -1 on a database error.
 int CustomerReferences(const QString& code, bool withVouchers, QString* error = nullptr);
 
-// The stored row of a card (column -> value); empty when there is none or on an error.
-QVariantMap LoadCard(qint64 id, QString* error = nullptr);
+// The stored row of a card (column -> value); empty when there is none or on an error. With
+// loaded, the row is remembered there for the save's stale-row check (balances left out).
+QVariantMap LoadCard(qint64 id, QString* error = nullptr, LoadedRow* loaded = nullptr);
 
 struct CardSave {
     bool isNew = true;
     qint64 id = 0;
     QVariantMap values;   // CardColumns() -> value
-    QVariantMap loaded;   // an edit: the row as it was loaded
+    LoadedRow loaded;     // an edit: the row as it was loaded
 };
 enum class CardSaveResult {
     Saved,

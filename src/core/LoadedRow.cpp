@@ -27,11 +27,13 @@ bool readRow(const QString& table, const QString& keyColumn, const QVariant& key
 
 }
 
-QStringList LoadedRow::fingerprint(const QSqlRecord& row)
+QStringList LoadedRow::fingerprint(const QSqlRecord& row) const
 {
     QStringList r;
     r.reserve(row.count());
     for (int i = 0; i < row.count(); ++i) {
+        if (m_ignored.contains(row.fieldName(i), Qt::CaseInsensitive))
+            continue;
         const QVariant v = row.value(i);
         // NULL and an empty text differ: a change from one to the other is a change.
         r << (v.isNull() ? QStringLiteral("\u0001") : v.toString());
@@ -72,18 +74,22 @@ void LoadedRow::clear()
     m_values.clear();
 }
 
-bool LoadedRow::verify(QString* error) const
+bool LoadedRow::verify(QString* error) const { return check(error) == Check::Same; }
+
+LoadedRow::Check LoadedRow::check(QString* error) const
 {
     if (!isSet())
-        return true;
+        return Check::Same;
     QSqlRecord stored;
     QString e;
     if (!readRow(m_table, m_keyColumn, m_key, &stored, &e)) {
         if (error)
             *error = e;
-        return false;
+        return Check::Failed;
     }
-    return verify(stored, error);
+    if (verify(stored, error))
+        return Check::Same;
+    return stored.isEmpty() ? Check::Gone : Check::Changed;
 }
 
 bool LoadedRow::verify(const QSqlRecord& stored, QString* error) const

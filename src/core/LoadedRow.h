@@ -17,10 +17,14 @@
 //       return m_loaded.remember("B_Menu", "ID", id);      // the next save compares with this
 //   });                                                    // on false: DMSTOK->ShowDbError(error)
 //
-// All columns are compared (the row as SELECT * gives it). On SQL Server the re-read takes an
+// All columns are compared (the row as SELECT * gives it) but those the window ignores. On SQL Server the re-read takes an
 // update lock, so a second saver waits for the first and then sees its change.
 class LoadedRow {
 public:
+    // Columns whose changes do not count (balances other saves recompute, a lock the edit itself
+    // sets); set before remember().
+    void ignore(const QStringList& columns) { m_ignored = columns; }
+
     // Reads and remembers the stored row now. False when it is gone or cannot be read (error()).
     bool remember(const QString& table, const QString& keyColumn, const QVariant& key);
     // Remembers a row the window has read itself (SELECT * of the same table).
@@ -32,17 +36,21 @@ public:
     // Inside the save's transaction: true when the stored row is still the remembered one (or nothing
     // is remembered: a new row). Otherwise *error is StaleRowMessage, or the database error.
     bool verify(QString* error) const;
+    // The same, telling a changed row from a deleted one for windows with a message of each.
+    enum class Check { Same, Changed, Gone, Failed };
+    Check check(QString* error) const;
     // The same against a stored row the save has just read itself inside its transaction.
     bool verify(const QSqlRecord& stored, QString* error) const;
 
     QString error() const { return m_error; }
 
 private:
-    static QStringList fingerprint(const QSqlRecord& row);
+    QStringList fingerprint(const QSqlRecord& row) const;
 
     QString m_table, m_keyColumn;
     QVariant m_key;
     QStringList m_values;
+    QStringList m_ignored;
     QString m_error;
 };
 

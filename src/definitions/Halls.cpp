@@ -204,37 +204,31 @@ QString HallDeleteText(const QVariantMap& s)
     return r;
 }
 
-std::optional<QVariantMap> ReadHall(qlonglong id, QString* error)
+std::optional<QVariantMap> ReadHall(qlonglong id, QString* error, LoadedRow* loaded)
 {
     bool ok = false;
     QSqlQuery q = run(QStringLiteral("SELECT * FROM DEPARTMAN WHERE ID=:ID"), {{QStringLiteral(":ID"), id}}, &ok, error);
     if (!ok)
         return std::nullopt;
     QVariantMap m;
+    if (loaded)
+        loaded->clear();
     if (q.next()) {
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             m.insert(r.fieldName(i), r.value(i));
+        if (loaded) {
+            // The lock and the last-edit stamp change with the edit itself.
+            loaded->ignore({QStringLiteral("MODU"), QStringLiteral("SonTarihKullanici")});
+            loaded->remember(QStringLiteral("DEPARTMAN"), QStringLiteral("ID"), id, r);
+        }
     }
     return m;
 }
 
-bool HallRowChanged(const QVariantMap& loaded, const QVariantMap& stored)
-{
-    // The lock and the last-edit stamp change with the edit itself.
-    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
-        if (it.key() == QLatin1String("MODU") || it.key() == QLatin1String("SonTarihKullanici"))
-            continue;
-        const QVariant now = stored.value(it.key());
-        if (it.value().isNull() != now.isNull() || it.value().toString() != now.toString())
-            return true;
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------- save and delete
 
-HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCode, const QVariantMap& loaded)
+HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCode, const LoadedRow& loaded)
 {
     HallSaveResult r;
     const bool isNew = id == 0;
@@ -252,15 +246,23 @@ HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCo
         }
         QVariantMap stored;
         if (!isNew) {
+            switch (loaded.check(&r.error)) {
+            case LoadedRow::Check::Same:
+                break;
+            case LoadedRow::Check::Gone:
+                r.status = HallSaveResult::Gone;
+                return false;
+            case LoadedRow::Check::Changed:
+                r.status = HallSaveResult::Changed;
+                return false;
+            case LoadedRow::Check::Failed:
+                return false;
+            }
             const auto row = ReadHall(id, &r.error);
             if (!row)
                 return false;
             if (row->isEmpty()) {
                 r.status = HallSaveResult::Gone;
-                return false;
-            }
-            if (HallRowChanged(loaded, *row)) {
-                r.status = HallSaveResult::Changed;
                 return false;
             }
             stored = *row;

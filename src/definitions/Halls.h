@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,10 +48,9 @@ QString BuildHallChangeText(const QVariantMap& stored, const HallValues& v);
 // The audit text of a delete: sixteen lines, "ID       :" ... "SonTarihKul.".
 QString HallDeleteText(const QVariantMap& stored);
 
-// The stored row (empty when there is none).
-std::optional<QVariantMap> ReadHall(qlonglong id, QString* error);
-// The columns another workstation may have changed while this one kept the row.
-bool HallRowChanged(const QVariantMap& loaded, const QVariantMap& stored);
+// The stored row (empty when there is none). With loaded, the row is remembered there for the
+// save's stale-row check (the lock and the last-edit stamp left out).
+std::optional<QVariantMap> ReadHall(qlonglong id, QString* error, LoadedRow* loaded = nullptr);
 
 struct HallSaveResult {
     enum Status { Saved, CodeTaken, Changed, Gone, Failed } status = Failed;
@@ -60,7 +60,7 @@ struct HallSaveResult {
 // Saves a new hall (id 0) or an edit in one transaction: the code test, the stale-row test against
 // loaded, the statement (which clears the lock) and, for an edit that changed something, the audit
 // entry. A failure leaves nothing behind.
-HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCode, const QVariantMap& loaded);
+HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCode, const LoadedRow& loaded);
 
 struct HallDeleteResult {
     enum Status { Deleted, InUse, Locked, Failed } status = Failed;

@@ -1,6 +1,5 @@
 #include "definitions/SpecialDays.h"
 #include "core/DataModule.h"
-#include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -12,8 +11,6 @@ bool fail(QString* error, const QSqlQuery& q)
         *error = q.lastError().text();
     return false;
 }
-
-bool flag(const QVariant& v) { return v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
 }
 
@@ -36,8 +33,12 @@ void SpecialDayRecord::append()
 
 void SpecialDayRecord::edit()
 {
-    if (m_id != 0)
-        m_state = State::Edit;
+    if (m_id == 0)
+        return;
+    m_state = State::Edit;
+    // The window has just read the row again; the save compares the stored row with this one. A row
+    // gone meanwhile is found by the save's UPDATE.
+    m_stored.remember(QStringLiteral("B_OzelGunler"), QStringLiteral("ID"), m_id);
 }
 
 void SpecialDayRecord::cancel() { load(m_id, m_loadedText, m_loadedDay, m_loadedHoliday); }
@@ -49,21 +50,18 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
     const bool ok = DMSTOK->RunInTransaction([&] {
         QSqlQuery q = DMSTOK->newQuery();
         if (m_state == State::Edit) {
-            if (!q.prepare(QStringLiteral("SELECT ACIKLAMA, BASLAMA, TATIL FROM B_OzelGunler WHERE ID=:ID")))
-                return fail(error, q);
-            q.bindValue(QStringLiteral(":ID"), m_id);
-            if (!q.exec())
-                return fail(error, q);
-            if (!q.next()) {
+            switch (m_stored.check(error)) {
+            case LoadedRow::Check::Same:
+                break;
+            case LoadedRow::Check::Gone:
                 result = PostResult::Gone;
                 return false;
-            }
-            if (q.value(0).toString() != m_loadedText || DateTimeFromValue(q.value(1)).date() != m_loadedDay
-                || flag(q.value(2)) != m_loadedHoliday) {
+            case LoadedRow::Check::Changed:
                 result = PostResult::Changed;
                 return false;
+            case LoadedRow::Check::Failed:
+                return false;
             }
-            q = DMSTOK->newQuery();
             q.prepare(QStringLiteral("UPDATE B_OzelGunler SET ACIKLAMA=:ACIKLAMA, BASLAMA=:BASLAMA, TATIL=:TATIL WHERE ID=:ID"));
             q.bindValue(QStringLiteral(":ID"), m_id);
         } else {

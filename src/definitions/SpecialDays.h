@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -41,4 +42,5 @@ private:
     QString m_loadedText;
     QDate m_loadedDay;
     bool m_loadedHoliday = false;
+    LoadedRow m_stored;   // the stored row an edit started from
 };

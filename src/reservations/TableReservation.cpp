@@ -47,26 +47,21 @@ bool exec(QSqlQuery& q, const QString& sql, const QVariantMap& binds, QString* e
     return q.exec() || fail(q, error);
 }
 
-// Inside the caller's transaction: the stored row still holds the values the edit started from.
-bool storedRowUnchanged(const QString& table, const QString& key, const QVariant& id, const QVariantMap& original,
-                        QString* error)
+// Inside the caller's transaction: the stored row is still the one the edit started from.
+bool storedRowUnchanged(const LoadedRow& loaded, QString* error)
 {
-    QSqlQuery q = DMSTOK->newQuery();
-    if (!exec(q, QStringLiteral("SELECT * FROM %1 WHERE %2=:id").arg(table, key), {{QStringLiteral(":id"), id}}, error))
-        return false;
-    if (!q.next()) {
+    switch (loaded.check(error)) {
+    case LoadedRow::Check::Same:
+        return true;
+    case LoadedRow::Check::Gone:
         *error = TableRowGoneMessage;
         return false;
+    case LoadedRow::Check::Changed:
+        *error = TableRowChangedMessage;
+        return false;
+    default:
+        return false;
     }
-    const QSqlRecord r = q.record();
-    for (auto it = original.cbegin(); it != original.cend(); ++it) {
-        const int i = r.indexOf(it.key());
-        if (i >= 0 && r.value(i).toString() != it.value().toString()) {
-            *error = TableRowChangedMessage;
-            return false;
-        }
-    }
-    return true;
 }
 
 // One statement in its own short transaction; false (with *error) when it touched no row.
@@ -131,7 +126,7 @@ QString tableReservationCheck(const QVariantMap& row)
     return row.value(QStringLiteral("ADI")).toString().isEmpty() ? QStringLiteral("Adını girin") : QString();
 }
 
-bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error)
+bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error, LoadedRow* loaded)
 {
     QSqlQuery q = DMSTOK->newQuery();
     if (!exec(q, QStringLiteral("SELECT * FROM B_MasaRez WHERE RESID=:id"), {{QStringLiteral(":id"), id}}, error))
@@ -144,10 +139,12 @@ bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         row->insert(r.fieldName(i).toUpper(), r.value(i));
+    if (loaded)
+        loaded->remember(QStringLiteral("B_MasaRez"), QStringLiteral("RESID"), id, r);
     return true;
 }
 
-bool saveTableReservation(QVariantMap& row, const QVariantMap& original, QString* error)
+bool saveTableReservation(QVariantMap& row, const LoadedRow& loaded, QString* error)
 {
     const QStringList& columns = tableReservationEditedColumns();
     QVariantMap binds;
@@ -172,7 +169,7 @@ bool saveTableReservation(QVariantMap& row, const QVariantMap& original, QString
             }
             return true;
         }
-        if (!storedRowUnchanged(QStringLiteral("B_MasaRez"), QStringLiteral("RESID"), id, original, error))
+        if (!storedRowUnchanged(loaded, error))
             return false;
         QStringList sets;
         for (const QString& c : columns)
@@ -214,7 +211,7 @@ int tableReservationsNamed(const QString& name, QString* error)
 
 QString tableGroupCheck(const QString& name) { return name.isEmpty() ? QStringLiteral("Grup girin") : QString(); }
 
-bool saveTableGroup(QVariant& id, const QString& name, const QString& originalName, QString* error)
+bool saveTableGroup(QVariant& id, const QString& name, const LoadedRow& loaded, QString* error)
 {
     error->clear();
     const bool isNew = id.isNull() || id.toString().isEmpty();
@@ -231,7 +228,7 @@ bool saveTableGroup(QVariant& id, const QString& name, const QString& originalNa
             }
             return true;
         }
-        return storedRowUnchanged(QStringLiteral("B_MasaGrup"), QStringLiteral("ID"), id, {{QStringLiteral("GRUP"), originalName}}, error)
+        return storedRowUnchanged(loaded, error)
             && exec(q, QStringLiteral("UPDATE B_MasaGrup SET GRUP=:g WHERE ID=:id"), {{QStringLiteral(":g"), name}, {QStringLiteral(":id"), id}},
                     error);
     });

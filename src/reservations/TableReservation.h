@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ExportTable.h"
+#include "core/LoadedRow.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -24,14 +25,15 @@ QVariantMap newTableReservation(const QDate& today);
 // The warning that refuses a save ("Adını girin"), or empty when the row may be written.
 QString tableReservationCheck(const QVariantMap& row);
 
-// Reads one row by RESID; false when it is missing or cannot be read (*error says why).
-bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error);
+// Reads one row by RESID; false when it is missing or cannot be read (*error says why). With loaded,
+// the row is remembered there for the save's stale-row check.
+bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error, LoadedRow* loaded = nullptr);
 
 // Writes the row in one transaction. A new row (RESID empty) is inserted and gets its RESID; an
 // existing one is updated by RESID only while the stored row is still the one the edit started
-// from (original), so that a change made on another workstation meanwhile is not overwritten.
+// from (loaded), so that a change made on another workstation meanwhile is not overwritten.
 // On failure nothing is written and *error holds the message to show.
-bool saveTableReservation(QVariantMap& row, const QVariantMap& original, QString* error);
+bool saveTableReservation(QVariantMap& row, const LoadedRow& loaded, QString* error);
 
 // "Onayla": DURUM "EVET" and the approving user's label; false (with *error) when the row is gone.
 bool approveTableReservation(const QVariant& id, const QString& userLabel, QString* error);
@@ -45,10 +47,10 @@ extern const QString TableRowGoneMessage;
 extern const QString TableRowChangedMessage;
 
 // The groups (B_MasaGrup): a free list of names that may repeat. A new group (id empty) is inserted,
-// an existing one renamed while its stored name is still originalName; the name is required
+// an existing one renamed while its stored row is still the loaded one; the name is required
 // ("Grup girin"). Deleting a group leaves the reservations that name it as they are.
 QString tableGroupCheck(const QString& name);
-bool saveTableGroup(QVariant& id, const QString& name, const QString& originalName, QString* error);
+bool saveTableGroup(QVariant& id, const QString& name, const LoadedRow& loaded, QString* error);
 bool deleteTableGroup(const QVariant& id, QString* error);
 
 // The grid kind of a column in the table-reservation grids (dates, counts, the amount as money).

@@ -224,12 +224,11 @@ bool TFCarigir::ShowCard(const QString& id)
 {
     setMode(Show);
     QString error;
-    const QVariantMap row = LoadCard(id.toLongLong(), &error);
+    const QVariantMap row = LoadCard(id.toLongLong(), &error, &m_loaded);
     if (!error.isEmpty())
         DMSTOK->ShowDbError(error);
     if (row.isEmpty())
         return false;
-    m_loaded = row;
     const auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
     TXTID->setText(text("ID"));
     const QList<QPair<QLineEdit*, const char*>> boxes = {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include "core/LoadedRow.h"
 #include <QVariantMap>
 
 class AmountBox;
@@ -57,7 +58,7 @@ private:
     QVariantMap cardValues() const;
     bool mayLeave();
     QList<QLineEdit*> textBoxes() const;
-    QVariantMap m_loaded;  // the row as shown, to tell whether another workstation changed it
+    LoadedRow m_loaded;  // the row as shown, to tell whether another workstation changed it
     double m_balances[3] = {0, 0, 0};
     bool m_checking = false;
 };

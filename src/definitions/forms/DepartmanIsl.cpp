@@ -162,6 +162,7 @@ void TfDepartmanIsl::NewHall()
     TXTMODU->setText(QStringLiteral("1"));
     UsedHallCode.clear();
     m_loaded.clear();
+    m_loadedRow.clear();
     m_untouched.clear();
     TXTKODU->setFocus();
 }
@@ -207,7 +208,7 @@ void TfDepartmanIsl::ShowHall(const QString& hallId)
 {
     setMode(Show);
     QString error;
-    const auto row = ReadHall(hallId.trimmed().toLongLong(), &error);
+    const auto row = ReadHall(hallId.trimmed().toLongLong(), &error, &m_loadedRow);
     if (!row) {
         DMSTOK->ShowDbError(error);
         return;
@@ -296,7 +297,7 @@ void TfDepartmanIsl::BTNKAYDETClick()
     if (!keep("KDV"))
         v.KDV = qlonglong(TXTKDV->value());
 
-    const HallSaveResult r = SaveHall(EditMode == New ? 0 : id(), v, UsedHallCode, m_loaded);
+    const HallSaveResult r = SaveHall(EditMode == New ? 0 : id(), v, UsedHallCode, m_loadedRow);
     switch (r.status) {
     case HallSaveResult::CodeTaken:
         DMSTOK->ShowWarning(QStringLiteral("İşlem Onaylanmadı Nedeni ?\nNo Kullanılmış!\nYeni Kodu giriniz!"));

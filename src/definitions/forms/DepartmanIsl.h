@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include <QDialog>
 #include <QSet>
 #include <QVariantMap>
@@ -49,5 +50,6 @@ private:
     qlonglong id() const;
     bool m_closing = false;
     QVariantMap m_loaded;        // the row as the edit started
+    LoadedRow m_loadedRow;       // the same, for the save's stale-row check
     QSet<QString> m_untouched;   // stored values the boxes cannot show, kept until the user changes the box
 };

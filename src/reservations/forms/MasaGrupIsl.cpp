@@ -82,7 +82,7 @@ void TFMasaGrupIsl::btn_yeniClick()
     if (!DMSTOK->HasRightOrWarn(kForm, QStringLiteral("EKLE")) || isEditing())
         return;
     m_id = QVariant();
-    m_original.clear();
+    m_loaded.clear();
     setState(State::Insert);
     GRUP->clear();
     GRUP->setFocus();
@@ -98,9 +98,11 @@ void TFMasaGrupIsl::btn_duzeltClick()
         return;
     }
     m_id = cxdetay->currentValue(QStringLiteral("ID"));
-    m_original = cxdetay->currentValue(QStringLiteral("GRUP")).toString();
+    // The save compares the stored row with the one the list shows.
+    SqlDataset* groups = DMSTOK->QMasaGrup;
+    m_loaded.remember(QStringLiteral("B_MasaGrup"), QStringLiteral("ID"), m_id, groups->model()->record(groups->currentRow()));
     setState(State::Edit);
-    GRUP->setText(m_original);
+    GRUP->setText(cxdetay->currentValue(QStringLiteral("GRUP")).toString());
     GRUP->setFocus();
     PANELISMI->setText(QStringLiteral("Düzeltme"));
 }
@@ -115,7 +117,7 @@ void TFMasaGrupIsl::btn_KAYDETClick()
         return;
     }
     QString error;
-    if (!saveTableGroup(m_id, GRUP->text(), m_original, &error)) {
+    if (!saveTableGroup(m_id, GRUP->text(), m_loaded, &error)) {
         showTableReservationError(error);
         return;
     }

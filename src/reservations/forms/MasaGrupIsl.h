@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include "core/LoadedRow.h"
 #include <QVariant>
 
 class DataGrid;
@@ -45,5 +46,5 @@ private:
 
     State m_state = State::Browse;
     QVariant m_id;       // ID of the group being edited
-    QString m_original;  // its stored name when the edit began
+    LoadedRow m_loaded;  // its row as the list showed it when the edit began
 };

@@ -97,7 +97,7 @@ TFMasaRezIsl::TFMasaRezIsl(const QVariant& currentId, QWidget* parent) : QDialog
 
     if (!currentId.isNull() && !currentId.toString().isEmpty()) {
         QString error;
-        if (readTableReservation(currentId, &m_row, &error))
+        if (readTableReservation(currentId, &m_row, &error, &m_loaded))
             m_original = m_row;
         else
             showTableReservationError(error);
@@ -346,6 +346,7 @@ void TFMasaRezIsl::btn_yeniClick()
     m_before = m_row;
     m_row = newTableReservation(Clock::today());
     m_original.clear();
+    m_loaded.clear();
     setState(State::Insert);
     showRow(m_row);
     DBDateEdit1->setFocus();
@@ -358,7 +359,7 @@ void TFMasaRezIsl::btn_duzeltClick()
     // The edit starts from the row as it is stored now.
     QString error;
     QVariantMap fresh;
-    if (!readTableReservation(m_row.value(QStringLiteral("RESID")), &fresh, &error)) {
+    if (!readTableReservation(m_row.value(QStringLiteral("RESID")), &fresh, &error, &m_loaded)) {
         showTableReservationError(error);
         return;
     }
@@ -383,11 +384,11 @@ void TFMasaRezIsl::btn_kaydetClick()
         return;
     }
     QString error;
-    if (!saveTableReservation(m_row, m_original, &error)) {
+    if (!saveTableReservation(m_row, m_loaded, &error)) {
         showTableReservationError(error);
         return;
     }
-    if (readTableReservation(m_row.value(QStringLiteral("RESID")), &m_original, &error))
+    if (readTableReservation(m_row.value(QStringLiteral("RESID")), &m_original, &error, &m_loaded))
         m_row = m_original;
     setState(State::Browse);
     showRow(m_row);
@@ -421,6 +422,7 @@ void TFMasaRezIsl::btn_silClick()
     }
     m_row.clear();
     m_original.clear();
+    m_loaded.clear();
     showRow(m_row);
     DMSTOK->ShowWarning(QStringLiteral("Evrak Silindi"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include "core/LoadedRow.h"
 #include <QVariantMap>
 
 class AmountBox;
@@ -76,7 +77,8 @@ private:
 
     State m_state = State::Browse;
     QVariantMap m_row;       // the row shown or being typed
-    QVariantMap m_original;  // the stored row an edit started from
+    QVariantMap m_original;  // the stored row an edit started from (restored by "İptal")
+    LoadedRow m_loaded;      // the same row for the save's stale-row check
     QVariantMap m_before;    // the row shown before "Y&eni Kayıt", back after "İptal"
     bool m_shown = false;
 };
