@@ -14,6 +14,7 @@
 #include "reservations/forms/RezerLis.h"
 #include "setup/DemoData.h"
 #include "setup/Installer.h"
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -150,17 +151,27 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
     });
     line(QStringLiteral("print: to the preview (paint all)"), paginate + paint, rawAll,
          QStringLiteral("memory +%1 MB").arg((rssKb() - rss0) / 1024));
-    auto avg = [&](int from) {
-        double s = 0;
-        int c = 0;
-        for (int i = from; i < from + 10 && i < perPage.size(); ++i, ++c)
-            s += perPage[i];
-        return c ? s / c : 0;
+    // Medians of twenty pages in a row: the machine's other work moves single pages a lot.
+    auto median = [&](int from) {
+        QList<double> v = perPage.mid(from, 20);
+        if (v.isEmpty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     };
-    out << QStringLiteral("  time per page: page 1: %1 ms").arg(avg(0), 0, 'f', 2);
-    if (pages > 1010)
-        out << QStringLiteral(", page 1,000: %1 ms (x%2)").arg(avg(999), 0, 'f', 2).arg(avg(999) / avg(0), 0, 'f', 2);
+    out << QStringLiteral("  time per page: page 1: %1 ms").arg(median(0), 0, 'f', 2);
+    if (pages > 1020)
+        out << QStringLiteral(", page 1,000: %1 ms (x%2)").arg(median(999), 0, 'f', 2).arg(median(999) / median(0), 0, 'f', 2);
     out << "\n";
+    if (pages > 1000) {
+        // What the preview does when the user jumps: the rows are read from the list's query again.
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        p->paintPage(&painter, 1, 72, 72);
+        const double jump = ms([&] { p->paintPage(&painter, 999, 72, 72); });
+        const double back = ms([&] { p->paintPage(&painter, 1, 72, 72); });
+        out << QStringLiteral("  jump from page 2 to page 1,000: %1 ms, back to page 2: %2 ms\n").arg(jump, 0, 'f', 1).arg(back, 0, 'f', 1);
+    }
     if (n <= 100000) {
         const QString pdf = cat.path(QStringLiteral("liste.pdf"));
         const double pdfMs = ms([&] { rep.exportTo(ReportFormat::Pdf, pdf); });

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kMeasuredChars = 0x250; // Latin, Turkish letters included
+
 // The top of a row's content and the bottom of its tallest cell.
 struct RowBox {
     double top = 0, bottom = 0, end = 0; // end: where the next row's stretch begins
@@ -106,6 +108,8 @@ bool DrawnBand::measure()
             col.align = block.blockFormat().alignment();
             if (cf.foreground().style() != Qt::NoBrush)
                 col.color = cf.foreground().color();
+            col.metrics = std::make_shared<QFontMetricsF>(col.font, ReportLayoutDevice());
+            col.advances = QList<double>(kMeasuredChars, -1);
             m_columns << col;
         }
         return true;
@@ -170,13 +174,37 @@ int DrawnBand::cellLines(const QString& text, int column) const
     if (text.isEmpty())
         return 1;
     if (!text.contains(QLatin1Char('\n'))) {
-        const QFontMetricsF fm(col.font, ReportLayoutDevice());
-        if (fm.horizontalAdvance(text) < col.width)
+        double width = 0;
+        bool latin = true;
+        for (const QChar ch : text) {
+            if (ch.unicode() >= kMeasuredChars) {
+                latin = false;
+                break;
+            }
+            double& a = col.advances[ch.unicode()];
+            if (a < 0)
+                a = col.metrics->horizontalAdvance(ch);
+            width += a;
+        }
+        // Shaping moves letters by a hair: only a clear fit counts without it.
+        if (latin && width * 1.02 + 1 < col.width)
+            return 1;
+        if (col.metrics->horizontalAdvance(text) < col.width)
             return 1;
     }
-    QTextLayout layout(QString(), col.font, ReportLayoutDevice());
-    layoutCell(&layout, text, col.font, col.align, col.width);
-    return std::max(1, layout.lineCount());
+    return std::max(1, laidCell(text, column).lineCount());
+}
+
+const QTextLayout& DrawnBand::laidCell(const QString& text, int column) const
+{
+    const Column& col = m_columns[column];
+    if (auto it = col.laid.constFind(text); it != col.laid.cend())
+        return **it;
+    if (col.laid.size() >= 256)
+        col.laid.clear();
+    auto layout = std::make_shared<QTextLayout>(QString(), col.font, ReportLayoutDevice());
+    layoutCell(layout.get(), text, col.font, col.align, col.width);
+    return **col.laid.insert(text, layout);
 }
 
 int DrawnBand::rowLines(const QStringList& cells) const
@@ -304,8 +332,7 @@ void DrawnBand::drawCells(QPainter* p, const QStringList& cells, int from, int t
         if (cells[c].isEmpty())
             continue;
         const Column& col = m_columns[c];
-        QTextLayout layout(QString(), col.font, ReportLayoutDevice());
-        layoutCell(&layout, cells[c], col.font, col.align, col.width);
+        const QTextLayout& layout = laidCell(cells[c], c);
         p->setPen(col.color);
         const QList<double>& tops = s.lineTops.value(c);
         for (int i = from; i < to && i < layout.lineCount(); ++i) {

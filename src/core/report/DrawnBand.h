@@ -3,6 +3,8 @@
 #include "core/Progress.h"
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <map>
 #include <QList>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 class QPainter;
 class QTextDocument;
+class QTextLayout;
 class ReportBody;
 
 // The rows of a band of plain table rows (text and fields in cells, nothing that changes from row
@@ -54,6 +57,11 @@ private:
         QFont font;
         Qt::Alignment align = Qt::AlignLeft;
         QColor color = Qt::black;
+        std::shared_ptr<QFontMetricsF> metrics;
+        // Widths of the Latin letters, summed to tell most cells fit on one line without shaping.
+        mutable QList<double> advances;
+        // Cells laid out lately: lists repeat their halls, times, types and dates row after row.
+        mutable QHash<QString, std::shared_ptr<QTextLayout>> laid;
     };
     // Where a page starts: a row and the first of its lines shown there.
     struct Pos {
@@ -69,6 +77,7 @@ private:
     void dropStamps();
     int rowLines(const QStringList& cells) const;
     int cellLines(const QString& text, int column) const;
+    const QTextLayout& laidCell(const QString& text, int column) const;
     int linesThatFit(double height);
     void drawRegion(QPainter* p, const Region& r, double y) const;
     void drawCells(QPainter* p, const QStringList& cells, int from, int to, const Stamp& s, double y) const;
