@@ -144,6 +144,8 @@ private Q_SLOTS:
     void paintedRowsMatchTheirPages_data();
     void paintedRowsMatchTheirPages();
     void rowTallerThanAPage();
+    void whatFollowsTheRows_data();
+    void whatFollowsTheRows();
     void emptyList();
     void cancelledPrintLeavesNoFile_data();
     void cancelledPrintLeavesNoFile();
@@ -253,6 +255,57 @@ void TestReportPages::rowTallerThanAPage()
     QVERIFY(pages.pageText(count - 1).contains(QStringLiteral("Kayıt: 200\t2.000,00")));
     // Its text goes on over the following pages instead of being cut off or overprinted.
     QVERIFY2(pageOf[92] - pageOf[91] >= 2, qPrintable(QStringLiteral("%1 %2").arg(pageOf[91]).arg(pageOf[92])));
+}
+
+void TestReportPages::whatFollowsTheRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<bool>("totalsWithLastRow");
+    QTest::newRow("on the last rows' page") << 20 << 20 << true;
+    QTest::newRow("on a page of its own") << 61 << 20 << false;
+    QTest::newRow("longer than a page") << 100 << 150 << false;
+}
+
+void TestReportPages::whatFollowsTheRows()
+{
+    // Notes after the table: kept whole with the totals, on the last rows' page when there is room.
+    QFETCH(int, rows);
+    QFETCH(int, notes);
+    QFETCH(bool, totalsWithLastRow);
+    QString source = kListTemplate;
+    for (int i = 1; i <= notes; ++i)
+        source += QStringLiteral("<p>Not %1</p>\n").arg(i);
+    ReportPages pages(render(source, {{QStringLiteral("L"), rowsOf(rows)}}));
+    QList<int> lines;
+    QStringList noted;
+    int lastRowPage = -1, totalsPage = -1;
+    static const QRegularExpression note(QStringLiteral("^Not (\\d+) *$"), QRegularExpression::MultilineOption);
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QString text = pages.pageText(i);
+        if (!linesOn(text).isEmpty())
+            lastRowPage = i;
+        lines << linesOn(text);
+        if (text.contains(QStringLiteral("Kayıt: %1\t").arg(rows))) {
+            QCOMPARE(totalsPage, -1);
+            totalsPage = i;
+        }
+        for (auto it = note.globalMatch(text); it.hasNext();)
+            noted << it.next().captured(1);
+        double footer = -1, lowest = 0;
+        for (const auto& r : paintedRuns(pages, i))
+            r.text.startsWith(QStringLiteral("Sayfa")) ? void(footer = r.y) : void(lowest = std::max(lowest, r.y));
+        QVERIFY2(lowest < footer, qPrintable(QStringLiteral("page %1 runs into its footer").arg(i + 1)));
+    }
+    QCOMPARE(lines.size(), rows);
+    QCOMPARE(lines.last(), rows);
+    QCOMPARE(totalsPage == lastRowPage, totalsWithLastRow);
+    QVERIFY(totalsPage >= lastRowPage);
+    QStringList expected;
+    for (int i = 1; i <= notes; ++i)
+        expected << QString::number(i);
+    QCOMPARE(noted, expected);
+    QVERIFY(pages.pageText(pages.pageCount() - 1).contains(QStringLiteral("Not %1").arg(notes)));
 }
 
 void TestReportPages::emptyList()
