@@ -3,6 +3,7 @@
 #include "db/AppPaths.h"
 #include "db/DbErrorText.h"
 #include "db/IniFile.h"
+#include "db/PlainQuery.h"
 #include "db/PasswordHash.h"
 #include "db/SqlHelpers.h"
 #include <QDate>
@@ -49,12 +50,10 @@ TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
     QKur = addDataset(QStringLiteral("QKur"), QStringLiteral("SELECT * FROM B_Doviz"));
     TAyar = addDataset(QStringLiteral("TAyar"),
                        QStringLiteral("SELECT * FROM AYAR WHERE Ayar<>'Yonetici sifresi' AND Modul='VEVOVE'"));
-    q = QSqlQuery(m_conn->db());
 }
 
 TDMSTOK::~TDMSTOK()
 {
-    q = QSqlQuery();
     if (DMSTOK == this)
         DMSTOK = nullptr;
 }
@@ -98,14 +97,13 @@ QMap<QString, SqlDataset*> TDMSTOK::reportDatasets() const
     };
 }
 
-QSqlQuery TDMSTOK::newQuery() const { return QSqlQuery(m_conn->db()); }
+QSqlQuery TDMSTOK::newQuery() const { return PlainQuery(m_conn->db()); }
 
 // ---------------------------------------------------------------- rights
 
 bool TDMSTOK::loadRights()
 {
-    QSqlQuery y(m_central->db());
-    y.setForwardOnly(true);
+    PlainQuery y(m_central->db());
     if (!y.exec(QStringLiteral("SELECT * FROM %1 WHERE MODUL='B'").arg(m_central->dialect().centralTable(QStringLiteral("YETKI"))))) {
         m_lastError = y.lastError().text();
         return false;
@@ -160,7 +158,7 @@ QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QS
     };
     if (ok)
         *ok = true;
-    QSqlQuery Q1(m_conn->db());
+    PlainQuery Q1(m_conn->db());
     if (!Q1.prepare(QStringLiteral("SELECT Deger FROM AYAR WHERE Bolum= :Bolum AND Modul= :Modul AND Ayar= :Ayar")))
         return failed(Q1);
     Q1.bindValue(QStringLiteral(":Bolum"), bolum);
@@ -171,7 +169,7 @@ QString TDMSTOK::ReadSetting(const QString& bolum, const QString& ayar, const QS
     if (Q1.next())
         return Q1.value(0).toString();
     Q1.finish();
-    QSqlQuery ins(m_conn->db());
+    PlainQuery ins(m_conn->db());
     if (!ins.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:Bolum,:Modul,:Ayar,:Deger)")))
         return failed(ins);
     ins.bindValue(QStringLiteral(":Bolum"), bolum);
@@ -207,7 +205,7 @@ QString TDMSTOK::ReadAppIniSetting(const QString& section, const QString& key, c
 bool TDMSTOK::WriteLog(const QString& kayitNo, const QString& islem, const QString& tablo, const QString& kullanici,
                        const QString& degisiklik)
 {
-    QSqlQuery QLOGEKLE(m_conn->db());
+    PlainQuery QLOGEKLE(m_conn->db());
     QLOGEKLE.prepare(QStringLiteral("INSERT INTO LOG(TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK) "
                                     "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"));
     QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate());
@@ -237,23 +235,20 @@ QString ChangeDescription(const QList<ColumnChange>& columns)
 
 bool TDMSTOK::TryRunSql(const QString& sql)
 {
-    q.finish();
-    q = QSqlQuery(m_conn->db());
+    q.set(QSqlRecord(), false);
     // A text that does not begin with SELECT is executed; its result cannot be read.
     const bool select = sql.left(6).toUpper() == QStringLiteral("SELECT");
-    if (!select)
-        q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        m_lastError = q.lastError().text();
+    PlainQuery run(m_conn->db());
+    if (!run.exec(sql)) {
+        m_lastError = run.lastError().text();
         return false;
     }
-    if (select) {
-        // Read to the end, so the statement is done and holds no read snapshot: a snapshot kept on
-        // this connection would make its next write transaction fail once another workstation wrote.
-        q.last();
-        q.first();
-    } else
-        q.finish();
+    // The first row is kept and the statement finished at once: an open one would hold a read
+    // snapshot here (the next write transaction failing once another workstation wrote) or, on
+    // SQL Server, keep the connection busy for the next statement.
+    if (select && run.next())
+        q.set(run.record(), true);
+    run.finish();
     return true;
 }
 
@@ -362,8 +357,7 @@ bool TDMSTOK::RefreshKeepPosition(SqlDataset* dataset, const QString& keyField)
 
 bool TDMSTOK::FillListFromTable(QStringList& items, const QString& table, const QString& field, const QString& orderBy)
 {
-    QSqlQuery t(m_conn->db());
-    t.setForwardOnly(true);
+    PlainQuery t(m_conn->db());
     if (!t.exec(QStringLiteral("SELECT %1 FROM %2 %3")
                     .arg(field, table, orderBy.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + orderBy))) {
         m_lastError = t.lastError().text();
@@ -380,21 +374,20 @@ bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)
     const QString returning = newId ? m_conn->dialect().insertReturningId(statement.lastQuery()) : QString();
     if (!returning.isEmpty()) {
         // The key comes back as the INSERT's own result row; the values move over by position.
-        QSqlQuery q(m_conn->db());
-        q.setForwardOnly(true);
-        if (!q.prepare(returning)) {
-            m_lastError = q.lastError().text();
+        PlainQuery ins(m_conn->db());
+        if (!ins.prepare(returning)) {
+            m_lastError = ins.lastError().text();
             return false;
         }
         const QVariantList values = statement.boundValues();
         for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (!q.exec() || !q.next()) {
-            m_lastError = q.lastError().text();
+            ins.bindValue(i, values.at(i));
+        if (!ins.exec() || !ins.next()) {
+            m_lastError = ins.lastError().text();
             return false;
         }
-        *newId = q.value(0);
-        q.finish();
+        *newId = ins.value(0);
+        ins.finish();
         return true;
     }
     if (!statement.exec()) {
@@ -402,7 +395,7 @@ bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)
         return false;
     }
     if (newId) {
-        QSqlQuery idq(m_conn->db());
+        PlainQuery idq(m_conn->db());
         if (!idq.exec(m_conn->dialect().lastInsertIdSql()) || !idq.next()) {
             m_lastError = idq.lastError().text();
             return false;

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -46,12 +47,24 @@ public:
     bool WriteLog(const QString& kayitNo, const QString& islem, const QString& tablo, const QString& kullanici,
                   const QString& degisiklik);
 
-    // Runs Sql on the scratch query q: a text starting with SELECT is opened (read the result from q),
-    // anything else executed. A failure shows the database error and returns false.
+    // Runs Sql: a text starting with SELECT is opened and its first row kept in q, anything else
+    // executed. The statement is finished before this returns. A failure shows the database error
+    // and returns false.
     bool RunSql(const QString& sql);
     // The same without showing the error (callers with a message of their own).
     bool TryRunSql(const QString& sql);
-    QSqlQuery q;           // the scratch query
+    // The first row of the last SELECT that RunSql opened; invalid when it had no row (or was no SELECT).
+    class FirstRow {
+    public:
+        bool isValid() const { return m_valid; }
+        QVariant value(int i) const { return m_record.value(i); }
+        QVariant value(const QString& name) const { return m_record.value(name); }
+        void set(const QSqlRecord& r, bool valid) { m_record = r; m_valid = valid; }
+    private:
+        QSqlRecord m_record;
+        bool m_valid = false;
+    };
+    FirstRow q;
     QString lastError() const { return m_lastError; }
     // The standard error box of the program for a database error, in Turkish (TranslateDbError):
     // busy, read-only, disk full, damaged catalog, missing table; the driver's text on a second line.
@@ -110,7 +123,7 @@ public:
     // The print header row (report dataset "DMTBLBASLIK").
     struct { QString secenek, secenek2; bool open = false; } TBLBASLIK;
 
-    // Prepares a query on the company catalog.
+    // A forward-only query on the company catalog (see PlainQuery); every plain statement is made here.
     QSqlQuery newQuery() const;
 
 private:

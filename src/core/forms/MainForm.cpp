@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/db/ConnectionString.h"
+#include "core/db/PlainQuery.h"
 #include "core/db/SqlHelpers.h"
 #include "core/ui/WindowRegistry.h"
 #include <QApplication>
@@ -275,7 +276,7 @@ bool TfMainForm::FormShow()
     DMSTOK->UserCode = login.LoginUserCode;
     DMSTOK->SysAdmin = login.LoginSysAdmin;
 
-    QSqlQuery QSirket(qsirket.db());
+    PlainQuery QSirket(qsirket.db());
     QSirket.prepare(QStringLiteral("SELECT YILI,KODU,ADI FROM SIRKET WHERE  KODU=:KODU"));
     QSirket.bindValue(QStringLiteral(":KODU"), login.companyCode());
     if (QSirket.exec() && QSirket.next()) {
@@ -293,7 +294,6 @@ bool TfMainForm::FormShow()
     if (!Conn.collationWarning().isEmpty())
         Prompter::instance().warning(Conn.collationWarning());
     setCurrentDialect(Conn.dialect());
-    DMSTOK->q = QSqlQuery(Conn.db());
 
     if (DMSTOK->ReadAppIniSetting(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın"), QStringLiteral("1"))
         == QStringLiteral("1")) {

@@ -1,4 +1,5 @@
 #include "ReportCatalog.h"
+#include "core/db/PlainQuery.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,7 +68,7 @@ QStringList ReportDatasetFields(const ReportDatasetInfo& info, const QSqlDatabas
     if (!db.isOpen())
         return {};
     // The table name comes from the list above, never from outside.
-    QSqlQuery q(db);
+    PlainQuery q(db);
     if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(info.table)))
         return {};
     QStringList r;

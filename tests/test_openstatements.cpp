@@ -1,0 +1,134 @@
+// Plain statements (data-module services, lookups, saves and moves) are forward-only and finished
+// before the next one starts: on SQL Server through FreeTDS a statement left open makes the next
+// one fail with "connection busy". The SQLite connection is watched for the same overlap.
+#include "common/OpenStatementWatch.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "accounts/CustomerCards.h"
+#include "core/Clock.h"
+#include "core/DataModule.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/Clash.h"
+#include <QTest>
+
+class TestOpenStatements : public QObject {
+    Q_OBJECT
+private slots:
+    void watchSeesAStatementLeftOpen();
+    void dataModuleServicesLeaveNothingOpen();
+    void lookupsSavesAndMovesLeaveNothingOpen();
+    void runSqlKeepsTheFirstRowOnly();
+};
+
+namespace {
+// Fails with the overlapping statements; the watch sees the company connection.
+#define VERIFY_NOTHING_OPEN(watch)                                                                           \
+    do {                                                                                                     \
+        QVERIFY2((watch).overlaps().isEmpty(), qPrintable((watch).overlaps().join(QLatin1Char('\n'))));     \
+        QVERIFY2((watch).openNow().isEmpty(), qPrintable((watch).openNow().join(QLatin1Char('\n'))));       \
+    } while (0)
+}
+
+void TestOpenStatements::watchSeesAStatementLeftOpen()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    OpenStatementWatch watch(c.Conn().db());
+    QSqlQuery half = c.dm().newQuery();
+    QVERIFY(half.exec(QStringLiteral("SELECT KODU FROM B_CariKart")) && half.next());
+    QCOMPARE(watch.openNow().size(), 1);
+    c.dm().ReadSetting(QStringLiteral("Genel"), QStringLiteral("Anahtar"), QStringLiteral("1"));
+    QVERIFY(!watch.overlaps().isEmpty());
+    QVERIFY(watch.overlaps().first().endsWith(QStringLiteral("while open: SELECT KODU FROM B_CariKart")));
+    half.finish();
+    QVERIFY(watch.openNow().isEmpty());
+}
+
+void TestOpenStatements::dataModuleServicesLeaveNothingOpen()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TDMSTOK& dm = c.dm();
+    OpenStatementWatch watch(c.Conn().db());
+    OpenStatementWatch central(c.qsirket().db());
+    QVERIFY(dm.newQuery().isForwardOnly());
+
+    bool ok = false;
+    QCOMPARE(dm.ReadSetting(QStringLiteral("Genel"), QStringLiteral("Yeni anahtar"), QStringLiteral("5"), &ok), QStringLiteral("5"));
+    QVERIFY(ok);
+    QCOMPARE(dm.ReadSetting(QStringLiteral("Genel"), QStringLiteral("Yeni anahtar"), QStringLiteral("6"), &ok), QStringLiteral("5"));
+    QVERIFY(dm.RunSql(QStringLiteral("SELECT KODU FROM B_CariKart ORDER BY KODU")));
+    QVERIFY(dm.q.isValid());
+    const QString firstCode = dm.q.value(0).toString();
+    QVERIFY(dm.RunSql(QStringLiteral("UPDATE AYAR SET Deger='7' WHERE Ayar='Yeni anahtar'")));
+    QVERIFY(dm.HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE")));
+    QStringList halls;
+    QVERIFY(dm.FillListFromTable(halls, QStringLiteral("DEPARTMAN"), QStringLiteral("KODU"), QStringLiteral("KODU")));
+    QVERIFY(!halls.isEmpty());
+    bool balanced = false;
+    dm.RecalcAccountBalances(firstCode, &balanced);
+    QVERIFY2(balanced, qPrintable(dm.lastError()));
+    QVariant id;
+    QVERIFY(dm.RunInTransaction([&] {
+        QSqlQuery ins = dm.newQuery();
+        ins.prepare(QStringLiteral("INSERT INTO B_Menu (MENUADI, TUTARI) VALUES (:A, :T)"));
+        ins.bindValue(QStringLiteral(":A"), QStringLiteral("DENEME MENÜ"));
+        ins.bindValue(QStringLiteral(":T"), 100);
+        return dm.ExecRecord(ins, &id)
+            && dm.WriteLog(id.toString(), QStringLiteral("EKLE"), QStringLiteral("B_Menu"), dm.UserLabel, QString());
+    }));
+    QVERIFY(id.toLongLong() > 0);
+    VERIFY_NOTHING_OPEN(watch);
+    VERIFY_NOTHING_OPEN(central);
+}
+
+void TestOpenStatements::lookupsSavesAndMovesLeaveNothingOpen()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const qlonglong bookingId = c.scalar(QStringLiteral("SELECT MIN(ID) FROM B_Rez")).toLongLong();
+    const QString hall = c.scalar(QStringLiteral("SELECT DEPARTMAN FROM B_Rez WHERE ID=%1").arg(bookingId)).toString();
+    const QString slot = c.scalar(QStringLiteral("SELECT ZAMAN FROM B_Rez WHERE ID=%1").arg(bookingId)).toString();
+    const QDate day = QDate::fromString(c.scalar(QStringLiteral("SELECT TARIH FROM B_Rez WHERE ID=%1").arg(bookingId)).toString(), Qt::ISODate);
+    const QString customer = c.scalar(QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=%1").arg(bookingId)).toString();
+    OpenStatementWatch watch(c.Conn().db());
+
+    const auto clashes = clashCount(ClashKey{QString(), hall, slot, day});
+    QVERIFY(clashes && *clashes >= 1);
+    QString error;
+    QCOMPARE(CountCardsWithCode(customer, 0, &error), 1);
+    QVERIFY(CustomerReferences(customer, true, &error) >= 1);
+    QVERIFY(!LoadCard(c.scalar(QStringLiteral("SELECT ID FROM B_CariKart WHERE KODU='%1'").arg(customer)).toLongLong(), &error).isEmpty());
+    MoveRequest move;
+    move.bookingId = bookingId;
+    move.stamp = true;
+    move.reasonConfirmed = true;
+    move.reason = QStringLiteral("DENEME");
+    move.userLabel = c.dm().UserLabel;
+    move.today = Clock::today();
+    move.now = Clock::now();
+    const MoveOutcome moved = MoveBookingToCancellations(move);
+    QVERIFY2(moved.ok, qPrintable(moveFailureText(moved)));
+    const MoveOutcome restored = RestoreCancelledBooking(bookingId);
+    QVERIFY2(restored.ok, qPrintable(moveFailureText(restored)));
+    VERIFY_NOTHING_OPEN(watch);
+}
+
+void TestOpenStatements::runSqlKeepsTheFirstRowOnly()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TDMSTOK& dm = c.dm();
+    QVERIFY(dm.RunSql(QStringLiteral("SELECT KODU, UNVAN FROM B_CariKart ORDER BY KODU DESC")));
+    QVERIFY(dm.q.isValid());
+    QCOMPARE(dm.q.value(QStringLiteral("KODU")).toString(),
+             c.scalar(QStringLiteral("SELECT MAX(KODU) FROM B_CariKart")).toString());
+    // A write right after finds the catalog free, and an empty result leaves no row behind.
+    QVERIFY(dm.RunSql(QStringLiteral("DELETE FROM B_Doviz")));
+    QVERIFY(!dm.q.isValid());
+    QVERIFY(dm.RunSql(QStringLiteral("SELECT * FROM B_Doviz")));
+    QVERIFY(!dm.q.isValid());
+}
+
+QTEST_MAIN(TestOpenStatements)
+#include "test_openstatements.moc"
