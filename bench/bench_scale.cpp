@@ -2,7 +2,8 @@
 // into bench-data/ and reused), each operation beside its own SQL on a raw connection in the same
 // run, with their ratio: the reservation list's print (pages, time per page at page 1 and 1,000,
 // PDF), its Excel export, list commands, the name search without a match and a balance recompute.
-//   bench_scale [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where catalogs are kept)
+//   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
+//   catalogs are kept; --no-print leaves the print out, for a quick look at the rest)
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
@@ -40,6 +41,15 @@ template <class F> double ms(F&& work)
     work();
     QApplication::processEvents();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The quickest of `runs` runs: other work on the machine only ever adds time.
+template <class F> double best(int runs, F&& work)
+{
+    double t = ms(work);
+    for (int i = 1; i < runs; ++i)
+        t = qMin(t, ms(work));
+    return t;
 }
 
 long rssKb()
@@ -179,7 +189,7 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
     }
 }
 
-void runSize(int n)
+void runSize(int n, bool print)
 {
     out << QStringLiteral("\n== %1 bookings\n").arg(n);
     const QString file = cachedCatalog(n);
@@ -221,13 +231,18 @@ void runSize(int n)
     for (const DataGrid::Column& c : w.stok->columns())
         w.stok->setColumnVisible(c.field, true);
     const QString xlsx = cat.path(QStringLiteral("liste.xlsx"));
-    prompter.expectSaveFile(xlsx);
+    const int runs = n <= 100000 ? 3 : 1;
     const long rss0 = rssKb();
-    const double xl = ms([&] { w.stok->exportToExcel(); });
-    line(QStringLiteral("Excel export, every column"), xl, raw(db, w.QRezListe->effectiveSql()),
+    const double xl = best(runs, [&] {
+        prompter.expectSaveFile(xlsx);
+        w.stok->exportToExcel();
+    });
+    line(QStringLiteral("Excel export, every column"), xl, best(runs, [&] { raw(db, w.QRezListe->effectiveSql()); }),
          QStringLiteral("%1 columns, %2 MB, memory +%3 MB").arg(w.stok->visibleFields().size()).arg(QFileInfo(xlsx).size() >> 20).arg((rssKb() - rss0) / 1024));
     QFile::remove(xlsx);
 
+    if (!print)
+        return;
     if (n <= 100000)
         printBench(cat, w, n);
     else
@@ -242,11 +257,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLatin1(argv[i]).toInt();
+    bool print = true;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--no-print")
+            print = false;
+        else
+            sizes << QString::fromLatin1(argv[i]).toInt();
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000, 1000000};
     for (int n : sizes)
-        runSize(n);
+        runSize(n, print);
     return 0;
 }

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void exportGridToXls();
     void xlsxReadsBackTyped();
     void xlsxCancelLeavesNoFile();
+    void xlsxRefusesMoreRowsThanASheetHolds();
 };
 
 void TestCore::sqlStr_data()
@@ -737,6 +738,10 @@ void TestCore::xlsxReadsBackTyped()
     QVERIFY(!cells.contains("E3")); // a null stays an empty cell
     QCOMPARE(cells.value("E4001").text, QStringLiteral("3999"));
     QVERIFY(!cells.contains("A4002"));
+    // Rows are handed to the writer in batches: none lost, doubled or shifted where they meet.
+    QCOMPARE(cells.size(), 4001 * 5 - 1);
+    for (int r : {255, 256, 257, 511, 512, 3998})
+        QCOMPARE(cells.value(QStringLiteral("A%1").arg(r + 2)).text, QStringLiteral("Ayşe & İpek %1").arg(r));
 
     // A stored text that is no date stays text; a value before March 1900 has no Excel day.
     double serial = 0;
@@ -763,6 +768,31 @@ void TestCore::xlsxCancelLeavesNoFile()
     QVERIFY(c.dm().ExportGridToXls(ManyRows(10)));
     QCOMPARE(p.progressUnits().size(), 1);
     QVERIFY(QFile::exists(file));
+}
+
+namespace {
+// A table as long as the row count says; its values are never read.
+class LongTable : public ManyRows {
+public:
+    explicit LongTable(int rows) : ManyRows(0), m_rows(rows) {}
+    int rowCount() const override { return m_rows; }
+
+private:
+    int m_rows;
+};
+}
+
+void TestCore::xlsxRefusesMoreRowsThanASheetHolds()
+{
+    // A sheet holds 1,048,576 rows with the header: a longer list is refused, not cut short.
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString file = c.path(QStringLiteral("cok.xlsx"));
+    QString error;
+    QVERIFY(!WriteXlsx(file, LongTable(1048576), &error));
+    QVERIFY2(error.contains(QStringLiteral("1.048.575")) && error.contains(QStringLiteral("1.048.576")), qPrintable(error));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(c.path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("cok")), QStringList());
 }
 
 QTEST_MAIN(TestCore)

@@ -154,6 +154,16 @@ void TestSqlServer::statementsUseTheServersForms()
     // The catalog name becomes an identifier: anything but letters, digits and '_' is refused.
     for (const QString& bad : {QStringLiteral("X] DROP DATABASE [Y"), QStringLiteral("A'B"), QString(), QStringLiteral("Ş1")})
         QVERIFY2(Installer::createServerCatalogSql(bad).isEmpty(), qPrintable(bad));
+    // The old index on MKODU alone gives way to the covering one, before it is made.
+    int dropOld = -1, createCovering = -1;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].sql.contains(QStringLiteral("DROP INDEX IX_B_Rez_MKODU ON B_Rez")))
+            dropOld = i;
+        if (all[i].sql.contains(QStringLiteral("CREATE INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU) INCLUDE (TOPLAM)")))
+            createCovering = i;
+    }
+    QVERIFY(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")));
+    QVERIFY(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")));
     // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT 'x', 'Işık' FROM T")), QStringLiteral("'Işık'"));

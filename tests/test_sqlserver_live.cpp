@@ -84,9 +84,27 @@ void TestSqlServerLive::schemaSaveEditDelete()
 {
     QString error;
     // The schema script runs twice: the second run must find everything in place.
+    const QString script = QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver/company.sql");
     for (int run = 0; run < 2; ++run)
-        QVERIFY2(Installer::runScript(m_conn->db(), QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver/company.sql"), &error),
-                 qPrintable(error));
+        QVERIFY2(Installer::runScript(m_conn->db(), script, &error), qPrintable(error));
+    // A catalog made before the covering index had IX_B_Rez_MKODU on MKODU alone: the script
+    // replaces it, and a further run leaves the covering index as it is.
+    auto indexes = [&] {
+        QSqlQuery q(m_conn->db());
+        q.exec(QStringLiteral("SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.B_Rez') "
+                              "AND name LIKE N'IX_B_Rez_MKODU%' ORDER BY name"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    QSqlQuery old(m_conn->db());
+    QVERIFY(old.exec(QStringLiteral("DROP INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez")));
+    QVERIFY(old.exec(QStringLiteral("CREATE INDEX IX_B_Rez_MKODU ON B_Rez (MKODU)")));
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY2(Installer::runScript(m_conn->db(), script, &error), qPrintable(error));
+        QCOMPARE(indexes(), QStringList{QStringLiteral("IX_B_Rez_MKODU_TOPLAM")});
+    }
     TDMSTOK dm(m_conn.get(), m_conn.get());
     const QString name = QStringLiteral("Şükrü Işıklı İğdeli");
     QSqlQuery ins(m_conn->db());

@@ -136,9 +136,13 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_SALON' AND obje
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_FISNO' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
     CREATE INDEX IX_B_Rez_FISNO ON B_Rez (FISNO);
 
--- The balance recompute sums a customer's bookings from the index alone.
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_MKODU' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
-    CREATE INDEX IX_B_Rez_MKODU ON B_Rez (MKODU) INCLUDE (TOPLAM);
+-- The balance recompute sums a customer's bookings from the index alone. Older catalogs have
+-- IX_B_Rez_MKODU on MKODU only: it gives way to the covering index.
+IF EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_MKODU' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
+    DROP INDEX IX_B_Rez_MKODU ON B_Rez;
+
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_MKODU_TOPLAM' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
+    CREATE INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU) INCLUDE (TOPLAM);
 
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Rez_ONAYLA' AND object_id = OBJECT_ID(N'dbo.B_Rez'))
     CREATE INDEX IX_B_Rez_ONAYLA ON B_Rez (ONAYLA, OPSIYON);

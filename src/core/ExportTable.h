@@ -14,11 +14,19 @@ public:
     virtual Kind kind(int column) const { Q_UNUSED(column); return Kind::Text; }
     virtual int rowCount() const = 0;
     virtual QVariant value(int row, int column) const = 0;
+    // One row's values into values[0 .. columnCount()); writers read rows once and in order, which
+    // a table over a cursor serves without a look-up per cell.
+    virtual void readRow(int row, QVariant* values) const
+    {
+        for (int c = 0; c < columnCount(); ++c)
+            values[c] = value(row, c);
+    }
 };
 
 // Writes the table as an .xlsx workbook (one sheet, a header row, typed cells), reading its rows
-// once and in order. False and a Turkish message in *error on failure; false with *error empty when
-// progress answered that the user cancelled; either way path is left as it was.
+// once and in order. False and a Turkish message in *error on failure (a table longer than a sheet
+// holds included); false with *error empty when progress answered that the user cancelled; either
+// way path is left as it was.
 bool WriteXlsx(const QString& path, const ExportTable& table, QString* error,
                const QString& sheetName = QStringLiteral("Liste"), const ProgressFn& progress = {});
 

@@ -5,7 +5,7 @@ Input: a file of statements separated by lines holding only "--@@".
 sqlglot 10.x (Debian bookworm) knows neither the OUTPUT clause nor the IF statement: "OUTPUT
 INSERTED.<col>" is checked by pattern and taken out before parsing, and "IF <condition> <statement>"
 is parsed as the condition (inside a CASE) and the statement apart; a column's "IDENTITY(seed,step)"
-is taken out too.
+is taken out too, and "DROP INDEX <index> ON <table>" is read in its older form "<table>.<index>".
 """
 import re
 import sys
@@ -53,6 +53,7 @@ def check(text):
             return "OUTPUT is not between the column list and VALUES/SELECT"
         text = re.sub(r"\s+OUTPUT\s+INSERTED\.\w+", "", text, flags=re.I)
     text = re.sub(r"\bIDENTITY\s*\(\s*\d+\s*,\s*\d+\s*\)", "", text, flags=re.I)
+    text = re.sub(r"\bDROP\s+INDEX\s+(\w+)\s+ON\s+(\w+)", r"DROP INDEX \2.\1", text, flags=re.I)
     # An index's INCLUDE list (covering columns) is not known to this parser either.
     text = re.sub(r"\)\s*INCLUDE\s*\([^)]*\)", ")", text, flags=re.I)
     try:

@@ -39,3 +39,10 @@ QVariant DatasetExportTable::value(int row, int column) const
     const int at = m_at.value(column, -1);
     return at < 0 ? QVariant() : m_cursor->value(at);
 }
+
+void DatasetExportTable::readRow(int row, QVariant* values) const
+{
+    const bool at = seek(row);
+    for (int c = 0; c < m_columns.size(); ++c)
+        values[c] = at && m_at[c] >= 0 ? m_cursor->value(m_at[c]) : QVariant();
+}

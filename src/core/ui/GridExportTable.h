@@ -25,6 +25,7 @@ public:
     Kind kind(int column) const override { return m_columns.value(column).kind; }
     int rowCount() const override { return m_rows; }
     QVariant value(int row, int column) const override;
+    void readRow(int row, QVariant* values) const override;
     QString field(int column) const { return m_columns.value(column).field; }
 
 private:
