@@ -203,6 +203,15 @@ void TestPreview::findsTextOnItsPage()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(f.preview->currentPage(), holding);
     VERIFY_PROMPTER(p);
+    // A new text is looked for on the page shown first; asked again, it moves on.
+    f.preview->goToPage(3);
+    box->setText(QStringLiteral("adı"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(f.preview->currentPage(), 3);
+    f.trigger("actBulSonraki");
+    QCOMPARE(f.preview->currentPage(), 4);
+    f.trigger("actBulOnceki");
+    QCOMPARE(f.preview->currentPage(), 3);
 }
 
 void TestPreview::outlineJumpsToPage()

@@ -251,7 +251,10 @@ bool TfrPreview::findText(const QString& text, bool forward)
         // Every page's text is read until the text turns up: long for a long report.
         WaitCursor wait;
         auto progress = Prompter::instance().progress(QStringLiteral("sayfa"));
-        page = FindPageWithText(*m_pages, text, currentPage(), forward, progress ? progress->fn() : ProgressFn(), &cancelled);
+        // A new text is looked for on the page shown first; the same text again moves on.
+        const bool fresh = text.simplified() != m_searched || m_view->highlightedPage() != currentPage();
+        page = FindPageWithText(*m_pages, text, currentPage(), forward, progress ? progress->fn() : ProgressFn(), &cancelled,
+                                fresh);
     }
     if (cancelled)
         return false;
@@ -263,6 +266,7 @@ bool TfrPreview::findText(const QString& text, bool forward)
         return false;
     }
     goToPage(page);
+    m_searched = text.simplified();
     m_view->setHighlight(page, TextSpotsOnPage(*m_pages, page, text));
     m_found->setText(QStringLiteral("Bulundu: Sayfa %1").arg(page + 1));
     return true;

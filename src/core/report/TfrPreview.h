@@ -55,6 +55,7 @@ private:
     PreviewOutline* m_outline;
     QSpinBox* m_page = nullptr;
     QLineEdit* m_find = nullptr;
+    QString m_searched; // the text found last
     QLabel* m_zoom = nullptr;
     QLabel* m_found = nullptr;
 };
