@@ -156,7 +156,7 @@ TFCarigir::TFCarigir(QWidget* parent) : QDialog(parent)
     pageLayout->addWidget(balances);
     pageLayout->addStretch(1);
     ScrollingEditBody::install(this)->addWidget(page);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
     EditorStyle::apply(this);
 
     auto* enter = new EnterMovesFocus(this);

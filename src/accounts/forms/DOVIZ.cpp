@@ -94,7 +94,7 @@ TFDOVIZ::TFDOVIZ(QWidget* parent) : QDialog(parent), m_kur(DMSTOK->QKur), m_defa
     bottom->addStretch(1);
     bottom->addWidget(btn_kapat);
     ScrollingEditBody::install(this)->addWidget(PageControl, 1);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bottom);
+    ScrollingEditBody::addButtonBar(this, bottom);
     EditorStyle::apply(this);
     resize(640, 520);
     setState(Browse);

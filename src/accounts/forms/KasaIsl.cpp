@@ -198,7 +198,7 @@ void TfKasaIsl::buildWindow()
     bar->addStretch(1);
     bar->addWidget(BTNKAPAT);
     ScrollingEditBody::install(this)->addWidget(content);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
     resize(620, 640);
 
     connect(BTNKAYDET, &QPushButton::clicked, this, [this] { BTNKAYDETClick(); });

@@ -1,5 +1,6 @@
 #include "ScrollingEditBody.h"
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,5 +24,12 @@ QBoxLayout* install(QWidget* window)
 }
 
 QBoxLayout* buttonBarLayout(QWidget* window) { return qobject_cast<QBoxLayout*>(window->layout()); }
+
+void addButtonBar(QWidget* window, QLayout* bar)
+{
+    const int m = window->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    bar->setContentsMargins(m, m / 2, m, m / 2);
+    buttonBarLayout(window)->addLayout(bar);
+}
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QBoxLayout;
+class QLayout;
 class QWidget;
 
 // The frame of an edit window: its boxes in a scroll area that scrolls when the window's MDI tab is
@@ -12,5 +13,7 @@ namespace ScrollingEditBody {
 QBoxLayout* install(QWidget* window);
 // The window's own layout, below the scroll area: the place of the button bar.
 QBoxLayout* buttonBarLayout(QWidget* window);
+// Puts a bar of buttons there, with the usual margins around it (the scroll area has none).
+void addButtonBar(QWidget* window, QLayout* bar);
 
 }

@@ -124,7 +124,7 @@ void DefinitionEdit::buildWindow()
     bar->addStretch(1);
     bar->addWidget(BTN_KAPAT);
 
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
     resize(520, m_member.fields.isEmpty() ? 260 : 380);
 
     addWindowKey(this, Qt::Key_F2, [this] { BTN_YENIClick(); });

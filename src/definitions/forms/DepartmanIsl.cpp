@@ -123,7 +123,7 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
     QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
     layout->addWidget(body, 1);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(buttons);
+    ScrollingEditBody::addButtonBar(this, buttons);
     resize(520, 420);
 
     auto* enter = new EnterMovesFocus(this);

@@ -92,7 +92,7 @@ TFOzelGunler::TFOzelGunler(QWidget* parent) : QDialog(parent)
     QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
     layout->addWidget(stok, 1);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
     resize(640, 480);
     EditorStyle::apply(this);
     loadCurrentRow();

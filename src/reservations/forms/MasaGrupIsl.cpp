@@ -57,7 +57,7 @@ TFMasaGrupIsl::TFMasaGrupIsl(QWidget* parent) : QDialog(parent)
     layout->addWidget(PANELISMI);
     layout->addWidget(cxdetay, 1);
     layout->addLayout(nameRow);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
     EditorStyle::apply(this, QStringLiteral("QLabel#PANELISMI { font-weight: bold; font-size: 12pt; }"));
     resize(520, 440);
     setState(State::Browse);

@@ -90,7 +90,7 @@ TFMasaRezIsl::TFMasaRezIsl(const QVariant& currentId, QWidget* parent) : QDialog
     QBoxLayout* layout = ScrollingEditBody::install(this);
     layout->addWidget(PANELISMI);
     layout->addWidget(buildFields(), 1);
-    ScrollingEditBody::buttonBarLayout(this)->addLayout(bar);
+    ScrollingEditBody::addButtonBar(this, bar);
 
     EditorStyle::apply(this, QStringLiteral("QLabel#PANELISMI { font-weight: bold; font-size: 12pt; }"));
     resize(620, 560);
