@@ -149,6 +149,7 @@ const DrawnBand::Stamp* DrawnBand::stamp(int lines)
         recorder.translate(0, -s->region.from);
         DrawReportDocument(&recorder, doc.get(), QRectF(-1e4, s->region.from, 2e4, s->region.height()));
     }
+    s->cut = s->shapes.cutTo(QRectF(-1e4, 0, 2e4, s->region.height()));
     for (int c = 0; c < t->columns(); ++c) {
         const QTextBlock block = t->cellAt(m_headerRows + 1, c).firstCursorPosition().block();
         const double top = doc->documentLayout()->blockBoundingRect(block).top();
@@ -368,7 +369,8 @@ void DrawnBand::paintPage(QPainter* p, int page)
         if (!s)
             return;
         p->save();
-        p->setClipRect(QRectF(-1e4, y, 2e4, s->region.height()), Qt::IntersectClip);
+        if (!s->cut)
+            p->setClipRect(QRectF(-1e4, y, 2e4, s->region.height()), Qt::IntersectClip);
         p->translate(0, y);
         s->shapes.play(p);
         p->restore();

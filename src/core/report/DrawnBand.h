@@ -50,6 +50,7 @@ private:
     struct Stamp {
         Region region;
         ShapeRecording shapes;   // the region's borders and fills, played for every row of its height
+        bool cut = false;        // the shapes lie inside the region: no clip needed
         QList<QList<double>> lineTops;
     };
     struct Column {

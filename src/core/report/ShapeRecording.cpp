@@ -115,6 +115,23 @@ ShapeRecording::~ShapeRecording() = default;
 
 QPaintDevice* ShapeRecording::device() { return m_device.get(); }
 
+bool ShapeRecording::cutTo(const QRectF& area)
+{
+    bool cut = true;
+    QList<Shape> kept;
+    for (Shape& s : m_shapes) {
+        if (s.kind != Shape::Kind::Rect || s.pen.style() != Qt::NoPen) {
+            cut = false;
+            kept << s;
+        } else if (const QRectF r = s.rect.intersected(area); !r.isEmpty()) {
+            s.rect = r;
+            kept << s;
+        }
+    }
+    m_shapes = kept;
+    return cut;
+}
+
 void ShapeRecording::play(QPainter* p) const
 {
     p->save();

@@ -23,6 +23,9 @@ public:
     // A device at the report layout's resolution that records what is painted on it.
     QPaintDevice* device();
     void play(QPainter* painter) const;
+    // Cuts the filled rectangles to an area and drops those outside it; false when some other
+    // shape is left that only a clip keeps inside.
+    bool cutTo(const QRectF& area);
     int size() const { return int(m_shapes.size()); }
 
     struct Shape {
