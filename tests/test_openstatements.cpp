@@ -109,8 +109,16 @@ void TestOpenStatements::lookupsSavesAndMovesLeaveNothingOpen()
     move.now = Clock::now();
     const MoveOutcome moved = MoveBookingToCancellations(move);
     QVERIFY2(moved.ok, qPrintable(moveFailureText(moved)));
-    const MoveOutcome restored = RestoreCancelledBooking(bookingId);
+    auto rezIdOf = [&](qlonglong id) {
+        return c.scalar(QStringLiteral("SELECT REZID FROM B_Iptal WHERE ID=%1").arg(id)).toLongLong();
+    };
+    const MoveOutcome restored = RestoreCancelledBooking(rezIdOf(bookingId));
     QVERIFY2(restored.ok, qPrintable(moveFailureText(restored)));
+    // A cancelled booking deleted for good, with its audit entry read from the row first.
+    move.bookingId = c.scalar(QStringLiteral("SELECT MAX(ID) FROM B_Rez")).toLongLong();
+    QVERIFY(MoveBookingToCancellations(move).ok);
+    const MoveOutcome deleted = DeleteCancelledBooking(rezIdOf(move.bookingId), true, c.dm().UserLabel);
+    QVERIFY2(deleted.ok, qPrintable(moveFailureText(deleted)));
     VERIFY_NOTHING_OPEN(watch);
 }
 

@@ -78,7 +78,9 @@ PostResult PostSettingRow(TDMSTOK& dm, const SettingRow* stored, SettingRow& row
             result = PostResult::Refused;
             return false;
         }
-        if (same.value(0).toInt() > 0) {
+        const int others = same.value(0).toInt();
+        same.finish();
+        if (others > 0) {
             *message = QStringLiteral("\"%1\" bölümünde \"%2\" ayarı zaten var; aynı ayar ikinci kez kaydedilemez.")
                            .arg(row.bolum, row.ayar);
             result = PostResult::Refused;

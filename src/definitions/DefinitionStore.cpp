@@ -23,7 +23,9 @@ int countOf(QSqlQuery& q, QString* error = nullptr)
 {
     if (!run(q, error) || !q.next())
         return -1;
-    return q.value(0).toInt();
+    const int n = q.value(0).toInt();
+    q.finish(); // the save's next statement runs on this connection
+    return n;
 }
 
 QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId);
@@ -110,6 +112,7 @@ bool load(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QStrin
     if (!run(q, error) || !q.next())
         return false;
     *row = q.record();
+    q.finish();
     return true;
 }
 

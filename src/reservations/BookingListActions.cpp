@@ -33,10 +33,10 @@ BookingDeleteStatus DeleteBooking(qlonglong id, bool writeAudit, const QString& 
             why = q.lastError().text();
             return false;
         }
-        if (q.value(0).toLongLong() > 0) {
-            hasVouchers = true;
+        hasVouchers = q.value(0).toLongLong() > 0;
+        q.finish();
+        if (hasVouchers)
             return false;
-        }
         if (writeAudit) {
             QSqlQuery row = DMSTOK->newQuery();
             if (!row.exec(QStringLiteral("SELECT * FROM B_Rez WHERE ID = ") + key)) {
@@ -47,8 +47,10 @@ BookingDeleteStatus DeleteBooking(qlonglong id, bool writeAudit, const QString& 
                 why = QStringLiteral("Rezervasyon bulunamadı (ID=%1)").arg(key);
                 return false;
             }
-            if (!DMSTOK->WriteLog(row.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Rez"),
-                                  userLabel, BookingDeletionText(row.record())))
+            const QSqlRecord booking = row.record();
+            row.finish();
+            if (!DMSTOK->WriteLog(booking.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Rez"),
+                                  userLabel, BookingDeletionText(booking)))
                 return false;
         }
         return execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + key, {}, &why);

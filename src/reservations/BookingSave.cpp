@@ -161,6 +161,7 @@ std::optional<QString> BuildBookingChangeText(qlonglong id, const QVariantMap& n
         return std::nullopt;
     }
     const QSqlRecord stored = q.record();
+    q.finish();
     QList<ColumnChange> changes;
     for (const BookingColumn& c : bookingDataColumns()) {
         const QString oldText = bookingValueText(c, stored.value(c.name));

@@ -113,6 +113,7 @@ MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
                 return false;
             }
             const QString description = d.next() ? d.value(0).toString() : QString();
+            d.finish();
             binds.insert(QStringLiteral(":IPTALNEDENI"), resultListCancelNote(description, r.now));
         } else {
             binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? r.reason.left(CancelReasonWidth) : QString());
@@ -146,8 +147,10 @@ MoveOutcome DeleteCancelledBooking(qlonglong rezId, bool writeAudit, const QStri
                 *error = QStringLiteral("İptal kaydı bulunamadı (REZID=%1)").arg(key);
                 return false;
             }
-            if (!DMSTOK->WriteLog(row.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Iptal"),
-                                  userLabel, CancelledBookingDeletionText(row.record())))
+            const QSqlRecord cancelled = row.record();
+            row.finish();
+            if (!DMSTOK->WriteLog(cancelled.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Iptal"),
+                                  userLabel, CancelledBookingDeletionText(cancelled)))
                 return false;
         }
         return execOneRow(del, {}, error);

@@ -703,6 +703,7 @@ void TFRezerIsl::ShowReservation(const QString& id)
     QVariantMap values;
     for (const BookingColumn& c : bookingColumns())
         values.insert(c.name, found ? q.value(c.name) : QVariant());
+    q.finish(); // the code lists and settings below read on this connection
     fillCodes(CBZAMAN, QStringLiteral("B_Zaman"));
     fillCodes(CBMTIPI, QStringLiteral("B_MisafirTipi"));
     fillCodes(CBTIPI, QStringLiteral("B_VevoveTipi"));
