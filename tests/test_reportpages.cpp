@@ -147,6 +147,7 @@ private Q_SLOTS:
     void whatFollowsTheRows_data();
     void whatFollowsTheRows();
     void emptyList();
+    void totalsWiderThanTheRows();
     void cancelledPrintLeavesNoFile_data();
     void cancelledPrintLeavesNoFile();
 };
@@ -306,6 +307,28 @@ void TestReportPages::whatFollowsTheRows()
         expected << QString::number(i);
     QCOMPARE(noted, expected);
     QVERIFY(pages.pageText(pages.pageCount() - 1).contains(QStringLiteral("Not %1").arg(notes)));
+}
+
+void TestReportPages::totalsWiderThanTheRows()
+{
+    // Columns squeezed by a wide one: the amount column is as wide as its rows ("10,00") need,
+    // unless the total below them ("1.000.000.000,00") is measured too.
+    const QString source = QStringLiteral(
+        "<!-- page size=A4 orientation=portrait margins=10 fontsize=9 -->\n"
+        "<table border=\"1\" cellspacing=\"0\" width=\"100%\"><thead><tr><th>Adı</th><th>T</th></tr></thead>\n"
+        "<!-- band L --><tr><td>[L.\"ADISOYADI\"] ") + QStringLiteral("uzun açıklama ").repeated(20) +
+        QStringLiteral("</td><td>[L.\"TOPLAM\":money]</td></tr><!-- /band -->\n"
+                       "<tr><td>Toplam</td><td>[SUM(L.\"TOPLAM\"):money]</td></tr>\n</table>\n");
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QVariantList{i + 1, QStringLiteral("Ad %1").arg(i + 1), i == 59 ? 999999410.0 : 10.0};
+    ReportPages pages(render(source, {{QStringLiteral("L"), ReportSource::fromRows({QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("TOPLAM")}, rows)}}));
+    const int last = pages.pageCount() - 1;
+    QVERIFY(last > 0);
+    QStringList runs;
+    for (const TextPainted::Run& r : paintedRuns(pages, last))
+        runs << r.text;
+    QVERIFY2(runs.contains(QStringLiteral("1.000.000.000,00")), qPrintable(runs.join(QLatin1Char('|'))));
 }
 
 void TestReportPages::emptyList()

@@ -110,9 +110,10 @@ void ReportPages::measureColumns() const
     const ReportBody* b = m_report.body.get();
     if (!m_columnWidths.isEmpty() || !b || !b->inTable || b->rows == 0)
         return;
-    // The columns as the first rows lay them out hold for every page.
+    // The columns as the first rows lay them out hold for every page; what follows the rows (the
+    // totals, wider than any row) is measured with them, or a total would wrap inside its cell.
     const int end = std::min(b->rows, 48);
-    auto probe = chunkDocument(0, end, end == b->rows);
+    auto probe = chunkDocument(0, end, true);
     QTextTable* t = NthTable(probe.get(), b->tablesBefore);
     const int row = b->headerRows;
     if (!t || row >= t->rows())
