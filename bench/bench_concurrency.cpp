@@ -86,8 +86,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double withLists = medianSaveMs(&n);
-    otherList.model()->fetchMore(); // the lists scroll on after the saves
-    ownList.model()->fetchMore();
+    // The lists scroll on after the saves.
+    otherList.value(otherList.rowCount() - 1, QStringLiteral("ID"));
+    ownList.value(ownList.rowCount() - 1, QStringLiteral("ID"));
 
     out << QStringLiteral("%1 bookings; median of 7 saves\n").arg(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());
     out << QStringLiteral("  save alone:                                   %1 ms\n").arg(alone, 0, 'f', 2);

@@ -149,13 +149,13 @@ void TestConcurrency::openListDoesNotHoldSaves()
     c.Conn().setBusyTimeout(ShortBusyMs);
     b.conn.setBusyTimeout(ShortBusyMs);
 
-    // Both workstations have the whole list open, fetched only as far as the first screen.
+    // Both workstations have the whole list open, only its first page read.
     SqlDataset listA(QStringLiteral("QListeA"), &c.Conn(), QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
     SqlDataset listB(QStringLiteral("QListeB"), &b.conn, QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
     QVERIFY(listA.open());
     QVERIFY(listB.open());
-    QVERIFY(listA.model()->canFetchMore());
-    QVERIFY(listB.model()->canFetchMore());
+    QVERIFY(!listA.model()->holdsAllRows());
+    QVERIFY(!listB.model()->holdsAllRows());
 
     {
         AsWorkstation asB(*b.dm);
@@ -169,8 +169,7 @@ void TestConcurrency::openListDoesNotHoldSaves()
     }
     VERIFY_PROMPTER(p);
     // The lists still scroll on, and a reload shows the new rows.
-    listA.model()->fetchMore();
-    QVERIFY(listA.model()->rowCount() > 256);
+    QVERIFY(listA.value(600, QStringLiteral("ID")).isValid());
     QCOMPARE(listA.rowCount() + 3, c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());
     QVERIFY(listA.requery());
     QCOMPARE(listA.rowCount(), c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());

@@ -458,8 +458,9 @@ void TestGrid::gridFiltersEveryRowOnTheServer()
     g.setFooterSums({QStringLiteral("TOPLAM")});
     checkModel(g.model());
 
-    // Lazy: only the first rows are in the model, the footer still counts them all.
-    QVERIFY(g.model()->rowCount() < fx.total);
+    // Windowed: the model counts every row and holds only its first page; the footer counts them all.
+    QCOMPARE(g.model()->rowCount(), fx.total);
+    QVERIFY(fx.dataset->model()->cachedRowCount() < fx.total);
     QCOMPARE(g.recordCount(), qint64(fx.total));
     QCOMPARE(g.footerValue(QStringLiteral("ADISOYADI")).toLongLong(), qint64(fx.total));
     QCOMPARE(g.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt Sayısı: %1").arg(QLocale(QLocale::Turkish).toString(fx.total)));
@@ -663,7 +664,7 @@ void TestGrid::gridSortSearchNavigate()
     QVERIFY(fx.dataset->orderBy().isEmpty());
 
     // Incremental search finds a name far beyond the fetched rows, in any case.
-    const int loaded = g.model()->rowCount();
+    const int loaded = fx.dataset->model()->cachedRowCount();
     QSqlQuery q(fx.cat.Conn().db());
     QVERIFY(q.exec(QStringLiteral("SELECT ADISOYADI, ID FROM B_Rez ORDER BY TARIH ASC")));
     QList<QPair<QString, int>> all;
@@ -884,8 +885,8 @@ void TestGrid::exportWritesTheRowsShown()
     g.setColumnVisible(QStringLiteral("DEPARTMAN"), false);
     g.setFilterRowText(QStringLiteral("TOPLAM"), QStringLiteral(">0"));
     const int shown = int(g.recordCount());
-    QVERIFY(shown > 300); // more than the model has fetched
-    QVERIFY(g.model()->rowCount() < shown);
+    QVERIFY(shown > 300); // more than the model holds
+    QVERIFY(fx.dataset->model()->cachedRowCount() < shown);
 
     ScriptedPrompter p;
     const QString file = fx.cat.path(QStringLiteral("liste.xlsx"));

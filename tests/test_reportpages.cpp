@@ -169,8 +169,8 @@ void TestReportPages::longListStreamsPageByPage()
     ReportPages pages(render(source, {{QStringLiteral("L"), ReportSource::fromDataset(&ds)}}));
     const int count = pages.pageCount();
     QVERIFY2(count > 5, qPrintable(QString::number(count)));
-    // The rows came through a cursor of their own: the list's model kept what it had fetched.
-    QVERIFY(ds.model()->rowCount() < total);
+    // The rows came through a cursor of their own: the list's model kept only its first page.
+    QVERIFY(ds.model()->cachedRowCount() < total);
 
     QList<int> lines;
     for (int i = 0; i < count; ++i) {

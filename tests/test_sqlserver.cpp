@@ -2,6 +2,7 @@
 // dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
 #include "core/GridFilter.h"
 #include "core/db/CatalogCollation.h"
+#include "core/SqlDataset.h"
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include "reservations/BookingListQueries.h"
@@ -65,6 +66,20 @@ QList<Statement> programStatements()
     out << Statement{QStringLiteral("demo customer insert"),
                      demo::RowInserter::insertSql(QStringLiteral("B_CariKart"), demo::CustomerCard::columns())};
     out << Statement{QStringLiteral("demo balances"), demo::customerBalancesSql()};
+    // The grid's model over a list with a filter-row condition and a header sort: a page, the count
+    // and the number of a row to locate; and a page of a statement without an order of its own.
+    SqlDataset list(QStringLiteral("QRezListe"), nullptr, allBookingsSql());
+    GridFilter filter;
+    filter.set(QStringLiteral("row:ADISOYADI"),
+               GridCondition::make(QStringLiteral("ADISOYADI"), GridCondition::Op::BeginsWith, QStringLiteral("Işı")));
+    const SqlCondition name = filter.toSql(d);
+    list.setFilter(name.where, name.binds);
+    list.setOrderBy(d.orderText(GridQuoteField(QStringLiteral("ADISOYADI"))) + QStringLiteral(" DESC"));
+    SqlDataset unordered(QStringLiteral("QAyar"), nullptr, QStringLiteral("SELECT * FROM AYAR"));
+    out << Statement{QStringLiteral("grid page"), list.pagedSql(d, 512, 256)}
+        << Statement{QStringLiteral("grid count"), list.countSql()}
+        << Statement{QStringLiteral("grid row number"), list.rowNumberSql(QStringLiteral("[ID] = :locate"))}
+        << Statement{QStringLiteral("grid page unordered"), unordered.pagedSql(d, 0, 256)};
     for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
         QFile f(QDir(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver")).filePath(file));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -164,6 +179,9 @@ void TestSqlServer::statementsUseTheServersForms()
     }
     QVERIFY(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")));
     QVERIFY(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")));
+    QVERIFY2(sql(QStringLiteral("grid page")).endsWith(QStringLiteral(" DESC OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
+             qPrintable(sql(QStringLiteral("grid page"))));
+    QVERIFY(sql(QStringLiteral("grid page unordered")).endsWith(QStringLiteral("ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH NEXT 256 ROWS ONLY")));
     // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT 'x', 'Işık' FROM T")), QStringLiteral("'Işık'"));

@@ -1,34 +1,11 @@
 #include "SqlDataset.h"
+#include "GridFilter.h"
 #include "db/DbConnection.h"
+#include "db/Dialect.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
-{
-    return QSqlQueryModel::flags(index) & ~Qt::ItemIsEditable;
-}
-
-void DatasetModel::fetchAllRows()
-{
-    while (canFetchMore())
-        fetchMore();
-}
-
-bool DatasetModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !m_fetching && QSqlQueryModel::canFetchMore(parent);
-}
-
-void DatasetModel::fetchMore(const QModelIndex& parent)
-{
-    if (m_fetching)
-        return;
-    m_fetching = true;
-    QSqlQueryModel::fetchMore(parent);
-    m_fetching = false;
-}
 
 void SplitOrderBy(const QString& sql, QString* body, QString* orderBy)
 {
@@ -113,13 +90,99 @@ QString SqlDataset::effectiveSql() const
     return wrappedSql(QStringLiteral("*"), QString(), effectiveOrderClause());
 }
 
+QVariantMap SqlDataset::allBinds() const
+{
+    QVariantMap r = m_binds;
+    if (!m_filter.isEmpty())
+        r.insert(m_filterBinds);
+    return r;
+}
+
 void SqlDataset::bindAll(QSqlQuery& q) const
 {
-    for (auto it = m_binds.cbegin(); it != m_binds.cend(); ++it)
+    const QVariantMap binds = allBinds();
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         q.bindValue(it.key(), it.value());
-    if (!m_filter.isEmpty())
-        for (auto it = m_filterBinds.cbegin(); it != m_filterBinds.cend(); ++it)
-            q.bindValue(it.key(), it.value());
+}
+
+const Dialect& SqlDataset::dialect() const { return m_conn ? m_conn->dialect() : currentDialect(); }
+
+QString SqlDataset::statementSql() const
+{
+    QString sql = effectiveSql().trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
+
+QString SqlDataset::pagedSql(const Dialect& d, qint64 offset, int count) const
+{
+    return d.paged(statementSql(), !effectiveOrderClause().isEmpty(), offset, count);
+}
+
+QString SqlDataset::countSql() const { return wrappedSql(QStringLiteral("COUNT(*)"), QString(), QString()); }
+
+namespace {
+
+// Column names of the numbered rows are those of the dataset, so a condition over the fields
+// applies outside as it would inside.
+QString numberedSelect(const QString& numbered, const QString& where)
+{
+    return QStringLiteral("SELECT MIN(RN_) FROM (%1) NUM WHERE RN_ > :startRow AND (%2)").arg(numbered, where);
+}
+
+}
+
+QString SqlDataset::rowNumberSql(const QString& where) const
+{
+    const QString order = effectiveOrderClause();
+    if (order.isEmpty())
+        return {};
+    return numberedSelect(wrappedSql(QStringLiteral("ROW_NUMBER() OVER (%1) AS RN_, FLT.*").arg(order), QString(), QString()), where);
+}
+
+QSqlQuery SqlDataset::runRead(const QString& sql, const QVariantMap& binds, QString* error) const
+{
+    // Outside a transaction rows come through the reader connection, so a list never keeps a read
+    // snapshot on the connection that writes; inside one the dataset must see the transaction's
+    // own rows.
+    QSqlQuery q(m_conn->inTransaction() ? m_conn->db() : m_conn->readerDb());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return q;
+    }
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec())
+        *error = q.lastError().text();
+    return q;
+}
+
+bool SqlDataset::readRows(const QString& sql, const QVariantMap& binds, std::vector<QVariantList>* rows, QString* error,
+                          QSqlRecord* fields) const
+{
+    QSqlQuery q = runRead(sql, binds, error);
+    if (!q.isActive())
+        return false;
+    const QSqlRecord rec = q.record();
+    if (fields)
+        *fields = rec;
+    const int n = rec.count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rows->push_back(std::move(row));
+    }
+    const QSqlError failed = q.lastError();
+    q.finish();
+    if (failed.isValid()) {
+        *error = failed.text();
+        return false;
+    }
+    return true;
 }
 
 QSqlQuery SqlDataset::selectOver(const QString& selectList, const QString& extraWhere, const QVariantMap& extraBinds,
@@ -154,32 +217,57 @@ QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* erro
 bool SqlDataset::open()
 {
     m_error.clear();
-    // Outside a transaction the rows come through the reader connection: a list left open on a
-    // half-fetched result then never keeps a read snapshot on the connection that writes. Inside
-    // one, the dataset must see the transaction's own rows, so it reads on the writing connection
-    // and fetches to the end, which finishes the statement.
-    const bool inTransaction = m_conn->inTransaction();
-    QSqlQuery q(inTransaction ? m_conn->db() : m_conn->readerDb());
-    if (!q.prepare(effectiveSql())) {
-        m_error = q.lastError().text();
+    const Dialect& d = dialect();
+    Shown shown;
+    shown.sql = statementSql();
+    const QString order = effectiveOrderClause();
+    shown.ordered = !order.isEmpty();
+    if (shown.ordered)
+        shown.numbered = wrappedSql(QStringLiteral("ROW_NUMBER() OVER (%1) AS RN_, FLT.*").arg(order), QString(), QString());
+    shown.binds = allBinds();
+    if (!loadRows(d, shown)) {
         m_model.clear();
         m_open = false;
         return false;
     }
-    bindAll(q);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        m_model.clear();
-        m_open = false;
-        return false;
-    }
-    m_model.setQuery(std::move(q));
-    if (inTransaction)
-        m_model.fetchAllRows();
+    m_shown = shown;
     m_open = true;
     m_current = m_model.rowCount() > 0 ? 0 : -1;
     Q_EMIT opened();
     Q_EMIT currentRowChanged(m_current);
+    return true;
+}
+
+bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
+{
+    const int pageSize = m_model.pageSize();
+    std::vector<QVariantList> rows;
+    QSqlRecord fields;
+    if (m_readWhole || !readRows(d.paged(shown.sql, shown.ordered, 0, pageSize), shown.binds, &rows, &m_error, &fields)) {
+        // A text the paging cannot follow (its own LIMIT, a statement that is not a plain
+        // SELECT) is read whole, as it stands.
+        rows.clear();
+        if (!readRows(shown.sql, shown.binds, &rows, &m_error, &fields))
+            return false;
+        m_error.clear();
+        m_model.resetWhole(fields, std::move(rows));
+        return true;
+    }
+    if (int(rows.size()) < pageSize) {
+        // Every row came with the first page: the model holds them and never reads again.
+        m_model.resetWhole(fields, std::move(rows));
+        return true;
+    }
+    // Only a full first page costs a count.
+    std::vector<QVariantList> count;
+    if (!readRows(countSql(), shown.binds, &count, &m_error))
+        return false;
+    const int total = qMax(int(rows.size()), count.empty() ? 0 : count.front().value(0).toInt());
+    auto reader = [this, &d, sql = shown.sql, ordered = shown.ordered, binds = shown.binds](
+                      qint64 offset, int n, std::vector<QVariantList>* out, QString* error) {
+        return readRows(d.paged(sql, ordered, offset, n), binds, out, error);
+    };
+    m_model.resetPaged(fields, total, std::move(rows), reader);
     return true;
 }
 
@@ -201,14 +289,6 @@ bool SqlDataset::requery()
     return open();
 }
 
-int SqlDataset::rowCount()
-{
-    m_model.fetchAllRows();
-    return m_model.rowCount();
-}
-
-bool SqlDataset::isEmpty() { return m_model.rowCount() == 0; }
-
 int SqlDataset::fieldIndex(const QString& field) const { return m_model.record().indexOf(field); }
 
 QStringList SqlDataset::fieldNames() const
@@ -223,9 +303,8 @@ QStringList SqlDataset::fieldNames() const
 QVariant SqlDataset::value(int row, const QString& field) const
 {
     const int c = fieldIndex(field);
-    if (row < 0 || c < 0)
-        return {};
-    return m_model.data(m_model.index(row, c));
+    const DatasetModel::Row* r = c < 0 ? nullptr : m_model.row(row);
+    return r ? r->value(c) : QVariant();
 }
 
 void SqlDataset::setCurrentRow(int row)
@@ -239,20 +318,64 @@ void SqlDataset::setCurrentRow(int row)
 bool SqlDataset::locate(const QString& field, const QVariant& value)
 {
     const int c = fieldIndex(field);
-    if (c < 0)
+    if (!m_open || c < 0)
         return false;
     const QString wanted = value.toString();
-    for (int r = 0;; ++r) {
-        if (r >= m_model.rowCount()) {
-            if (!m_model.canFetchMore())
-                return false;
-            m_model.fetchMore();
-            if (r >= m_model.rowCount())
-                return false;
-        }
-        if (m_model.data(m_model.index(r, c)).toString() == wanted) {
-            setCurrentRow(r);
-            return true;
+    const int row = findRow(QStringLiteral("%1 = :locate").arg(GridQuoteField(field)), {{QStringLiteral(":locate"), value}}, 0,
+                            [c, wanted](const QVariantList& v) { return v.value(c).toString() == wanted; });
+    if (row < 0)
+        return false;
+    setCurrentRow(row);
+    return true;
+}
+
+int SqlDataset::findRow(const QString& where, const QVariantMap& binds, int from, const RowTest& test)
+{
+    if (!m_open || from >= m_model.rowCount())
+        return -1;
+    from = qMax(0, from);
+    if (m_model.holdsAllRows()) {
+        // Rows held whole are never read again.
+        for (int r = from; r < m_model.rowCount(); ++r)
+            if (const DatasetModel::Row* v = m_model.row(r); v && test(*v))
+                return r;
+        return -1;
+    }
+    if (!where.isEmpty() && !m_shown.numbered.isEmpty()) {
+        QVariantMap all = m_shown.binds;
+        all.insert(binds);
+        all.insert(QStringLiteral(":startRow"), from);
+        std::vector<QVariantList> found;
+        QString error;
+        if (readRows(numberedSelect(m_shown.numbered, where), all, &found, &error) && !found.empty()) {
+            const QVariant number = found.front().value(0);
+            if (number.isNull())
+                return -1;
+            const int row = number.toInt() - 1;
+            const DatasetModel::Row* v = m_model.row(row);
+            if (row >= from && v && test(*v))
+                return row;
         }
     }
+    return scanFor(from, test);
+}
+
+int SqlDataset::scanFor(int from, const RowTest& test) const
+{
+    QString error;
+    QSqlQuery q = runRead(m_shown.sql, m_shown.binds, &error);
+    if (!q.isActive())
+        return -1;
+    const int n = q.record().count();
+    QVariantList values;
+    for (int r = 0; q.next(); ++r) {
+        if (r < from)
+            continue;
+        values.clear();
+        for (int i = 0; i < n; ++i)
+            values << q.value(i);
+        if (test(values))
+            return r;
+    }
+    return -1;
 }

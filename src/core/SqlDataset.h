@@ -1,31 +1,16 @@
 #pragma once
 #include <QObject>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include "DatasetModel.h"
+#include <functional>
 #include <QVariantMap>
 
 class DbConnection;
-
-// Read-only model of a dataset; values come as the driver gives them.
-class DatasetModel : public QSqlQueryModel {
-    Q_OBJECT
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Fetches every row of the result (footers, exports and prints need all of them).
-    void fetchAllRows();
-    // A listener of rowsInserted that asks for more rows while a fetch is under way is ignored:
-    // the base class would insert rows inside its own insertion.
-    bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
-    void fetchMore(const QModelIndex& parent = QModelIndex()) override;
-
-private:
-    bool m_fetching = false;
-};
+class Dialect;
 
 // A named query of the program (QIptal, QUyari, QB_Menu, a list's own query ...): its SQL text,
 // an optional filter that narrows it on the server (the grid's filter row, a print filter),
-// a current row and a lazily fetching model that grids show.
+// a current row and the model that grids show, which reads its rows a page at a time.
 class SqlDataset : public QObject {
     Q_OBJECT
 public:
@@ -63,13 +48,16 @@ public:
     QString effectiveOrderClause() const;
 
     bool open();                 // false and lastError() on failure
+    // Reads the rows whole at the next opens, in one statement as it stands, and never again: for
+    // a text run once inside a transaction that is then undone.
+    void setReadWhole(bool whole) { m_readWhole = whole; }
     void close();
     bool isOpen() const { return m_open; }
     bool requery();              // runs the SQL again; the current row moves to the first row
     QString lastError() const { return m_error; }
 
     DatasetModel* model() { return &m_model; }
-    int rowCount();              // all rows (fetches them)
+    int rowCount() const { return m_model.rowCount(); }
     int fieldIndex(const QString& field) const;
     QStringList fieldNames() const;
     QVariant value(int row, const QString& field) const;
@@ -77,9 +65,23 @@ public:
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     QVariant field(const QString& name) const { return value(m_current, name); }
-    bool isEmpty();
-    // Moves to the first row whose field equals value (compared as text); false leaves the row as it was.
+    bool isEmpty() const { return m_model.rowCount() == 0; }
+    // Moves to the first row whose field equals value; false leaves the row as it was.
     bool locate(const QString& field, const QVariant& value);
+
+    // The values of a row in field order, the row's values as test sees them.
+    using RowTest = std::function<bool(const QVariantList& values)>;
+    // The first row from `from` on that meets the condition (a where over the fields with its own
+    // bound values) and passes test; -1 when there is none. The server numbers the rows in the
+    // dataset's order, so no row before it is read; without a condition, or where the numbering
+    // and the rows disagree (ties in the order), the rows are read through once, forward only.
+    int findRow(const QString& where, const QVariantMap& binds, int from, const RowTest& test);
+
+    // The statements the model runs, built for a dialect: a page of the rows, their count and the
+    // number of the first row from `from` on that meets a condition (bound as ":startRow").
+    QString pagedSql(const Dialect& d, qint64 offset, int count) const;
+    QString countSql() const;
+    QString rowNumberSql(const QString& where) const;
 
 Q_SIGNALS:
     void opened();
@@ -89,6 +91,18 @@ Q_SIGNALS:
 private:
     QString wrappedSql(const QString& selectList, const QString& extraWhere, const QString& tail) const;
     void bindAll(QSqlQuery& q) const;
+    QVariantMap allBinds() const;
+    QString statementSql() const;  // effectiveSql() without a closing semicolon
+    const Dialect& dialect() const;
+    // Runs a read-only statement to its end and finishes it.
+    // A read-only statement run forward only on the connection that should see the rows;
+    // inactive with error on failure.
+    QSqlQuery runRead(const QString& sql, const QVariantMap& binds, QString* error) const;
+    bool readRows(const QString& sql, const QVariantMap& binds, std::vector<QVariantList>* rows, QString* error,
+                  QSqlRecord* fields = nullptr) const;
+    int scanFor(int from, const RowTest& test) const;
+    struct Shown;
+    bool loadRows(const Dialect& d, const Shown& shown);
 
     DbConnection* m_conn;
     QString m_sql;
@@ -97,7 +111,16 @@ private:
     QVariantMap m_binds;
     QVariantMap m_filterBinds;
     DatasetModel m_model;
+    // The statements of the rows now shown, as they were at the last open: a later change of the
+    // filter or order applies from the next open only.
+    struct Shown {
+        QString sql;        // the rows in order, without paging
+        bool ordered = false;
+        QString numbered;   // the rows with their numbers in order; empty when unordered
+        QVariantMap binds;
+    } m_shown;
     bool m_open = false;
+    bool m_readWhole = false;
     int m_current = -1;
     QString m_error;
 };

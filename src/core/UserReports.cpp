@@ -126,10 +126,10 @@ bool OpenReadOnly(SqlDataset* dataset, const QString& sql, QString* error)
         *error = conn->errorText();
         return false;
     }
+    dataset->setReadWhole(true);
     const bool ok = dataset->open();
-    if (ok)
-        dataset->model()->fetchAllRows();
-    else
+    dataset->setReadWhole(false);
+    if (!ok)
         *error = dataset->lastError();
     conn->rollback();
     return ok;

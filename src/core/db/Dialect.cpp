@@ -20,6 +20,10 @@ public:
     QString selectFirst(const QString& s) const override { return s.trimmed() + QStringLiteral(" LIMIT 1"); }
     QString lastInsertIdSql() const override { return QStringLiteral("SELECT last_insert_rowid() AS ID"); }
     QString insertReturningId(const QString&) const override { return {}; }
+    QString paged(const QString& s, bool, qint64 offset, int count) const override
+    {
+        return QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(s.trimmed()).arg(count).arg(offset);
+    }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral(" || ")); }
     QString inCurrentMonth(const QString& c) const override
     {
@@ -62,6 +66,13 @@ public:
             return {};
         t.insert(m.capturedStart(), QStringLiteral(" OUTPUT INSERTED.ID"));
         return t;
+    }
+    QString paged(const QString& s, bool ordered, qint64 offset, int count) const override
+    {
+        return QStringLiteral("%1%2 OFFSET %3 ROWS FETCH NEXT %4 ROWS ONLY")
+            .arg(s.trimmed(), ordered ? QString() : QStringLiteral(" ORDER BY (SELECT NULL)"))
+            .arg(offset)
+            .arg(count);
     }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral("+")); }
     QString inCurrentMonth(const QString& c) const override

@@ -25,6 +25,10 @@ public:
     // engine reads the key with lastInsertIdSql() instead. On SQL Server a separate SCOPE_IDENTITY()
     // sent through ODBC runs in a scope of its own and comes back NULL.
     virtual QString insertReturningId(const QString& insert) const = 0;
+    // One page of a SELECT's rows: count rows after the first offset ones, in the statement's order.
+    // ordered says whether the statement ends in its own ORDER BY; SQL Server pages only an ordered
+    // statement and gets an order that keeps the rows as they come when there is none.
+    virtual QString paged(const QString& selectStatement, bool ordered, qint64 offset, int count) const = 0;
     // String concatenation of SQL expressions.
     virtual QString concat(const QStringList& parts) const = 0;
     // Condition: the date column lies in the current month of the server.

@@ -98,7 +98,7 @@ QVariant ReportSource::value(int row, int fieldIndex) const
     case Kind::Dataset:
         if (!m_dataset)
             return {};
-        if (row < m_dataset->model()->rowCount())
+        if (fetchedAll())
             return m_dataset->model()->data(m_dataset->model()->index(row, fieldIndex));
         return cursor()->value(row, fieldIndex);
     case Kind::Model:
@@ -115,8 +115,9 @@ QVariant ReportSource::value(int row, int fieldIndex) const
 
 bool ReportSource::fetchedAll() const
 {
-    DatasetModel* model = m_dataset->model();
-    return !model->canFetchMore();
+    // A dataset's model holds its rows whole only when they are few (or were read whole); a long
+    // one is streamed through a cursor of its own rather than read a page at a time.
+    return m_dataset->model()->holdsAllRows();
 }
 
 DatasetExportTable* ReportSource::cursor() const

@@ -847,10 +847,7 @@ void DataGrid::setCurrentRow(int row)
 {
     if (!m_dataset || !m_dataset->isOpen() || row < 0)
         return;
-    DatasetModel* src = m_dataset->model();
-    while (row >= src->rowCount() && src->canFetchMore())
-        src->fetchMore();
-    if (row < src->rowCount())
+    if (row < m_dataset->rowCount())
         m_dataset->setCurrentRow(row);
 }
 
@@ -940,10 +937,9 @@ void DataGrid::last()
         moveInTree(at);
         return;
     }
-    if (!m_dataset || !m_dataset->isOpen())
-        return;
-    m_dataset->model()->fetchAllRows();
-    setCurrentRow(m_dataset->model()->rowCount() - 1);
+    // The model knows its row count and reads only the last page.
+    if (m_dataset && m_dataset->isOpen())
+        setCurrentRow(m_dataset->rowCount() - 1);
 }
 
 bool DataGrid::searchIncremental(const QString& text)
@@ -954,45 +950,33 @@ bool DataGrid::searchIncremental(const QString& text)
     if (column < 0)
         return false;
     const QString field = m_model->fieldOf(column);
+    const int at = m_dataset->fieldIndex(field);
+    if (at < 0)
+        return false;
+    // Values read as the grid shows them.
+    const int i = columnIndex(field);
+    const Kind kind = i >= 0 ? m_columns[i].kind : Kind::Text;
     const QString needle = trLower(text);
-    auto hit = [&](int r) { return trLower(m_model->index(r, column).data().toString()).startsWith(needle); };
-    auto moveTo = [&](int r) {
-        m_view->setCurrentIndex(m_model->index(r, column));
-        setCurrentRow(r);
-        return true;
-    };
-    DatasetModel* src = m_dataset->model();
-    const int start = qMax(0, currentRow());
-    bool askedServer = false;
-    for (int r = start;; ++r) {
-        if (r >= src->rowCount()) {
-            if (!src->canFetchMore())
-                break;
-            if (!askedServer) {
-                // Text values read as the grid shows them, so the server can say whether
-                // fetching on is worth it.
-                askedServer = true;
-                const int i = columnIndex(field);
-                if (i < 0 || m_columns[i].kind == Kind::Text) {
-                    GridFilter probe;
-                    probe.set(QStringLiteral("search"), GridCondition::make(field, GridCondition::Op::BeginsWith, text));
-                    const SqlCondition sql = probe.toSql(dialect(), QStringLiteral("inc"));
-                    QSqlQuery q = m_dataset->selectOver(QStringLiteral("COUNT(*)"), sql.where, sql.binds);
-                    if (q.isActive() && q.next() && q.value(0).toLongLong() == 0)
-                        break;
-                }
-            }
-            src->fetchMore();
-            if (r >= src->rowCount())
-                break;
-        }
-        if (hit(r))
-            return moveTo(r);
+    const auto hit = [&](const QVariantList& v) { return trLower(FormatGridValue(v.value(at), kind)).startsWith(needle); };
+    // A text column lets the server find the row; other kinds are compared as shown, row by row.
+    SqlCondition sql;
+    if (kind == Kind::Text) {
+        GridFilter probe;
+        probe.set(QStringLiteral("search"), GridCondition::make(field, GridCondition::Op::BeginsWith, text));
+        sql = probe.toSql(dialect(), QStringLiteral("inc"));
     }
-    for (int r = 0; r < start && r < src->rowCount(); ++r)
-        if (hit(r))
-            return moveTo(r);
-    return false;
+    const int start = qMax(0, currentRow());
+    int row = m_dataset->findRow(sql.where, sql.binds, start, hit);
+    if (row < 0 && start > 0) {
+        row = m_dataset->findRow(sql.where, sql.binds, 0, hit);
+        if (row >= start)
+            row = -1;
+    }
+    if (row < 0)
+        return false;
+    m_view->setCurrentIndex(m_model->index(row, column));
+    setCurrentRow(row);
+    return true;
 }
 
 // ---------------------------------------------------------------- export

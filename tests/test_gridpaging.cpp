@@ -1,0 +1,231 @@
+// The grid's windowed model over a list longer than one page: the last row, a locate after a save
+// and an incremental search read only the pages they need, with sort and filter as the user set them.
+#include "common/BookingGenerator.h"
+#include "common/ScriptedPrompter.h"
+#include "common/TestCatalog.h"
+#include "core/DataModule.h"
+#include "core/SqlDataset.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridModel.h"
+#include <QAbstractItemModelTester>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Page = DatasetModel::DefaultPageSize;
+
+// A thousand generated bookings (four pages) under the reservation list's query, and a grid.
+struct ListFixture {
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    std::unique_ptr<SqlDataset> dataset;
+    DataGrid grid;
+    QString error;
+
+    bool build(const QString& sql = QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC"))
+    {
+        if (!cat.ok()) {
+            error = cat.error();
+            return false;
+        }
+        if (!GenerateBookings(cat.Conn().db(), 1000, &error, 11))
+            return false;
+        dataset = std::make_unique<SqlDataset>(QStringLiteral("QRezListe"), &cat.Conn(), sql);
+        grid.addColumn(QStringLiteral("ID"), QString(), DataGrid::Kind::Number);
+        grid.addColumn(QStringLiteral("FISNO"));
+        grid.addColumn(QStringLiteral("ADISOYADI"));
+        grid.addColumn(QStringLiteral("TARIH"), QString(), DataGrid::Kind::Date);
+        grid.addColumn(QStringLiteral("TOPLAM"), QString(), DataGrid::Kind::Money);
+        grid.setKeyField(QStringLiteral("ID"));
+        grid.setDataset(dataset.get());
+        if (!dataset->open())
+            error = dataset->lastError();
+        return dataset->isOpen();
+    }
+    int held() const { return dataset->model()->cachedRowCount(); }
+};
+
+}
+
+class TestGridPaging : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lastRowReadsOnlyItsPage_data();
+    void lastRowReadsOnlyItsPage();
+    void locateAfterSaveOnFarRow_data();
+    void locateAfterSaveOnFarRow();
+    void searchFindsFarRowWithoutReadingBefore();
+    void textThePagingCannotFollowOpensWhole();
+};
+
+void TestGridPaging::lastRowReadsOnlyItsPage_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("sortField");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("filterField");
+    QTest::addColumn<QString>("filterText");
+    QTest::addColumn<QString>("rawWhere"); // the same filter, written by hand
+    QTest::newRow("navigator, list order") << false << QString() << false << QString() << QString() << QStringLiteral("1=1");
+    QTest::newRow("Ctrl+End, list order") << true << QString() << false << QString() << QString() << QStringLiteral("1=1");
+    QTest::newRow("sorted by number, descending") << false << QStringLiteral("FISNO") << true << QString() << QString()
+                                                  << QStringLiteral("1=1");
+    QTest::newRow("sorted and filtered") << true << QStringLiteral("TOPLAM") << false << QStringLiteral("TOPLAM")
+                                         << QStringLiteral(">1000") << QStringLiteral("TOPLAM > 1000");
+}
+
+void TestGridPaging::lastRowReadsOnlyItsPage()
+{
+    QFETCH(bool, byKey);
+    QFETCH(QString, sortField);
+    QFETCH(bool, descending);
+    QFETCH(QString, filterField);
+    QFETCH(QString, filterText);
+    QFETCH(QString, rawWhere);
+    ListFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.error));
+    DataGrid& g = fx.grid;
+    ScriptedPrompter p;
+    if (!filterField.isEmpty())
+        g.setFilterRowText(filterField, filterText);
+    if (!sortField.isEmpty())
+        g.setSort(sortField, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const QString order = sortField.isEmpty() ? QStringLiteral("TARIH") : sortField;
+    const int expected = fx.cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ") + rawWhere).toInt();
+    QVERIFY2(expected > 2 * Page, qPrintable(QString::number(expected)));
+    QCOMPARE(g.model()->rowCount(), expected);
+    QCOMPARE(fx.held(), Page);
+
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (byKey) {
+        g.view()->setCurrentIndex(g.model()->index(0, 0));
+        QTest::keyClick(g.view(), Qt::Key_End, Qt::ControlModifier);
+    } else {
+        g.findChild<QToolButton*>(QStringLiteral("navLast"))->click();
+    }
+    QCOMPARE(g.currentRow(), expected - 1);
+    QCOMPARE(g.view()->currentIndex().row(), expected - 1);
+    // The last row of that order (its value; rows that tie on it may come in any order).
+    const QVariant last = fx.cat.scalar(QStringLiteral("SELECT %1 FROM B_Rez WHERE %2 ORDER BY %1 %3, ID LIMIT 1")
+                                            .arg(order, rawWhere, descending ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+    QCOMPARE(g.currentValue(order).toString(), last.toString());
+    const QVariant key = g.currentKey();
+    QVERIFY(key.isValid());
+    QCOMPARE(fx.cat.scalar(QStringLiteral("SELECT %1 FROM B_Rez WHERE ID=%2 AND %3").arg(order, key.toString(), rawWhere)).toString(),
+             last.toString());
+    // The first page and the last one, no more.
+    QVERIFY2(fx.held() <= 2 * Page, qPrintable(QString::number(fx.held())));
+
+    // Back one row, then to the first: the rows before stay where they were.
+    g.prior();
+    QCOMPARE(g.currentRow(), expected - 2);
+    QVERIFY(g.currentKey().isValid());
+    g.first();
+    QCOMPARE(g.currentRow(), 0);
+    VERIFY_PROMPTER(p);
+}
+
+void TestGridPaging::locateAfterSaveOnFarRow_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("ordered by an indexed date") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC");
+    // Every row ties: the numbering query and the pages may disagree, the row found must still hold the key.
+    QTest::newRow("order where every row ties") << QStringLiteral("SELECT B_Rez.*, 0 AS SIRA FROM B_Rez ORDER BY SIRA");
+    QTest::newRow("no order at all") << QStringLiteral("SELECT * FROM B_Rez");
+}
+
+void TestGridPaging::locateAfterSaveOnFarRow()
+{
+    QFETCH(QString, sql);
+    ListFixture fx;
+    QVERIFY2(fx.build(sql), qPrintable(fx.error));
+    SqlDataset& ds = *fx.dataset;
+    const int far = ds.rowCount() - 40;
+    QVERIFY(far > 3 * Page);
+    const QVariant id = ds.value(far, QStringLiteral("ID"));
+    QVERIFY(id.isValid());
+
+    // Another save changes the far booking; the list reloads and finds it again.
+    QVERIFY(fx.cat.exec(QStringLiteral("UPDATE B_Rez SET ADISOYADI='YENİ AD SOYAD' WHERE ID=%1").arg(id.toInt())));
+    ScriptedPrompter p;
+    QVERIFY(DMSTOK->RequeryAndLocate(&ds, QStringLiteral("ID"), id));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(ds.field(QStringLiteral("ID")).toInt(), id.toInt());
+    QCOMPARE(ds.field(QStringLiteral("ADISOYADI")).toString(), QStringLiteral("YENİ AD SOYAD"));
+    QCOMPARE(fx.grid.currentKey().toInt(), id.toInt());
+    QCOMPARE(fx.grid.view()->currentIndex().row(), ds.currentRow());
+    QVERIFY2(fx.held() <= 2 * Page, qPrintable(QString::number(fx.held())));
+
+    // A key the list does not hold leaves the row where it was; a key as text finds its row.
+    const int at = ds.currentRow();
+    QVERIFY(!ds.locate(QStringLiteral("ID"), 987654));
+    QCOMPARE(ds.currentRow(), at);
+    const QVariant first = ds.value(3, QStringLiteral("ID"));
+    QVERIFY(ds.locate(QStringLiteral("ID"), first.toString()));
+    QCOMPARE(ds.currentRow(), 3);
+}
+
+void TestGridPaging::searchFindsFarRowWithoutReadingBefore()
+{
+    ListFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.error));
+    DataGrid& g = fx.grid;
+    // A name that only the last rows carry.
+    const int far = fx.dataset->rowCount() - 5;
+    const QVariant id = fx.dataset->value(far, QStringLiteral("ID"));
+    QVERIFY(fx.cat.exec(QStringLiteral("UPDATE B_Rez SET ADISOYADI='Ğülizar Özışık' WHERE ID=%1").arg(id.toInt())));
+    QVERIFY(fx.dataset->requery());
+    const int name = g.model()->columnOf(QStringLiteral("ADISOYADI"));
+    g.view()->setCurrentIndex(g.model()->index(0, name));
+    QVERIFY(g.searchIncremental(QStringLiteral("ğülizar öz")));
+    QCOMPARE(g.currentKey().toInt(), id.toInt());
+    QCOMPARE(g.currentRow(), far);
+    QVERIFY2(fx.held() <= 2 * Page, qPrintable(QString::number(fx.held())));
+    // Again from the row after it: the search comes round to it from the top.
+    g.setCurrentRow(far + 1);
+    QVERIFY(g.searchIncremental(QStringLiteral("ĞÜLİZAR")));
+    QCOMPARE(g.currentRow(), far);
+    QVERIFY(!g.searchIncremental(QStringLiteral("böyle biri yok")));
+    QCOMPARE(g.currentRow(), far);
+    // A money column is searched as it is shown.
+    const int money = g.model()->columnOf(QStringLiteral("TOPLAM"));
+    const QString shown = g.model()->index(far - 300, money).data().toString();
+    QVERIFY(!shown.isEmpty());
+    g.view()->setCurrentIndex(g.model()->index(0, money));
+    QVERIFY(g.searchIncremental(shown));
+    QCOMPARE(g.model()->index(g.currentRow(), money).data().toString(), shown);
+    QVERIFY(g.currentRow() <= far - 300);
+}
+
+void TestGridPaging::textThePagingCannotFollowOpensWhole()
+{
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    QVERIFY2(cat.ok(), qPrintable(cat.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(cat.Conn().db(), 400, &error, 5), qPrintable(error));
+    // Its own LIMIT and a closing semicolon: paged it would not parse.
+    SqlDataset limited(QStringLiteral("L"), &cat.Conn(), QStringLiteral("SELECT ID, ADISOYADI FROM B_Rez ORDER BY ID LIMIT 300"));
+    QVERIFY2(limited.open(), qPrintable(limited.lastError()));
+    QCOMPARE(limited.rowCount(), 300);
+    QVERIFY(limited.model()->holdsAllRows());
+    QCOMPARE(limited.value(299, QStringLiteral("ID")), cat.scalar(QStringLiteral("SELECT ID FROM B_Rez ORDER BY ID LIMIT 1 OFFSET 299")));
+    SqlDataset closed(QStringLiteral("S"), &cat.Conn(), QStringLiteral("SELECT ID FROM B_Rez ORDER BY ID DESC;"));
+    QVERIFY2(closed.open(), qPrintable(closed.lastError()));
+    QVERIFY(!closed.model()->holdsAllRows());
+    QCOMPARE(closed.rowCount(), cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt());
+    QCOMPARE(closed.value(closed.rowCount() - 1, QStringLiteral("ID")), cat.scalar(QStringLiteral("SELECT MIN(ID) FROM B_Rez")));
+    // A short result is held whole: nothing is read again.
+    SqlDataset few(QStringLiteral("F"), &cat.Conn(), QStringLiteral("SELECT ID FROM B_Rez WHERE ID <= 10"));
+    QVERIFY(few.open());
+    QVERIFY(few.model()->holdsAllRows());
+    QVERIFY(few.locate(QStringLiteral("ID"), 7));
+    // A broken text still says why.
+    SqlDataset bad(QStringLiteral("B"), &cat.Conn(), QStringLiteral("SELECT NOPE FROM B_Rez"));
+    QVERIFY(!bad.open());
+    QVERIFY2(bad.lastError().contains(QStringLiteral("NOPE")), qPrintable(bad.lastError()));
+}
+
+QTEST_MAIN(TestGridPaging)
+#include "test_gridpaging.moc"
