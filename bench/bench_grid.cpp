@@ -265,8 +265,9 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
     line("open list (first page + footer)", ms, first, QStringLiteral("all %1 rows: %2 ms").arg(rows).arg(plain, 0, 'f', 1));
-    out << QStringLiteral("    rows in the model: %1, footer: %2 / %3\n")
+    out << QStringLiteral("    rows counted: %1, held: %2, footer: %3 / %4\n")
                .arg(grid.model()->rowCount())
+               .arg(ds.model()->cachedRowCount())
                .arg(grid.footerText(QStringLiteral("ADISOYADI")), grid.footerText(QStringLiteral("TOPLAM")));
 
     // A filter-row cell: the name begins with "a", Turkish case.
@@ -305,13 +306,24 @@ int main(int argc, char** argv)
     line("sort TOPLAM descending", ms, plain, QStringLiteral("plain: first page"));
     grid.clearSort();
 
-    // The last row: every row comes into the model.
-    plain = plainQuery(db, listSql, &rows);
+    // The last row: the model reads its last page only.
+    const int counted = grid.model()->rowCount();
+    plain = plainFirstPage(db, QStringLiteral("%1 LIMIT 256 OFFSET %2").arg(listSql).arg(qMax(0, counted - 256)));
     ms = timeMs([&] {
         grid.last();
         QApplication::processEvents();
     });
-    line("navigator last (fetch all)", ms, plain, QStringLiteral("row %1").arg(grid.currentRow()));
+    line("navigator last (its page)", ms, plain,
+         QStringLiteral("plain: the last page; row %1, rows held %2").arg(grid.currentRow()).arg(ds.model()->cachedRowCount()));
+    // A key near the end found again after a reload, as a save does.
+    const QVariant farKey = ds.value(counted - 300, QStringLiteral("ID"));
+    ms = timeMs([&] {
+        ds.requery();
+        grid.locate(farKey);
+        QApplication::processEvents();
+    });
+    line("reload and locate a far key", ms, plain,
+         QStringLiteral("row %1, rows held %2").arg(grid.currentRow()).arg(ds.model()->cachedRowCount()));
 
     // Incremental search for a name that no row has: answered by the server without fetching.
     ds.requery();
@@ -319,7 +331,7 @@ int main(int argc, char** argv)
     grid.view()->setCurrentIndex(grid.model()->index(0, grid.model()->columnOf(QStringLiteral("ADISOYADI"))));
     plain = plainQuery(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI LIKE 'zzz%' ESCAPE '\\'"), &rows);
     ms = timeMs([&] { grid.searchIncremental(QStringLiteral("zzz")); });
-    line("incremental search, no match", ms, plain, QStringLiteral("rows in the model: %1").arg(grid.model()->rowCount()));
+    line("incremental search, no match", ms, plain, QStringLiteral("rows held: %1").arg(ds.model()->cachedRowCount()));
 
     // Excel export of the filtered rows and of every row.
     ScriptedPrompter prompter;
