@@ -87,6 +87,15 @@ const DatasetModel::Row* DatasetModel::row(int r) const
     return at < p->size() ? &(*p)[at] : nullptr;
 }
 
+QSqlRecord DatasetModel::record(int r) const
+{
+    QSqlRecord rec = m_fields;
+    if (const Row* values = row(r))
+        for (int i = 0; i < rec.count(); ++i)
+            rec.setValue(i, values->value(i));
+    return rec;
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_fields.count(); }

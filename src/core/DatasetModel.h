@@ -36,6 +36,8 @@ public:
     void clear();
 
     QSqlRecord record() const { return m_fields; }
+    // The fields with a row's values (empty values outside the rows).
+    QSqlRecord record(int row) const;
     // Every row is in memory and no page is read again.
     bool holdsAllRows() const { return !m_reader; }
     // Rows in memory now (pages read and kept).
