@@ -964,6 +964,12 @@ bool DataGrid::searchIncremental(const QString& text)
         GridFilter probe;
         probe.set(QStringLiteral("search"), GridCondition::make(field, GridCondition::Op::BeginsWith, text));
         sql = probe.toSql(dialect(), QStringLiteral("inc"));
+        // A count answers "no such row" without numbering every row.
+        QSqlQuery q = m_dataset->selectOver(QStringLiteral("COUNT(*)"), sql.where, sql.binds);
+        const bool none = q.isActive() && q.next() && q.value(0).toLongLong() == 0;
+        q.finish();
+        if (none)
+            return false;
     }
     const int start = qMax(0, currentRow());
     int row = m_dataset->findRow(sql.where, sql.binds, start, hit);
