@@ -58,6 +58,8 @@ private Q_SLOTS:
     void locateAfterSaveOnFarRow();
     void searchFindsFarRowWithoutReadingBefore();
     void textThePagingCannotFollowOpensWhole();
+    void footerSumsHeldOrRead_data();
+    void footerSumsHeldOrRead();
 };
 
 void TestGridPaging::lastRowReadsOnlyItsPage_data()
@@ -229,3 +231,39 @@ void TestGridPaging::textThePagingCannotFollowOpensWhole()
 
 QTEST_MAIN(TestGridPaging)
 #include "test_gridpaging.moc"
+
+void TestGridPaging::footerSumsHeldOrRead_data()
+{
+    QTest::addColumn<QString>("filterText"); // on TOPLAM
+    QTest::addColumn<QString>("rawWhere");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("paged list: the server sums") << QString() << QStringLiteral("1=1") << false;
+    QTest::newRow("a few rows held: summed where they are") << QStringLiteral(">=500000") << QStringLiteral("TOPLAM >= 500000") << true;
+    QTest::newRow("no row") << QStringLiteral(">=999999999") << QStringLiteral("TOPLAM >= 999999999") << true;
+}
+
+void TestGridPaging::footerSumsHeldOrRead()
+{
+    QFETCH(QString, filterText);
+    QFETCH(QString, rawWhere);
+    QFETCH(bool, whole);
+    ListFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.error));
+    ScriptedPrompter p;
+    fx.grid.setFooterCount(QStringLiteral("ADISOYADI"), QStringLiteral("Kayıt"));
+    fx.grid.setFooterSums({QStringLiteral("TOPLAM")});
+    if (!filterText.isEmpty())
+        fx.grid.setFilterRowText(QStringLiteral("TOPLAM"), filterText);
+    QCOMPARE(fx.dataset->model()->holdsAllRows(), whole);
+    QSqlQuery q(fx.cat.Conn().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), SUM(TOPLAM) FROM B_Rez WHERE ") + rawWhere) && q.next());
+    QVERIFY2(q.value(0).toInt() < Page && (q.value(0).toInt() > 0 || rawWhere.contains(QLatin1String("999"))) || !whole,
+             qPrintable(q.value(0).toString()));
+    const QVariantList got = fx.dataset->aggregate({QStringLiteral("COUNT(*)"), QStringLiteral("SUM([TOPLAM])")});
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0].toLongLong(), q.value(0).toLongLong());
+    QCOMPARE(got[1].isNull(), q.value(1).isNull());
+    QVERIFY2(qAbs(got[1].toDouble() - q.value(1).toDouble()) < 0.005, qPrintable(got[1].toString() + QLatin1Char(' ') + q.value(1).toString()));
+    QCOMPARE(fx.grid.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt: ") + QLocale(QLocale::Turkish).toString(q.value(0).toLongLong()));
+    VERIFY_PROMPTER(p);
+}

@@ -203,8 +203,49 @@ QSqlQuery SqlDataset::selectOver(const QString& selectList, const QString& extra
     return q;
 }
 
+// COUNT(*) and SUM([field]) over rows the model holds whole, as SQL would give them; false when an
+// expression is of another kind.
+static bool aggregateHeld(const DatasetModel& model, const QStringList& expressions, QVariantList* out)
+{
+    static const QRegularExpression sum(QStringLiteral("^SUM\\(\\[([^\\]]+)\\]\\)$"));
+    QVariantList r;
+    for (const QString& e : expressions) {
+        if (e == QLatin1String("COUNT(*)")) {
+            r << QVariant(qint64(model.rowCount()));
+            continue;
+        }
+        const QRegularExpressionMatch m = sum.match(e);
+        const int column = m.hasMatch() ? model.record().indexOf(m.captured(1)) : -1;
+        if (column < 0)
+            return false;
+        qint64 whole = 0;
+        double total = 0;
+        bool any = false, fraction = false;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QVariant v = model.row(row)->at(column);
+            if (v.isNull())
+                continue;
+            any = true;
+            const int type = v.metaType().id();
+            if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Bool)
+                whole += v.toLongLong();
+            else
+                fraction = true;
+            total += v.toDouble();
+        }
+        r << (!any ? QVariant() : fraction ? QVariant(total) : QVariant(whole));
+    }
+    *out = r;
+    return true;
+}
+
 QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* error) const
 {
+    // A list held whole (a short one, or a search that matched little) is summed where it is,
+    // instead of reading the whole table again.
+    QVariantList held;
+    if (m_open && m_model.holdsAllRows() && aggregateHeld(m_model, expressions, &held))
+        return held;
     QSqlQuery q = selectOver(expressions.join(QStringLiteral(", ")), QString(), {}, QString(), error);
     QVariantList r;
     if (!q.isActive() || !q.next())
