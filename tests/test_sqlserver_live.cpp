@@ -1,18 +1,34 @@
-// Runs against a real SQL Server when BANKET_TEST_SQLSERVER names a Database.ini of one
-// (Engine=SQLServer, Server, User, Pass, OdbcDriver). It first installs there as banket-setup does,
-// twice: the catalogs TRUVANEL and TRUVANEL_99 (company "99", with demo data), then works in TRUVANEL_99.
+// The main road of the program on a freshly installed catalog: install, log in, save, edit, list with a
+// grid filter, print, move to the cancellations, restore, delete.
+// When BANKET_TEST_SQLSERVER names a Database.ini of a SQL Server (Engine=SQLServer, Server, User, Pass,
+// OdbcDriver) it runs there; otherwise on an embedded SQLite installation in a temporary folder. Either
+// way it installs as banket-setup does, twice: the catalogs TRUVANEL and TRUVANEL_99 (company "99", with
+// demo data), then works in TRUVANEL_99. The checks that only a SQL Server can answer are skipped on SQLite.
+#include "common/ScriptedPrompter.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
 #include "core/db/SqlHelpers.h"
+#include "core/forms/CIKTI.h"
+#include "core/forms/ZorvDBLogin.h"
+#include "core/report/TfrPreview.h"
+#include "core/ui/DataGrid.h"
+#include "reservations/BookingListActions.h"
+#include "reservations/BookingSave.h"
+#include "reservations/CancellationMoves.h"
+#include "reservations/forms/RezerLis.h"
 #include "setup/Installer.h"
-#include <QSqlError>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QtTest>
 
 class TestSqlServerLive : public QObject {
     Q_OBJECT
@@ -20,21 +36,60 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void installationIsComplete();
-    void schemaSaveEditDelete();
+    void collationIsTurkish();
+    void schemaScriptRunsTwice();
+    void turkishTextRoundTrip();
+    void mainRoad();
 
 private:
+    bool onSqlServer() const { return m_sqlServer; }
+    QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds = {});
+
     QTemporaryDir m_dir;
+    QString m_oldCwd;
+    bool m_sqlServer = false;
+    std::unique_ptr<DbConnection> m_central;
     std::unique_ptr<DbConnection> m_conn;
+    std::unique_ptr<TDMSTOK> m_dm;
 };
+
+QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return {};
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
 
 void TestSqlServerLive::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
+    const QString target = QDir(m_dir.path()).filePath(QStringLiteral("Database.ini"));
     const QString ini = qEnvironmentVariable("BANKET_TEST_SQLSERVER");
-    if (ini.isEmpty())
-        QSKIP("BANKET_TEST_SQLSERVER names no Database.ini of a SQL Server: the live SQL Server tests are skipped");
-    QVERIFY2(QFile::copy(ini, QDir(m_dir.path()).filePath(QStringLiteral("Database.ini"))), qPrintable(ini));
+    if (!ini.isEmpty()) {
+        QVERIFY2(QFile::copy(ini, target), qPrintable(ini));
+    } else {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Database]\nEngine=SQLite\n");
+    }
+    m_oldCwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
     AppPaths::setExeDir(m_dir.path());
-    QCOMPARE(ReadEngineSettings().engine.toLower(), QStringLiteral("sqlserver"));
+    AppPaths::setExeBaseName(QStringLiteral("banket"));
+    const QString engine = ReadEngineSettings().engine.toLower();
+    m_sqlServer = engine == QStringLiteral("sqlserver");
+    if (!ini.isEmpty())
+        QVERIFY2(m_sqlServer, qPrintable(QStringLiteral("%1 names no SQL Server (Engine=%2)").arg(ini, engine)));
+    QCOMPARE(engine, m_sqlServer ? QStringLiteral("sqlserver") : QStringLiteral("sqlite"));
+    qInfo("Main road runs on %s", m_sqlServer ? "SQL Server (BANKET_TEST_SQLSERVER)"
+                                              : "embedded SQLite (BANKET_TEST_SQLSERVER is unset)");
+
     Installer::setSchemaDir(QStringLiteral(BANKET_SCHEMA_DIR));
     Installer::setRaporDir(QStringLiteral(BANKET_RAPOR_DIR));
     InstallOptions o;
@@ -43,54 +98,76 @@ void TestSqlServerLive::initTestCase()
     QString error;
     for (int run = 0; run < 2; ++run)
         QVERIFY2(Installer::install(o, &error), qPrintable(QStringLiteral("run %1: %2").arg(run + 1).arg(error)));
-    m_conn = std::make_unique<DbConnection>(QStringLiteral("canli"));
-    m_conn->setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
-    QVERIFY2(m_conn->open(), qPrintable(m_conn->errorText()));
-    setCurrentDialect(m_conn->dialect());
-}
+    // The list's print reads its definitions from the program's report folder.
+    QVERIFY(QDir().mkpath(QDir(m_dir.path()).filePath(QStringLiteral("rapor"))));
+    for (const QString& f : QDir(QStringLiteral(BANKET_RAPOR_DIR)).entryList({QStringLiteral("*.fr3")}))
+        QFile::copy(QStringLiteral(BANKET_RAPOR_DIR "/") + f, QDir(m_dir.path()).filePath(QStringLiteral("rapor/") + f));
 
-void TestSqlServerLive::installationIsComplete()
-{
-    QVERIFY2(m_conn->collationWarning().isEmpty(), qPrintable(m_conn->collationWarning()));
-    DbConnection central(QStringLiteral("canli-merkez"));
-    central.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
-    QVERIFY2(central.open(), qPrintable(central.errorText()));
-    QVERIFY2(central.collationWarning().isEmpty(), qPrintable(central.collationWarning()));
-    auto count = [](QSqlDatabase db, const QString& sql) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql) || !q.next())
-            return -1;
-        return q.value(0).toInt();
-    };
-    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=N'99'")), 1);
-    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=1 AND SYSADMIN=1")), 1);
-    QCOMPARE(count(central.db(), QStringLiteral("SELECT COUNT(*) FROM YETKI WHERE KODU=N'1' AND LISTE=1 AND RAPOR=1")),
-             int(Installer::rightForms().size()));
-    QVERIFY(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM RAPOR")) > 0);
-    QVERIFY(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez")) > 0);
-    // A Turkish name of the demo comes back as written.
-    QCOMPARE(count(m_conn->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI=N'İbrahim Çelik'")), 1);
+    m_central = std::make_unique<DbConnection>(QStringLiteral("canli-merkez"));
+    m_central->setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY2(m_central->open(), qPrintable(m_central->errorText()));
+    setCurrentDialect(m_central->dialect());
 }
 
 void TestSqlServerLive::cleanupTestCase()
 {
+    m_dm.reset();
     m_conn.reset();
+    m_central.reset();
     setCurrentDialect(Dialect::sqlite());
     AppPaths::setExeDir(QString());
+    if (!m_oldCwd.isEmpty())
+        QDir::setCurrent(m_oldCwd);
 }
 
-void TestSqlServerLive::schemaSaveEditDelete()
+void TestSqlServerLive::installationIsComplete()
 {
+    QSqlDatabase central = m_central->db();
+    QCOMPARE(scalar(central, QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"), {{":K", "99"}}).toInt(), 1);
+    QCOMPARE(scalar(central, QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=1 AND SYSADMIN=1")).toInt(), 1);
+    QCOMPARE(scalar(central, QStringLiteral("SELECT COUNT(*) FROM YETKI WHERE KODU=:K AND LISTE=1 AND RAPOR=1"),
+                    {{":K", "1"}})
+                 .toInt(),
+             int(Installer::rightForms().size()));
+    DbConnection company(QStringLiteral("canli-sirket-kurulum"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    QVERIFY(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM RAPOR")).toInt() > 0);
+    QVERIFY(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt() > 0);
+    // A Turkish name of the demo comes back as written, and two installs left one copy of it.
+    QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI=:A"),
+                    {{":A", QStringLiteral("İbrahim Çelik")}})
+                 .toInt(),
+             1);
+}
+
+void TestSqlServerLive::collationIsTurkish()
+{
+    if (!onSqlServer())
+        QSKIP("Collation of the catalogs: only a SQL Server has one to check (this run is on SQLite)");
+    QVERIFY2(m_central->collationWarning().isEmpty(), qPrintable(m_central->collationWarning()));
+    DbConnection company(QStringLiteral("canli-sirket-harmanlama"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    QVERIFY2(company.collationWarning().isEmpty(), qPrintable(company.collationWarning()));
+}
+
+void TestSqlServerLive::schemaScriptRunsTwice()
+{
+    if (!onSqlServer())
+        QSKIP("The T-SQL schema script and its index repair run only on a SQL Server (this run is on SQLite)");
+    DbConnection company(QStringLiteral("canli-sirket-sema"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
     QString error;
     // The schema script runs twice: the second run must find everything in place.
     const QString script = QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver/company.sql");
     for (int run = 0; run < 2; ++run)
-        QVERIFY2(Installer::runScript(m_conn->db(), script, &error), qPrintable(error));
+        QVERIFY2(Installer::runScript(company.db(), script, &error), qPrintable(error));
     // A catalog made before the covering index had IX_B_Rez_MKODU on MKODU alone: the script
     // replaces it, and a further run leaves the covering index as it is.
     auto indexes = [&] {
-        QSqlQuery q(m_conn->db());
+        QSqlQuery q(company.db());
         q.exec(QStringLiteral("SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.B_Rez') "
                               "AND name LIKE N'IX_B_Rez_MKODU%' ORDER BY name"));
         QStringList names;
@@ -98,16 +175,23 @@ void TestSqlServerLive::schemaSaveEditDelete()
             names << q.value(0).toString();
         return names;
     };
-    QSqlQuery old(m_conn->db());
+    QSqlQuery old(company.db());
     QVERIFY(old.exec(QStringLiteral("DROP INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez")));
     QVERIFY(old.exec(QStringLiteral("CREATE INDEX IX_B_Rez_MKODU ON B_Rez (MKODU)")));
     for (int run = 0; run < 2; ++run) {
-        QVERIFY2(Installer::runScript(m_conn->db(), script, &error), qPrintable(error));
+        QVERIFY2(Installer::runScript(company.db(), script, &error), qPrintable(error));
         QCOMPARE(indexes(), QStringList{QStringLiteral("IX_B_Rez_MKODU_TOPLAM")});
     }
-    TDMSTOK dm(m_conn.get(), m_conn.get());
+}
+
+void TestSqlServerLive::turkishTextRoundTrip()
+{
+    DbConnection company(QStringLiteral("canli-sirket-metin"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    TDMSTOK dm(&company, m_central.get());
     const QString name = QStringLiteral("Şükrü Işıklı İğdeli");
-    QSqlQuery ins(m_conn->db());
+    QSqlQuery ins(company.db());
     QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI) VALUES (:F, :T, :A)")));
     ins.bindValue(QStringLiteral(":F"), QStringLiteral("CANLI-TEST"));
     ins.bindValue(QStringLiteral(":T"), QDate(2025, 3, 5));
@@ -116,7 +200,7 @@ void TestSqlServerLive::schemaSaveEditDelete()
     QVERIFY2(dm.ExecRecord(ins, &id), qPrintable(dm.lastError()));
     QVERIFY2(id.toLongLong() > 0, qPrintable(id.toString()));
     // Turkish text and the date come back as written; a literal query finds the row by both.
-    QSqlQuery q(m_conn->db());
+    QSqlQuery q(company.db());
     q.setForwardOnly(true);
     QVERIFY(q.exec(QStringLiteral("SELECT ADISOYADI, TARIH FROM B_Rez WHERE ID=%1 AND TARIH=%2 AND ADISOYADI=%3")
                        .arg(id.toLongLong())
@@ -125,18 +209,185 @@ void TestSqlServerLive::schemaSaveEditDelete()
     QCOMPARE(q.value(0).toString(), name);
     QCOMPARE(DateTimeFromValue(q.value(1)).date(), QDate(2025, 3, 5));
     q.finish();
-    QSqlQuery upd(m_conn->db());
-    QVERIFY(upd.prepare(QStringLiteral("UPDATE B_Rez SET ADISOYADI=:A WHERE ID=:ID")));
-    upd.bindValue(QStringLiteral(":A"), QStringLiteral("Öğüt"));
-    upd.bindValue(QStringLiteral(":ID"), id);
-    QVERIFY2(dm.ExecRecord(upd), qPrintable(dm.lastError()));
-    QCOMPARE(upd.numRowsAffected(), 1);
-    QSqlQuery del(m_conn->db());
+    QSqlQuery del(company.db());
     QVERIFY(del.prepare(QStringLiteral("DELETE FROM B_Rez WHERE ID=:ID")));
     del.bindValue(QStringLiteral(":ID"), id);
     QVERIFY2(dm.ExecRecord(del), qPrintable(dm.lastError()));
     QCOMPARE(del.numRowsAffected(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestSqlServerLive)
+namespace {
+// A booking as the editor's boxes hand it to the save, in a hall of its own so the demo never clashes.
+QVariantMap newBooking(const QString& fisno, const QString& name, const QString& userLabel)
+{
+    const QDate day = Clock::today();
+    QVariantMap v;
+    v[QStringLiteral("FISNO")] = fisno;
+    v[QStringLiteral("TARIH")] = day;
+    v[QStringLiteral("ISLEMTARIH")] = day;
+    v[QStringLiteral("OPSIYON")] = QString();
+    v[QStringLiteral("MKODU")] = QStringLiteral("CANLI");
+    v[QStringLiteral("BASSAAT")] = QStringLiteral("19:00");
+    v[QStringLiteral("BITSAAT")] = QStringLiteral("23:30");
+    v[QStringLiteral("ADISOYADI")] = name;
+    v[QStringLiteral("ZAMAN")] = QStringLiteral("AKSAM");
+    v[QStringLiteral("DEPARTMAN")] = QStringLiteral("CANLI");
+    v[QStringLiteral("HESAPLA")] = QStringLiteral("KISI");
+    v[QStringLiteral("DURUM")] = QStringLiteral("Rez");
+    v[QStringLiteral("KISI1")] = QStringLiteral("120");
+    v[QStringLiteral("KISI")] = QStringLiteral("120");
+    v[QStringLiteral("FIYAT1")] = QStringLiteral("300,00");
+    v[QStringLiteral("TOP_MENU")] = QStringLiteral("36.000,00");
+    v[QStringLiteral("TOPLAM")] = QStringLiteral("36.000,00");
+    v[QStringLiteral("KULLANICI")] = userLabel;
+    v[QStringLiteral("ONAYLA")] = QStringLiteral("HAYIR");
+    v[QStringLiteral("NIKAH")] = QStringLiteral("YOK");
+    v[QStringLiteral("SONKULLANICI")] = userLabel;
+    v[QStringLiteral("SONTARIH")] = day;
+    return v;
+}
+
+QStringList shownNames(DataGrid* g)
+{
+    QStringList r;
+    SqlDataset* d = g->dataset();
+    for (int i = 0; d && d->isOpen() && i < d->rowCount(); ++i)
+        r << d->value(i, QStringLiteral("ADISOYADI")).toString();
+    return r;
+}
+}
+
+void TestSqlServerLive::mainRoad()
+{
+    // Log in through the login window with the administrator the installer made (code 1, no password).
+    TFZorvDBLogin login(m_central.get());
+    login.FormShow();
+    login.TXTSirket->setCurrentIndex(login.TXTSirket->findText(QStringLiteral("99")));
+    QCOMPARE(login.companyCode(), QStringLiteral("99"));
+    const int admin = login.TXTUser->findText(QStringLiteral("1:"), Qt::MatchStartsWith);
+    QVERIFY(admin >= 0);
+    login.TXTUser->setCurrentIndex(admin);
+    {
+        ScriptedPrompter p;
+        p.expectMessage(QStringLiteral("Yanlis sifre"));
+        login.TXTPass->setText(QStringLiteral("yanlış"));
+        QTest::mouseClick(login.btnYazdir, Qt::LeftButton);
+        VERIFY_PROMPTER(p);
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+    login.TXTPass->clear();
+    QTest::mouseClick(login.btnYazdir, Qt::LeftButton);
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QCOMPARE(login.LoginUserCode, QStringLiteral("1"));
+    QVERIFY(login.LoginSysAdmin);
+
+    m_conn = std::make_unique<DbConnection>(QStringLiteral("canli-sirket"));
+    m_conn->setConnectionString(login.CompanyConnectionString);
+    QVERIFY2(m_conn->open(), qPrintable(m_conn->errorText()));
+    m_dm = std::make_unique<TDMSTOK>(m_conn.get(), m_central.get());
+    m_dm->UserCode = login.LoginUserCode;
+    m_dm->SysAdmin = login.LoginSysAdmin;
+    m_dm->UserLabel = QStringLiteral("%1: %2:").arg(login.LoginUserCode, login.LoginUserName);
+    m_dm->CompanyYear = scalar(m_central->db(), QStringLiteral("SELECT YILI FROM SIRKET WHERE KODU=:K"), {{":K", "99"}})
+                            .toString();
+    QVERIFY(!m_dm->CompanyYear.isEmpty());
+    QSqlDatabase db = m_conn->db();
+    ScriptedPrompter p;
+
+    // Save a new booking.
+    const QString name = QStringLiteral("Ömer Güneş Çağlar");
+    BookingSaveResult saved =
+        SaveBooking(BookingSaveRequest{newBooking(QStringLiteral("CANLI-1"), name, m_dm->UserLabel), QStringLiteral("CANLI"), 2});
+    QVERIFY2(saved.status == BookingSaveResult::Status::Saved, qPrintable(saved.message));
+    VERIFY_PROMPTER(p);
+    const qlonglong id = saved.values.value(QStringLiteral("ID")).toLongLong();
+    QVERIFY(id > 0);
+    const QVariantMap byId{{":ID", id}};
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), name);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 120);
+
+    // The same number a second time is refused.
+    p.expectWarning();
+    BookingSaveResult twice =
+        SaveBooking(BookingSaveRequest{newBooking(QStringLiteral("CANLI-1"), name, m_dm->UserLabel), QStringLiteral("CANLI"), 2});
+    VERIFY_PROMPTER(p);
+    QVERIFY(twice.status == BookingSaveResult::Status::Refused);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), {{":F", "CANLI-1"}}).toInt(), 1);
+
+    // Edit it: the new guest count and name are stored.
+    const QString edited = QStringLiteral("Ömer Güneş İşçi");
+    QVariantMap change = saved.values;
+    change[QStringLiteral("ID")] = id;
+    change[QStringLiteral("ADISOYADI")] = edited;
+    change[QStringLiteral("KISI")] = QStringLiteral("150");
+    change[QStringLiteral("KISI1")] = QStringLiteral("150");
+    BookingSaveResult editResult = SaveBooking(BookingSaveRequest{change, QStringLiteral("CANLI"), 1});
+    QVERIFY2(editResult.status == BookingSaveResult::Status::Saved, qPrintable(editResult.message));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), edited);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 150);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), {{":F", "CANLI-1"}}).toInt(), 1);
+
+    // The reservation list with a grid filter on the name shows the booking alone.
+    {
+        TFRezerLis list;
+        list.resize(1200, 700);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.mListe1Click(); // every month
+        list.stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
+        QCOMPARE(shownNames(list.stok), QStringList{edited});
+
+        // Print the list through the report choice and its preview into a PDF.
+        const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("liste.pdf"));
+        p.expectModal([](QWidget* d) {
+             auto* choice = qobject_cast<TFCIKTI*>(d);
+             QTest::mouseClick(choice->btn_yazdir, Qt::LeftButton);
+             return 0;
+         }, QStringLiteral("TFCIKTI"))
+            .expectModal([](QWidget* d) {
+                qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Pdf);
+                return 0;
+            }, QStringLiteral("TfrPreview"))
+            .expectSaveFile(pdf)
+            .expectMessage(pdf);
+        QTest::mouseClick(list.Btn_Yazdir, Qt::LeftButton);
+        VERIFY_PROMPTER(p);
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray head = printed.read(8);
+        QVERIFY(head.startsWith("%PDF"));
+        QVERIFY(printed.size() > 1000);
+    }
+
+    // Move it to the cancellations: it leaves B_Rez and is in B_Iptal once.
+    p.expectYesNo(true, QStringLiteral("Kaydı İptal Ediyorsunuz...!"))
+        .expectInput(QStringLiteral("müşteri vazgeçti"))
+        .expectMessage(QStringLiteral("İptal Listesine Alındı"));
+    QVERIFY(MoveToCancellationsCommand(MoveOrigin::ReservationList, id));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID=:ID"), byId).toInt(), 0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE ID=:ID"), byId).toInt(), 1);
+    const QVariant rezId = scalar(db, QStringLiteral("SELECT REZID FROM B_Iptal WHERE ID=:ID"), byId);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toString(), edited);
+
+    // Restore it: back in B_Rez under a new ID, gone from B_Iptal.
+    p.expectYesNo(true, QStringLiteral("Kaydı Geri Alıyorsunuz...!")).expectMessage(QStringLiteral("Rezervasyon Listesine Alındı"));
+    QVERIFY(RestoreCancelledCommand(true, id, rezId));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toInt(), 0);
+    const QVariantMap byNumber{{":F", "CANLI-1"}};
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
+    const qlonglong restored = scalar(db, QStringLiteral("SELECT ID FROM B_Rez WHERE FISNO=:F"), byNumber).toLongLong();
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), edited);
+
+    // Delete it for good.
+    p.expectYesNo(true);
+    QVERIFY(DeleteBookingCommand(restored));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE FISNO=:F"), byNumber).toInt(), 0);
+}
+
+QTEST_MAIN(TestSqlServerLive)
 #include "test_sqlserver_live.moc"
