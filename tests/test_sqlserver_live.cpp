@@ -14,10 +14,12 @@
 #include "core/forms/CIKTI.h"
 #include "core/forms/ZorvDBLogin.h"
 #include "core/report/TfrPreview.h"
+#include "core/ui/AmountBox.h"
 #include "core/ui/DataGrid.h"
-#include "reservations/BookingListActions.h"
-#include "reservations/BookingSave.h"
-#include "reservations/CancellationMoves.h"
+#include "core/forms/MainForm.h"
+#include "reservations/RegisterWindows.h"
+#include "reservations/forms/IPTAL_LIS.h"
+#include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
 #include "setup/Installer.h"
 #include <QComboBox>
@@ -49,8 +51,6 @@ private:
     QString m_oldCwd;
     bool m_sqlServer = false;
     std::unique_ptr<DbConnection> m_central;
-    std::unique_ptr<DbConnection> m_conn;
-    std::unique_ptr<TDMSTOK> m_dm;
 };
 
 QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds)
@@ -68,6 +68,7 @@ QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QV
 
 void TestSqlServerLive::initTestCase()
 {
+    RegisterReservationWindows();
     QVERIFY(m_dir.isValid());
     const QString target = QDir(m_dir.path()).filePath(QStringLiteral("Database.ini"));
     const QString ini = qEnvironmentVariable("BANKET_TEST_SQLSERVER");
@@ -111,8 +112,6 @@ void TestSqlServerLive::initTestCase()
 
 void TestSqlServerLive::cleanupTestCase()
 {
-    m_dm.reset();
-    m_conn.reset();
     m_central.reset();
     setCurrentDialect(Dialect::sqlite());
     AppPaths::setExeDir(QString());
@@ -217,36 +216,6 @@ void TestSqlServerLive::turkishTextRoundTrip()
 }
 
 namespace {
-// A booking as the editor's boxes hand it to the save, in a hall of its own so the demo never clashes.
-QVariantMap newBooking(const QString& fisno, const QString& name, const QString& userLabel)
-{
-    const QDate day = Clock::today();
-    QVariantMap v;
-    v[QStringLiteral("FISNO")] = fisno;
-    v[QStringLiteral("TARIH")] = day;
-    v[QStringLiteral("ISLEMTARIH")] = day;
-    v[QStringLiteral("OPSIYON")] = QString();
-    v[QStringLiteral("MKODU")] = QStringLiteral("CANLI");
-    v[QStringLiteral("BASSAAT")] = QStringLiteral("19:00");
-    v[QStringLiteral("BITSAAT")] = QStringLiteral("23:30");
-    v[QStringLiteral("ADISOYADI")] = name;
-    v[QStringLiteral("ZAMAN")] = QStringLiteral("AKSAM");
-    v[QStringLiteral("DEPARTMAN")] = QStringLiteral("CANLI");
-    v[QStringLiteral("HESAPLA")] = QStringLiteral("KISI");
-    v[QStringLiteral("DURUM")] = QStringLiteral("Rez");
-    v[QStringLiteral("KISI1")] = QStringLiteral("120");
-    v[QStringLiteral("KISI")] = QStringLiteral("120");
-    v[QStringLiteral("FIYAT1")] = QStringLiteral("300,00");
-    v[QStringLiteral("TOP_MENU")] = QStringLiteral("36.000,00");
-    v[QStringLiteral("TOPLAM")] = QStringLiteral("36.000,00");
-    v[QStringLiteral("KULLANICI")] = userLabel;
-    v[QStringLiteral("ONAYLA")] = QStringLiteral("HAYIR");
-    v[QStringLiteral("NIKAH")] = QStringLiteral("YOK");
-    v[QStringLiteral("SONKULLANICI")] = userLabel;
-    v[QStringLiteral("SONTARIH")] = day;
-    return v;
-}
-
 QStringList shownNames(DataGrid* g)
 {
     QStringList r;
@@ -255,19 +224,23 @@ QStringList shownNames(DataGrid* g)
         r << d->value(i, QStringLiteral("ADISOYADI")).toString();
     return r;
 }
+
+// The user replaces what a box holds (letters the test keyboard lacks are inserted as typing would).
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    box->insert(text);
+}
 }
 
 void TestSqlServerLive::mainRoad()
 {
-    // Log in through the login window with the administrator the installer made (code 1, no password).
-    TFZorvDBLogin login(m_central.get());
-    login.FormShow();
-    login.TXTSirket->setCurrentIndex(login.TXTSirket->findText(QStringLiteral("99")));
-    QCOMPARE(login.companyCode(), QStringLiteral("99"));
-    const int admin = login.TXTUser->findText(QStringLiteral("1:"), Qt::MatchStartsWith);
-    QVERIFY(admin >= 0);
-    login.TXTUser->setCurrentIndex(admin);
+    // A wrong password is refused by the login window.
     {
+        TFZorvDBLogin login(m_central.get());
+        login.FormShow();
+        login.TXTUser->setCurrentIndex(login.TXTUser->findText(QStringLiteral("1:"), Qt::MatchStartsWith));
         ScriptedPrompter p;
         p.expectMessage(QStringLiteral("Yanlis sifre"));
         login.TXTPass->setText(QStringLiteral("yanlış"));
@@ -275,116 +248,158 @@ void TestSqlServerLive::mainRoad()
         VERIFY_PROMPTER(p);
         QCOMPARE(login.result(), int(QDialog::Rejected));
     }
-    login.TXTPass->clear();
-    QTest::mouseClick(login.btnYazdir, Qt::LeftButton);
-    QCOMPARE(login.result(), int(QDialog::Accepted));
-    QCOMPARE(login.LoginUserCode, QStringLiteral("1"));
-    QVERIFY(login.LoginSysAdmin);
 
-    m_conn = std::make_unique<DbConnection>(QStringLiteral("canli-sirket"));
-    m_conn->setConnectionString(login.CompanyConnectionString);
-    QVERIFY2(m_conn->open(), qPrintable(m_conn->errorText()));
-    m_dm = std::make_unique<TDMSTOK>(m_conn.get(), m_central.get());
-    m_dm->UserCode = login.LoginUserCode;
-    m_dm->SysAdmin = login.LoginSysAdmin;
-    m_dm->UserLabel = QStringLiteral("%1: %2:").arg(login.LoginUserCode, login.LoginUserName);
-    m_dm->CompanyYear = scalar(m_central->db(), QStringLiteral("SELECT YILI FROM SIRKET WHERE KODU=:K"), {{":K", "99"}})
-                            .toString();
-    QVERIFY(!m_dm->CompanyYear.isEmpty());
-    QSqlDatabase db = m_conn->db();
+    // The program starts as a user starts it: the main window logs in with the administrator the
+    // installer made (code 1, no password) into company 99 and opens its catalog.
+    int overdue = 0;
+    {
+        DbConnection company(QStringLiteral("canli-sirket-uyari"));
+        company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+        QVERIFY2(company.open(), qPrintable(company.errorText()));
+        overdue = scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ONAYLA='HAYIR' AND OPSIYON<:D"),
+                         {{":D", Clock::today()}})
+                      .toInt();
+    }
+    TfMainForm f;
+    f.StartUpOnShow = false;
+    TDMSTOK dm(&f.Conn, &f.qsirket);
     ScriptedPrompter p;
-
-    // Save a new booking.
-    const QString name = QStringLiteral("Ömer Güneş Çağlar");
-    BookingSaveResult saved =
-        SaveBooking(BookingSaveRequest{newBooking(QStringLiteral("CANLI-1"), name, m_dm->UserLabel), QStringLiteral("CANLI"), 2});
-    QVERIFY2(saved.status == BookingSaveResult::Status::Saved, qPrintable(saved.message));
+    p.expectModal([](QWidget* w) {
+        auto* login = qobject_cast<TFZorvDBLogin*>(w);
+        login->TXTSirket->setCurrentIndex(login->TXTSirket->findText(QStringLiteral("99")));
+        login->TXTUser->setCurrentIndex(login->TXTUser->findText(QStringLiteral("1:"), Qt::MatchStartsWith));
+        QTest::mouseClick(login->btnYazdir, Qt::LeftButton);
+        return login->result();
+    }, QStringLiteral("TFZorvDBLogin"));
+    if (overdue > 0)
+        p.expectYesNo(false, QStringLiteral("Listeye Bakmak İstermisiniz?"));
+    QVERIFY(f.FormShow());
     VERIFY_PROMPTER(p);
-    const qlonglong id = saved.values.value(QStringLiteral("ID")).toLongLong();
+    QCOMPARE(DMSTOK->UserCode, QStringLiteral("1"));
+    QVERIFY(DMSTOK->SysAdmin);
+    QCOMPARE(DMSTOK->CompanyYear,
+             scalar(m_central->db(), QStringLiteral("SELECT YILI FROM SIRKET WHERE KODU=:K"), {{":K", "99"}}).toString());
+    QSqlDatabase db = f.Conn.db();
+    QVERIFY(f.Conn.isOpen());
+    f.resize(1366, 768);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+
+    // Save a new booking through the reservation editor: a hall and a slot that no demo booking uses.
+    auto* ed = qobject_cast<TFRezerIsl*>(f.ShowMdiChild(QStringLiteral("TFRezerIsl")));
+    QVERIFY(ed);
+    const QString name = QStringLiteral("Ömer Güneş Çağlar");
+    QTest::mouseClick(ed->btn_yeni, Qt::LeftButton);
+    ed->CBZAMAN->setFocus();
+    ed->CBZAMAN->setCurrentIndex(ed->CBZAMAN->findText(QStringLiteral("SABAH")));
+    ed->CBTIPI->setFocus();
+    ed->CBTIPI->setCurrentIndex(ed->CBTIPI->findText(QStringLiteral("DÜĞÜN")));
+    ed->CBDEPARTMAN->setFocus();
+    ed->CBDEPARTMAN->setCurrentIndex(ed->CBDEPARTMAN->findData(QStringLiteral("KRISTAL")));
+    QTest::keyClick(ed->CBDEPARTMAN, Qt::Key_Return);
+    typeInto(ed->TXTADISOYADI, name);
+    const QString number = ed->TXTFISNO->text();
+    QVERIFY(!number.isEmpty());
+    ed->TXTKISI1->setFocus();
+    ed->TXTKISI1->selectAll();
+    QTest::keyClicks(ed->TXTKISI1, QStringLiteral("40"));
+    ed->TXTFIYAT1->setFocus();
+    ed->TXTFIYAT1->selectAll();
+    QTest::keyClicks(ed->TXTFIYAT1, QStringLiteral("100"));
+    QTest::keyClick(ed->TXTFIYAT1, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(ed->EditMode, 0);
+    const qlonglong id = ed->TXTID->text().toLongLong();
     QVERIFY(id > 0);
     const QVariantMap byId{{":ID", id}};
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), name);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 120);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT FISNO FROM B_Rez WHERE ID=:ID"), byId).toString(), number);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 40);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT TOPLAM FROM B_Rez WHERE ID=:ID"), byId).toDouble(), 4000.0);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT DEPARTMAN FROM B_Rez WHERE ID=:ID"), byId).toString(), QStringLiteral("KRISTAL"));
 
-    // The same number a second time is refused.
-    p.expectWarning();
-    BookingSaveResult twice =
-        SaveBooking(BookingSaveRequest{newBooking(QStringLiteral("CANLI-1"), name, m_dm->UserLabel), QStringLiteral("CANLI"), 2});
-    VERIFY_PROMPTER(p);
-    QVERIFY(twice.status == BookingSaveResult::Status::Refused);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), {{":F", "CANLI-1"}}).toInt(), 1);
-
-    // Edit it: the new guest count and name are stored.
+    // Edit it in the same editor (F8, a new name, F5): the row changes, no second row appears and the
+    // change is in the log.
     const QString edited = QStringLiteral("Ömer Güneş İşçi");
-    QVariantMap change = saved.values;
-    change[QStringLiteral("ID")] = id;
-    change[QStringLiteral("ADISOYADI")] = edited;
-    change[QStringLiteral("KISI")] = QStringLiteral("150");
-    change[QStringLiteral("KISI1")] = QStringLiteral("150");
-    BookingSaveResult editResult = SaveBooking(BookingSaveRequest{change, QStringLiteral("CANLI"), 1});
-    QVERIFY2(editResult.status == BookingSaveResult::Status::Saved, qPrintable(editResult.message));
+    QTest::keyClick(ed->TXTADISOYADI, Qt::Key_F8);
+    QCOMPARE(ed->EditMode, 1);
+    typeInto(ed->TXTADISOYADI, edited);
+    QTest::keyClick(ed->TXTADISOYADI, Qt::Key_F5);
     VERIFY_PROMPTER(p);
+    QCOMPARE(ed->EditMode, 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), edited);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 150);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), {{":F", "CANLI-1"}}).toInt(), 1);
+    const QVariantMap byNumber{{":F", number}};
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='DUZENLE' AND TABLO='B_Rez' AND KAYITNO=:ID"),
+                    byId)
+                 .toInt(),
+             1);
 
     // The reservation list with a grid filter on the name shows the booking alone.
-    {
-        TFRezerLis list;
-        list.resize(1200, 700);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        list.mListe1Click(); // every month
-        list.stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
-        QCOMPARE(shownNames(list.stok), QStringList{edited});
+    auto* list = qobject_cast<TFRezerLis*>(f.ShowMdiChild(QStringLiteral("TFRezerLis")));
+    QVERIFY(list);
+    list->mListe1Click(); // every month
+    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
+    QCOMPARE(shownNames(list->stok), QStringList{edited});
 
-        // Print the list through the report choice and its preview into a PDF.
-        const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("liste.pdf"));
-        p.expectModal([](QWidget* d) {
-             auto* choice = qobject_cast<TFCIKTI*>(d);
-             QTest::mouseClick(choice->btn_yazdir, Qt::LeftButton);
-             return 0;
-         }, QStringLiteral("TFCIKTI"))
-            .expectModal([](QWidget* d) {
-                qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Pdf);
-                return 0;
-            }, QStringLiteral("TfrPreview"))
-            .expectSaveFile(pdf)
-            .expectMessage(pdf);
-        QTest::mouseClick(list.Btn_Yazdir, Qt::LeftButton);
-        VERIFY_PROMPTER(p);
+    // Print the list through the report choice and its preview into a PDF.
+    const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("liste.pdf"));
+    p.expectModal([](QWidget* d) {
+         QTest::mouseClick(qobject_cast<TFCIKTI*>(d)->btn_yazdir, Qt::LeftButton);
+         return 0;
+     }, QStringLiteral("TFCIKTI"))
+        .expectModal([](QWidget* d) {
+            qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Pdf);
+            return 0;
+        }, QStringLiteral("TfrPreview"))
+        .expectSaveFile(pdf)
+        .expectMessage(pdf);
+    QTest::mouseClick(list->Btn_Yazdir, Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    {
         QFile printed(pdf);
         QVERIFY(printed.open(QIODevice::ReadOnly));
-        const QByteArray head = printed.read(8);
-        QVERIFY(head.startsWith("%PDF"));
+        QVERIFY(printed.read(8).startsWith("%PDF"));
         QVERIFY(printed.size() > 1000);
     }
 
-    // Move it to the cancellations: it leaves B_Rez and is in B_Iptal once.
+    // Move it to the cancellations from the list: it leaves B_Rez and the list, and is in B_Iptal once.
+    QVERIFY(list->stok->locate(id));
     p.expectYesNo(true, QStringLiteral("Kaydı İptal Ediyorsunuz...!"))
         .expectInput(QStringLiteral("müşteri vazgeçti"))
         .expectMessage(QStringLiteral("İptal Listesine Alındı"));
-    QVERIFY(MoveToCancellationsCommand(MoveOrigin::ReservationList, id));
+    list->ptalEtYaplanleminGeridnyoktur1Click();
     VERIFY_PROMPTER(p);
+    QCOMPARE(shownNames(list->stok), QStringList{});
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID=:ID"), byId).toInt(), 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE ID=:ID"), byId).toInt(), 1);
     const QVariant rezId = scalar(db, QStringLiteral("SELECT REZID FROM B_Iptal WHERE ID=:ID"), byId);
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toString(), edited);
 
-    // Restore it: back in B_Rez under a new ID, gone from B_Iptal.
+    // Restore it from the cancellation list: back in B_Rez under a new ID, gone from B_Iptal.
+    auto* cancelled = qobject_cast<TfIPTAL_LIS*>(f.ShowMdiChild(QStringLiteral("TfIPTAL_LIS")));
+    QVERIFY(cancelled);
+    cancelled->Btn_TumListeClick();
+    QVERIFY(cancelled->stok->locate(rezId) || cancelled->stok->locate(id));
+    QCOMPARE(cancelled->stok->currentValue(QStringLiteral("REZID")), rezId);
     p.expectYesNo(true, QStringLiteral("Kaydı Geri Alıyorsunuz...!")).expectMessage(QStringLiteral("Rezervasyon Listesine Alındı"));
-    QVERIFY(RestoreCancelledCommand(true, id, rezId));
+    QTest::mouseClick(cancelled->Btn_Geri, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toInt(), 0);
-    const QVariantMap byNumber{{":F", "CANLI-1"}};
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
     const qlonglong restored = scalar(db, QStringLiteral("SELECT ID FROM B_Rez WHERE FISNO=:F"), byNumber).toLongLong();
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), edited);
 
-    // Delete it for good.
-    p.expectYesNo(true);
-    QVERIFY(DeleteBookingCommand(restored));
+    // Delete it for good from the reservation list.
+    list->mListe1Click();
+    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
+    QCOMPARE(shownNames(list->stok), QStringList{edited});
+    QVERIFY(list->stok->locate(restored));
+    p.expectYesNo(true, QStringLiteral("Kaydı Silmek İstiyormusunuz!"));
+    QTest::mouseClick(list->Btn_Sil, Qt::LeftButton);
     VERIFY_PROMPTER(p);
+    QCOMPARE(shownNames(list->stok), QStringList{});
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE FISNO=:F"), byNumber).toInt(), 0);
 }
