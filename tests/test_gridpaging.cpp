@@ -8,6 +8,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void textThePagingCannotFollowOpensWhole();
     void footerSumsHeldOrRead_data();
     void footerSumsHeldOrRead();
+    void footerFollowsEachReload();
+    void headerKeptAcrossCloseAndOpen();
 };
 
 void TestGridPaging::lastRowReadsOnlyItsPage_data()
@@ -265,5 +268,69 @@ void TestGridPaging::footerSumsHeldOrRead()
     QCOMPARE(got[1].isNull(), q.value(1).isNull());
     QVERIFY2(qAbs(got[1].toDouble() - q.value(1).toDouble()) < 0.005, qPrintable(got[1].toString() + QLatin1Char(' ') + q.value(1).toString()));
     QCOMPARE(fx.grid.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt: ") + QLocale(QLocale::Turkish).toString(q.value(0).toLongLong()));
+    VERIFY_PROMPTER(p);
+}
+
+// The sums read with the row count belong to the load that read them.
+void TestGridPaging::footerFollowsEachReload()
+{
+    ListFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.error));
+    ScriptedPrompter p;
+    fx.grid.setFooterCount(QStringLiteral("ADISOYADI"), QStringLiteral("Kayıt"));
+    fx.grid.setFooterSums({QStringLiteral("TOPLAM")});
+    const QLocale tr(QLocale::Turkish);
+    auto sqlFigures = [&] {
+        QSqlQuery q(fx.cat.Conn().db());
+        q.exec(QStringLiteral("SELECT COUNT(*), SUM(TOPLAM) FROM B_Rez"));
+        q.next();
+        return std::make_pair(q.value(0).toLongLong(), q.value(1).toDouble());
+    };
+    QSqlQuery q(fx.cat.Conn().db());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM B_Rez WHERE ID IN (SELECT ID FROM B_Rez ORDER BY ID LIMIT 3)")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE B_Rez SET TOPLAM = TOPLAM + 1000")));
+    QVERIFY(fx.dataset->requery());
+    QVERIFY(!fx.dataset->model()->holdsAllRows());
+    auto [count, sum] = sqlFigures();
+    QCOMPARE(fx.grid.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt: ") + tr.toString(count));
+    const QVariantList got = fx.dataset->aggregate({QStringLiteral("COUNT(*)"), QStringLiteral("SUM([TOPLAM])")});
+    QCOMPARE(got.value(0).toLongLong(), count);
+    QVERIFY2(qAbs(got.value(1).toDouble() - sum) < 0.005, qPrintable(got.value(1).toString()));
+
+    // A statement without the summed field still opens, counted as before.
+    fx.dataset->close();
+    fx.dataset->setSql(QStringLiteral("SELECT ID, FISNO, ADISOYADI, TARIH FROM B_Rez ORDER BY TARIH"));
+    QVERIFY2(fx.dataset->open(), qPrintable(fx.dataset->lastError()));
+    QCOMPARE(fx.dataset->rowCount(), int(count));
+    QCOMPARE(fx.grid.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt: ") + tr.toString(count));
+    VERIFY_PROMPTER(p);
+}
+
+// A list closed and opened again over the same fields keeps the user's widths; columns changed
+// while it was closed are laid out anew.
+void TestGridPaging::headerKeptAcrossCloseAndOpen()
+{
+    ListFixture fx;
+    QVERIFY2(fx.build(), qPrintable(fx.error));
+    ScriptedPrompter p;
+    QHeaderView* header = fx.grid.view()->horizontalHeader();
+    const int name = fx.dataset->fieldIndex(QStringLiteral("ADISOYADI"));
+    const int total = fx.dataset->fieldIndex(QStringLiteral("TOPLAM"));
+    header->resizeSection(name, 333);
+    auto reload = [&](const std::function<void()>& whileClosed) {
+        fx.dataset->close();
+        fx.dataset->setSql(QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH DESC"));
+        whileClosed();
+        QVERIFY2(fx.dataset->open(), qPrintable(fx.dataset->lastError()));
+    };
+    reload([] {});
+    QCOMPARE(header->sectionSize(name), 333);
+    QVERIFY(!header->isSectionHidden(total));
+    QVERIFY(header->isSectionHidden(fx.dataset->fieldIndex(QStringLiteral("DURUM"))));
+
+    reload([&] { fx.grid.setColumnVisible(QStringLiteral("TOPLAM"), false); });
+    QVERIFY(header->isSectionHidden(total));
+    QCOMPARE(header->sectionSize(name), 333);
+    QCOMPARE(fx.grid.currentRow(), 0);
     VERIFY_PROMPTER(p);
 }

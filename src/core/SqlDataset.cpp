@@ -246,6 +246,8 @@ QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* erro
     QVariantList held;
     if (m_open && m_model.holdsAllRows() && aggregateHeld(m_model, expressions, &held))
         return held;
+    if (m_open && !m_countedFor.isEmpty() && expressions == m_countedFor)
+        return m_counted;
     QSqlQuery q = selectOver(expressions.join(QStringLiteral(", ")), QString(), {}, QString(), error);
     QVariantList r;
     if (!q.isActive() || !q.next())
@@ -281,6 +283,8 @@ bool SqlDataset::open()
 
 bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
 {
+    m_countedFor.clear();
+    m_counted.clear();
     const int pageSize = m_model.pageSize();
     std::vector<QVariantList> rows;
     QSqlRecord fields;
@@ -299,10 +303,22 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
         m_model.resetWhole(fields, std::move(rows));
         return true;
     }
-    // Only a full first page costs a count.
+    // Only a full first page costs a count; the view's aggregates come with it.
     std::vector<QVariantList> count;
-    if (!readRows(countSql(), shown.binds, &count, &m_error))
-        return false;
+    QStringList counted{QStringLiteral("COUNT(*)")};
+    counted << m_countedExprs;
+    QString ignored;
+    if (m_countedExprs.isEmpty()
+        || !readRows(wrappedSql(counted.join(QStringLiteral(", ")), QString(), QString()), shown.binds, &count, &ignored)
+        || count.empty() || count.front().size() != counted.size()) {
+        // Aggregates the statement cannot give (a field it lacks) leave the count alone.
+        count.clear();
+        if (!readRows(countSql(), shown.binds, &count, &m_error))
+            return false;
+    } else {
+        m_counted = count.front().mid(1);
+        m_countedFor = m_countedExprs;
+    }
     const int total = qMax(int(rows.size()), count.empty() ? 0 : count.front().value(0).toInt());
     auto reader = [this, &d, sql = shown.sql, ordered = shown.ordered, binds = shown.binds](
                       qint64 offset, int n, std::vector<QVariantList>* out, QString* error) {
@@ -319,6 +335,8 @@ void SqlDataset::close()
     m_model.clear();
     m_open = false;
     m_current = -1;
+    m_countedFor.clear();
+    m_counted.clear();
     Q_EMIT closed();
 }
 

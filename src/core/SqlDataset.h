@@ -44,6 +44,9 @@ public:
     // One row of aggregates over the filtered rows ("COUNT(*)", "SUM([TOPLAM])"), without fetching
     // rows; empty on failure.
     QVariantList aggregate(const QStringList& expressions, QString* error = nullptr) const;
+    // Aggregates a view asks for after every load: read in the same statement as the row count
+    // of a full first page, so that the load scans the filtered rows once.
+    void setCountedAggregates(const QStringList& expressions) { m_countedExprs = expressions; }
     // The order clause the dataset runs with ("ORDER BY ..." or empty).
     QString effectiveOrderClause() const;
 
@@ -121,6 +124,9 @@ private:
     } m_shown;
     bool m_open = false;
     bool m_readWhole = false;
+    QStringList m_countedExprs;
+    QStringList m_countedFor;    // the expressions m_counted answers, for the rows now loaded
+    QVariantList m_counted;
     int m_current = -1;
     QString m_error;
 };

@@ -176,6 +176,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     });
     // After the view and its header, so that the header has rebuilt its sections.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A closed dataset in between two loads keeps the layout of the last one.
+        if (m_model->columnCount() == 0)
+            return;
         m_headerFields.clear();
         for (int l = 0; l < m_model->columnCount(); ++l)
             m_headerFields << m_model->fieldOf(l);
@@ -216,6 +219,7 @@ void DataGrid::releaseDataset()
     disconnect(m_dataset, nullptr, this, nullptr);
     m_dataset->setFilter(QString());
     m_dataset->setOrderBy(QString());
+    m_dataset->setCountedAggregates({});
 }
 
 void DataGrid::setDataset(SqlDataset* dataset)
@@ -370,9 +374,12 @@ void DataGrid::onModelReset()
     QStringList fields;
     for (int l = 0; l < m_model->columnCount(); ++l)
         fields << m_model->fieldOf(l);
-    if (fields == m_headerFields && !m_headerState.isEmpty()) {
+    if (fields.isEmpty()) {
+        // Nothing to lay out while closed.
+    } else if (fields == m_headerFields && !m_headerState.isEmpty()) {
         m_applying = true;
         m_header->restoreState(m_headerState);
+        m_header->setSortIndicator(m_sortField.isEmpty() ? -1 : m_model->columnOf(m_sortField), m_sortOrder);
         m_applying = false;
         m_header->placeEditors();
         updateOffsets();
@@ -386,8 +393,11 @@ void DataGrid::onModelReset()
 void DataGrid::applyColumnsToHeader()
 {
     const int n = m_model->columnCount();
-    if (n == 0)
+    if (n == 0) {
+        // Columns changed while no rows are shown: the saved header no longer fits them.
+        m_headerState.clear();
         return;
+    }
     m_applying = true;
     if (m_autoColumns)
         for (int l = 0; l < n; ++l)
@@ -647,6 +657,7 @@ void DataGrid::updateFooter()
     }
     if (exprs.isEmpty())
         return;
+    m_dataset->setCountedAggregates(exprs);
     const QVariantList values = m_dataset->aggregate(exprs);
     if (values.size() != exprs.size())
         return;
