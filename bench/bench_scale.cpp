@@ -63,13 +63,16 @@ long rssKb()
     return 0;
 }
 
-// Every row stepped through (all: true) or the first screen of it.
-double raw(QSqlDatabase db, const QString& sql, bool all = true)
+// Every row stepped through (all: true) or the first screen of it, with the statement's values bound.
+double raw(QSqlDatabase db, const QString& sql, bool all = true, const QVariantMap& binds = {})
 {
     return ms([&] {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.exec(sql);
+        q.prepare(sql);
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        q.exec();
         for (int n = 0; q.next() && (all || n < 50); ++n) {
         }
     });
@@ -210,7 +213,9 @@ void runSize(int n, bool print)
     // List commands, each beside its own statement's first screen.
     auto command = [&](const QString& what, const std::function<void()>& f) {
         const double t = ms(f);
-        line(what, t, raw(db, w.QRezListe->effectiveSql(), false), w.stok->footerText(QStringLiteral("ADISOYADI")));
+        // The list's own statement with its values, warm: the best of three.
+        const double r = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
+        line(what, t, r, w.stok->footerText(QStringLiteral("ADISOYADI")));
     };
     command(QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); });
     command(QStringLiteral("month tab MART"), [&] { w.TabControl1->setCurrentIndex(3); });

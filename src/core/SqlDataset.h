@@ -30,6 +30,8 @@ public:
     QString filter() const { return m_filter; }
     bool isFiltered() const { return !m_filter.isEmpty(); }
     QString effectiveSql() const;
+    // The values bound to effectiveSql()'s placeholders, by name.
+    QVariantMap boundValues() const { return allBinds(); }
 
     // An order that takes the place of the SQL text's ORDER BY ("TARIH DESC"); empty restores it.
     // Like the filter it applies from the next open or requery.
