@@ -55,7 +55,7 @@ QString stamp() { return Clock::today().toString(QStringLiteral("dd.MM.yyyy")) +
 
 }
 
-TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : QDialog(parent)
+TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : AskingDialog(parent)
 {
     setObjectName(QStringLiteral("fDepartmanIsl"));
     setWindowTitle(QStringLiteral("Departman Tanımlama İşlemleri"));
@@ -336,16 +336,3 @@ bool TfDepartmanIsl::FormCloseQuery()
 }
 
 void TfDepartmanIsl::BTNKAPATClick() { close(); }
-
-void TfDepartmanIsl::reject() { close(); }
-
-void TfDepartmanIsl::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing && !FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    event->accept();
-    done(QDialog::Rejected);
-}

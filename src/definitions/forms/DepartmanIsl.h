@@ -1,6 +1,6 @@
 #pragma once
 #include "core/LoadedRow.h"
-#include <QDialog>
+#include "core/ui/AskingDialog.h"
 #include <QSet>
 #include <QVariantMap>
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 // "Departman Tanımlama İşlemleri": one hall shown (EditMode 0), edited under the row's lock (1) or
 // entered new (2).
-class TfDepartmanIsl : public QDialog {
+class TfDepartmanIsl : public AskingDialog {
     Q_OBJECT
 public:
     explicit TfDepartmanIsl(QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     void BTNKAYDETClick();   // F5
     void BTNYENIClick();     // F2
     void BTNKAPATClick();
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
 
     QGroupBox* PANELISMI;
     QLineEdit *TXTID, *TXTKULLANICI, *txtSonTarihKullanici, *TXTMODU, *TXTKODU, *TXTADI;
@@ -38,17 +38,10 @@ public:
     QCheckBox *CBADISYON, *CBVEVOVE, *CBYI;
     QPushButton *BTNYENI, *BTNKAYDET, *BTNDUZELT, *BTNKAPAT;
 
-public Q_SLOTS:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void setMode(int mode);
     void loadRow(const QVariantMap& row);
     qlonglong id() const;
-    bool m_closing = false;
     QVariantMap m_loaded;        // the row as the edit started
     LoadedRow m_loadedRow;       // the same, for the save's stale-row check
     QSet<QString> m_untouched;   // stored values the boxes cannot show, kept until the user changes the box

@@ -34,7 +34,7 @@ bool isTrue(const QVariant& v) { return v.toString() == QLatin1String("1") || v.
 
 }
 
-TFOzelGunler::TFOzelGunler(QWidget* parent) : QDialog(parent)
+TFOzelGunler::TFOzelGunler(QWidget* parent) : AskingDialog(parent)
 {
     setObjectName(QStringLiteral("FOzelGunler"));
     setWindowTitle(QStringLiteral("Ozel Gunler Tanımları"));
@@ -238,16 +238,3 @@ bool TFOzelGunler::FormCloseQuery()
 }
 
 void TFOzelGunler::Btn_kapatClick() { close(); }
-
-void TFOzelGunler::reject() { close(); }
-
-void TFOzelGunler::closeEvent(QCloseEvent* event)
-{
-    if (!m_closing && !FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    m_closing = true;
-    event->accept();
-    done(QDialog::Rejected);
-}

@@ -1,6 +1,6 @@
 #pragma once
 #include "definitions/SpecialDays.h"
-#include <QDialog>
+#include "core/ui/AskingDialog.h"
 
 class DataGrid;
 class DateEdit;
@@ -11,7 +11,7 @@ class QPushButton;
 
 // "Ozel Gunler Tanımları": the special days of the data module's QOzelGunler in a grid, with three
 // editors above it that edit the current row in place.
-class TFOzelGunler : public QDialog {
+class TFOzelGunler : public AskingDialog {
     Q_OBJECT
 public:
     explicit TFOzelGunler(QWidget* parent = nullptr);
@@ -24,7 +24,7 @@ public:
     void Btn_silClick();
     void Btn_EXCELClick();
     void Btn_kapatClick();
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
 
     SpecialDayRecord Record;
 
@@ -35,17 +35,10 @@ public:
     QPushButton *Btn_yeni, *Btn_kaydet, *Btn_duzelt, *Btn_sil, *Btn_iptal, *Btn_EXCEL, *Btn_kapat;
     DataGrid* stok;
 
-public Q_SLOTS:
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     // The current row of the grid into the record and the editors (while browsing).
     void loadCurrentRow();
     void showRecord();
     void setEditorsEnabled(bool on);
     void reloadAt(qlonglong id);
-    bool m_closing = false;
 };
