@@ -2,6 +2,7 @@
 // (fetched only as far as its first screen), beside the same save with no list open, in one run.
 // The two should stay within 2x of each other: an open list must not hold a save.
 //   bench_concurrency [bookings]   (default 100000)
+#include "BenchCommon.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/SecondWorkstation.h"
@@ -58,17 +59,10 @@ double medianSaveMs(int* next, int rounds = 7)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     TestCatalog cat(TestCatalog::Options{true, true, QString()});
-    if (!cat.ok()) {
-        std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
+    int count = 0;
+    if (!FillBenchCatalog(cat, argc, argv, &count))
         return 1;
-    }
-    QString error;
-    if (!GenerateBookings(cat.Conn().db(), count, &error, 1)) {
-        std::fprintf(stderr, "bookings: %s\n", qPrintable(error));
-        return 1;
-    }
     ScriptedPrompter prompter; // a refusal or an error would show as an unexpected prompt
     SecondWorkstation other;
     if (!other.open(cat)) {

@@ -3,6 +3,7 @@
 // Excel export, each beside the plain query that SQLite needs for the same rows; then the
 // table-reservation list over 50,000 table reservations and the customer list over 20,000 cards.
 //   bench_grid [bookings]   (default 100000)
+#include "BenchCommon.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
@@ -30,14 +31,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-double timeMs(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The plain query: every row stepped through, nothing kept.
 double plainQuery(QSqlDatabase db, const QString& sql, int* rows)
@@ -217,19 +210,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
 
     TestCatalog cat(TestCatalog::Options{true, true, QString()});
-    if (!cat.ok()) {
-        std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
+    int count = 0;
+    double genMs = 0;
+    if (!FillBenchCatalog(cat, argc, argv, &count, &genMs))
         return 1;
-    }
-    QString error;
-    const double genMs = timeMs([&] { GenerateBookings(cat.Conn().db(), count, &error, 1); });
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "bookings: %s\n", qPrintable(error));
-        return 1;
-    }
     const int total = cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
     out << QStringLiteral("%1 bookings generated in %2 ms\n\n").arg(total).arg(genMs, 0, 'f', 0);
     QSqlDatabase db = cat.Conn().db();

@@ -1,6 +1,7 @@
 // The monthly occupancy grid over 100,000 bookings: the grid of a month filled from its one query,
 // beside that raw query stepped through alone, for a few months; and the window's "&Listele".
 //   bench_occupancy [bookings]   (default 100000)
+#include "BenchCommon.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
@@ -18,14 +19,6 @@
 namespace {
 
 QTextStream out(stdout);
-
-double timeMs(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The raw query of the month: every row stepped through, nothing kept.
 double rawQuery(QSqlDatabase db, const QDate& d1, const QDate& d2, int* rows)
@@ -73,19 +66,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
 
     TestCatalog cat(TestCatalog::Options{true, true, QString()});
-    if (!cat.ok()) {
-        std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
+    int count = 0;
+    double genMs = 0;
+    if (!FillBenchCatalog(cat, argc, argv, &count, &genMs))
         return 1;
-    }
-    QString error;
-    const double genMs = timeMs([&] { GenerateBookings(cat.Conn().db(), count, &error, 1); });
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "bookings: %s\n", qPrintable(error));
-        return 1;
-    }
     // Some cancellations too, so that both halves of the query have rows.
     cat.exec(QStringLiteral("INSERT INTO B_Iptal(ID,FISNO,TARIH,DEPARTMAN,ZAMAN,TIPI,KISI,ONAYLA,DURUM,ADISOYADI) "
                             "SELECT ID,FISNO,TARIH,DEPARTMAN,ZAMAN,TIPI,KISI,ONAYLA,'I',ADISOYADI FROM B_Rez WHERE ID % 10 = 0"));
