@@ -28,7 +28,9 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTextStream>
+#include <QSqlDriver>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -74,6 +76,59 @@ double raw(QSqlDatabase db, const QString& sql, bool all = true, const QVariantM
             q.bindValue(it.key(), it.value());
         q.exec();
         for (int n = 0; q.next() && (all || n < 50); ++n) {
+        }
+    });
+}
+
+// The statements SQLite runs on the given connections while it is installed, with their values in
+// place (sqlite3_expanded_sql), in the order they began.
+class StatementTrace {
+public:
+    explicit StatementTrace(const QList<QSqlDatabase>& dbs)
+    {
+        for (const QSqlDatabase& db : dbs) {
+            const QVariant h = db.driver()->handle();
+            sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+            if (handle && !m_handles.contains(handle)) {
+                m_handles << handle;
+                sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementTrace::onStatement, this);
+            }
+        }
+    }
+    ~StatementTrace()
+    {
+        for (sqlite3* h : m_handles)
+            sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    }
+    QStringList statements() const { return m_statements; }
+
+private:
+    static int onStatement(unsigned, void* self, void* stmt, void* text)
+    {
+        // Statements run by triggers come as "-- ..." comments: their outer statement is traced.
+        if (qstrncmp(static_cast<const char*>(text), "--", 2) == 0)
+            return 0;
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        static_cast<StatementTrace*>(self)->m_statements << QString::fromUtf8(sql ? sql : static_cast<const char*>(text));
+        sqlite3_free(sql);
+        return 0;
+    }
+    QList<sqlite3*> m_handles;
+    QStringList m_statements;
+};
+
+// The statements again, on a raw query each: forward only, every row, every column read.
+double replay(QSqlDatabase db, const QStringList& statements)
+{
+    return ms([&] {
+        for (const QString& sql : statements) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(sql);
+            const int n = q.record().count();
+            while (q.next())
+                for (int i = 0; i < n; ++i)
+                    q.value(i);
         }
     });
 }
@@ -210,17 +265,50 @@ void runSize(int n, bool print)
     w.show();
     QApplication::processEvents();
 
-    // List commands, each beside its own statement's first screen.
-    auto command = [&](const QString& what, const std::function<void()>& f) {
-        const double t = ms(f);
-        // The list's own statement with its values, warm: the best of three.
-        const double r = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
-        line(what, t, r, w.stok->footerText(QStringLiteral("ADISOYADI")));
+    // List commands, each beside exactly the statements it ran (traced on both connections the
+    // list reads through, replayed raw, warm, best of three); the op is the best of three rounds.
+    // The old figure, the list statement's first screen, stays as a note.
+    struct Command {
+        QString what;
+        std::function<void()> run;
+        double op = 1e300;
+        QStringList statements;
     };
-    command(QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); });
-    command(QStringLiteral("month tab MART"), [&] { w.TabControl1->setCurrentIndex(3); });
-    command(QStringLiteral("booking date this week"), [&] { w.Reztarihibuhaftalkkaytlar1Click(); });
-    command(QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); });
+    QList<Command> commands{
+        {QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); }},
+        {QStringLiteral("month tab MART"),
+         [&] {
+             {
+                 // Away from MART quietly first, so that every round's click is a change.
+                 const QSignalBlocker quiet(w.TabControl1);
+                 w.TabControl1->setCurrentIndex(0);
+             }
+             w.TabControl1->setCurrentIndex(3);
+         }},
+        {QStringLiteral("booking date this week"), [&] { w.Reztarihibuhaftalkkaytlar1Click(); }},
+        {QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); }},
+    };
+    const QList<QSqlDatabase> listDbs{db, cat.Conn().readerDb()};
+    for (int round = 0; round < 3; ++round)
+        for (Command& c : commands) {
+            StatementTrace trace(listDbs);
+            c.op = qMin(c.op, ms(c.run));
+            c.statements = trace.statements();
+        }
+    for (const Command& c : commands) {
+        const double r = best(3, [&] { replay(db, c.statements); });
+        c.run();
+        const double screen = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
+        line(c.what, c.op, r,
+             QStringLiteral("%1 statements; first screen %2 ms (x%3); %4")
+                 .arg(c.statements.size())
+                 .arg(screen, 0, 'f', 2)
+                 .arg(c.op / screen, 0, 'f', 1)
+                 .arg(w.stok->footerText(QStringLiteral("ADISOYADI"))));
+        if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
+            for (const QString& sql : c.statements)
+                out << "      " << sql << "\n";
+    }
     {
         const double t = ms([&] { w.e_adi->setText(QStringLiteral("zzz")); });
         line(QStringLiteral("name search 'zzz' (no match)"), t,
