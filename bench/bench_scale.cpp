@@ -289,7 +289,9 @@ void runSize(int n, bool print)
         {QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); }},
     };
     const QList<QSqlDatabase> listDbs{db, cat.Conn().readerDb()};
-    for (int round = 0; round < 3; ++round)
+    // More rounds (BANKET_BENCH_ROUNDS) for a profiler to see the commands and little else.
+    const int rounds = qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS"));
+    for (int round = 0; round < rounds; ++round)
         for (Command& c : commands) {
             StatementTrace trace(listDbs);
             c.op = qMin(c.op, ms(c.run));
