@@ -1,17 +1,17 @@
 #include "ExportTable.h"
+#include "BoundedQueue.h"
+#include "XlsxParts.h"
+#include "ZipStreamWriter.h"
 #include "db/SqlHelpers.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringEncoder>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -52,166 +52,19 @@ bool parseStoredDate(const QString& s, QDate* date, int* seconds)
 
 const qint64 kExcelEpoch = QDate(1899, 12, 30).toJulianDay();
 
-// Rows turned into the writer's calls on the thread that reads them: numbers ready, texts as
-// NUL-ended UTF-8 in one buffer per batch.
-struct Cell {
-    enum Type : char { Number, Text, Flag };
-    lxw_col_t col;
-    Type type;
-    lxw_format* format;
-    double number;     // Number, Flag (0/1)
-    size_t text;       // Text: where it starts in Batch::text
-};
-
-struct Batch {
-    lxw_row_t firstRow = 0;
-    std::vector<size_t> rowEnds;  // one past each row's last cell
-    std::vector<Cell> cells;
-    std::vector<char> text;
-
-    void clear(lxw_row_t first)
-    {
-        firstRow = first;
-        rowEnds.clear();
-        cells.clear();
-        text.clear();
-    }
-};
-
-// The hand-over between the reading thread (the database connection belongs to it) and the one
-// that writes the workbook. Bounded, so that memory stays flat however long the list is.
-class BatchQueue {
-public:
-    void push(Batch&& b)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_batches.size() < kMaxBatches; });
-        m_batches.push_back(std::move(b));
-        m_changed.notify_all();
-    }
-    void finish()
-    {
-        std::lock_guard lock(m_mutex);
-        m_done = true;
-        m_changed.notify_all();
-    }
-    // False once the reader has finished and every batch is taken.
-    bool pop(Batch* b)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_batches.empty() || m_done; });
-        if (m_batches.empty())
-            return false;
-        *b = std::move(m_batches.front());
-        m_batches.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-
-private:
-    static constexpr size_t kMaxBatches = 4;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Batch> m_batches;
-    bool m_done = false;
-};
-
+// A sheet holds 1,048,576 rows, the caption row included.
+constexpr int kSheetRows = 1048576;
 constexpr int kBatchRows = 256;
+constexpr size_t kXmlChunk = 256 * 1024;
+// Measured on a list's sheet XML: level 2 deflates as fast as level 1 for a file 6% smaller, and
+// 2.7 times as fast as the default level 6 for one a quarter larger.
+constexpr int kDeflateLevel = 2;
 
-// The writer's side: the batch's cells into the sheet; the first error the writer gives is kept
-// (a cell it refuses must not vanish from an export reported as done).
-void writeBatch(lxw_worksheet* ws, const Batch& b, lxw_error* firstError)
-{
-    size_t i = 0;
-    lxw_row_t row = b.firstRow;
-    for (const size_t end : b.rowEnds) {
-        for (; i < end; ++i) {
-            const Cell& c = b.cells[i];
-            lxw_error err = LXW_NO_ERROR;
-            switch (c.type) {
-            case Cell::Number:
-                err = worksheet_write_number(ws, row, c.col, c.number, c.format);
-                break;
-            case Cell::Text:
-                err = worksheet_write_string(ws, row, c.col, b.text.data() + c.text, c.format);
-                break;
-            case Cell::Flag:
-                err = worksheet_write_boolean(ws, row, c.col, c.number != 0, c.format);
-                break;
-            }
-            if (err != LXW_NO_ERROR && *firstError == LXW_NO_ERROR)
-                *firstError = err;
-        }
-        ++row;
-    }
-}
-
-// The reader's side: one row's values as cells of the batch, each column's kind and format
-// decided once for the whole export.
-class RowEncoder {
-public:
-    struct Column {
-        ExportTable::Kind kind;
-        lxw_format* format;
-    };
-    explicit RowEncoder(std::vector<Column> columns) : m_columns(std::move(columns)) {}
-
-    void add(Batch& b, const QVariant* values)
-    {
-        for (size_t c = 0; c < m_columns.size(); ++c) {
-            const QVariant& v = values[c];
-            if (v.isNull())
-                continue;
-            const auto col = lxw_col_t(c);
-            switch (m_columns[c].kind) {
-            case ExportTable::Kind::Number:
-            case ExportTable::Kind::Money: {
-                bool ok = false;
-                const double d = v.toDouble(&ok);
-                if (ok)
-                    b.cells.push_back({col, Cell::Number, m_columns[c].format, d, 0});
-                else
-                    text(b, col, v);
-                break;
-            }
-            case ExportTable::Kind::Date:
-            case ExportTable::Kind::DateTime: {
-                double serial = 0;
-                if (ExcelDateSerial(v, &serial)) {
-                    // A date column shows the day alone, whatever time the value carries.
-                    if (m_columns[c].kind == ExportTable::Kind::Date)
-                        serial = double(qint64(serial));
-                    b.cells.push_back({col, Cell::Number, m_columns[c].format, serial, 0});
-                } else {
-                    text(b, col, v);
-                }
-                break;
-            }
-            case ExportTable::Kind::Flag:
-                b.cells.push_back({col, Cell::Flag, nullptr, v.toBool() ? 1.0 : 0.0, 0});
-                break;
-            case ExportTable::Kind::Text:
-                text(b, col, v);
-                break;
-            }
-        }
-        b.rowEnds.push_back(b.cells.size());
-    }
-
-private:
-    void text(Batch& b, lxw_col_t col, const QVariant& v)
-    {
-        const QString s = v.toString();
-        const size_t at = b.text.size();
-        b.text.resize(at + size_t(m_utf8.requiredSpace(s.size())) + 1);
-        char* end = m_utf8.appendToBuffer(b.text.data() + at, s);
-        *end++ = '\0';
-        b.text.resize(size_t(end - b.text.data()));
-        b.cells.push_back({col, Cell::Text, nullptr, 0, at});
-    }
-
-    std::vector<Column> m_columns;
-    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+// Rows as they were read, on their way from the reading thread to the one writing the XML.
+struct RowBatch {
+    int firstRow = 0;  // sheet row of the first
+    int rows = 0;
+    std::vector<QVariant> values;  // rows x columns
 };
 
 } // namespace
@@ -255,100 +108,130 @@ bool ExcelDateSerial(const QVariant& v, double* serial)
 bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName,
                const ProgressFn& progress)
 {
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Excel dosyası yazılamadı: %1").arg(why);
+        return false;
+    };
     const int rows = t.rowCount();
-    // A sheet holds 1,048,576 rows, the header included: a longer list would lose its tail.
-    if (rows >= int(LXW_ROW_MAX)) {
+    // A longer list would lose its tail.
+    if (rows >= kSheetRows) {
         if (error)
             *error = QStringLiteral("Excel bir sayfaya en çok %1 satır yazabilir; listede %2 satır var. "
                                     "Listeyi süzüp tekrar deneyiniz.")
-                         .arg(QLocale(QLocale::Turkish).toString(int(LXW_ROW_MAX) - 1),
+                         .arg(QLocale(QLocale::Turkish).toString(kSheetRows - 1),
                               QLocale(QLocale::Turkish).toString(rows));
         return false;
     }
+    const int cols = t.columnCount();
     const QString side = SideFileName(path);
     QFile::remove(side);
-    const QByteArray file = side.toUtf8();
-    // Rows go to disk as they are written, so a long list needs no more memory than a short one.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
-    if (!wb) {
+    ZipStreamWriter zip(kDeflateLevel);
+    if (!zip.open(side)) {
+        QFile::remove(side);
         if (error)
             *error = QStringLiteral("Dosya oluşturulamadı: %1").arg(path);
         return false;
     }
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.toUtf8().constData());
-    lxw_format* head = workbook_add_format(wb);
-    format_set_bold(head);
-    lxw_format* money = workbook_add_format(wb);
-    format_set_num_format(money, "#,##0.00");
-    lxw_format* date = workbook_add_format(wb);
-    format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format* dateTime = workbook_add_format(wb);
-    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
-
-    const int cols = t.columnCount();
-    std::vector<RowEncoder::Column> columns;
-    for (int c = 0; c < cols; ++c) {
-        const ExportTable::Kind kind = t.kind(c);
-        lxw_format* format = kind == ExportTable::Kind::Money      ? money
-                             : kind == ExportTable::Kind::Date     ? date
-                             : kind == ExportTable::Kind::DateTime ? dateTime
-                                                                   : nullptr;
-        columns.push_back({kind, format});
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), kind == ExportTable::Kind::Text ? 20 : 14, nullptr);
-        worksheet_write_string(ws, 0, lxw_col_t(c), t.caption(c).toUtf8().constData(), head);
+    bool ok = true;
+    for (const XlsxParts::Part& part : XlsxParts::fixedParts(sheetName))
+        ok = ok && zip.addEntry(part.name, part.content);
+    // Only a sheet of this many cells can come near 4 GiB; its header keeps room for ZIP64 sizes.
+    const bool mayBeHuge = qint64(rows) * qMax(cols, 1) >= 4 * 1024 * 1024;
+    ok = ok && zip.beginEntry(XlsxParts::kSheetEntry, mayBeHuge);
+    if (!ok) {
+        QFile::remove(side);
+        return failed(zip.errorString());
     }
 
-    // This thread reads the rows (its database connection may serve no other) while a second one
-    // hands them to the writer, so reading and writing overlap.
-    BatchQueue queue;
-    lxw_error writeError = LXW_NO_ERROR;
-    std::thread writer([&] {
-        Batch b;
-        while (queue.pop(&b))
-            writeBatch(ws, b, &writeError);
+    std::vector<ExportTable::Kind> kinds;
+    QStringList captions;
+    for (int c = 0; c < cols; ++c) {
+        kinds.push_back(t.kind(c));
+        captions << t.caption(c);
+    }
+    const XlsxParts::SheetXml sheet(std::move(kinds));
+
+    // Three stages overlap: this thread reads the rows (its database connection may serve no
+    // other), a second turns them into the sheet's XML, a third deflates that into the file. The
+    // queues between them are short, so memory stays flat however long the list is.
+    BoundedQueue<RowBatch> batches(4);
+    BoundedQueue<std::string> chunks(4);
+    std::atomic<bool> zipFailed = false;
+    std::thread deflater([&] {
+        std::string chunk;
+        while (chunks.pop(&chunk)) {
+            if (!zip.write(chunk.data(), chunk.size())) {
+                zipFailed = true;
+                chunks.abandon();
+                batches.abandon();
+            }
+        }
     });
-    RowEncoder encoder(std::move(columns));
-    std::vector<QVariant> values(size_t(qMax(cols, 1)));
-    Batch batch;
-    batch.clear(1);
+    std::thread xmlWriter([&] {
+        std::string xml;
+        xml.reserve(kXmlChunk + 64 * 1024);
+        sheet.begin(xml, captions, rows);
+        RowBatch b;
+        bool going = true;
+        while (going && batches.pop(&b)) {
+            for (int r = 0; r < b.rows && going; ++r) {
+                sheet.row(xml, b.firstRow + r, b.values.data() + size_t(r) * size_t(cols));
+                if (xml.size() >= kXmlChunk) {
+                    going = chunks.push(std::move(xml));
+                    xml = std::string();
+                    xml.reserve(kXmlChunk + 64 * 1024);
+                }
+            }
+        }
+        if (going) {
+            sheet.end(xml);
+            chunks.push(std::move(xml));
+        }
+        chunks.finish();
+    });
+
     bool cancelled = false;
-    for (int r = 0; r < rows && !cancelled; ++r) {
-        t.readRow(r, values.data());
-        encoder.add(batch, values.data());
-        if (batch.rowEnds.size() == kBatchRows) {
-            queue.push(std::move(batch));
-            batch = Batch();
-            batch.clear(lxw_row_t(r + 2));
+    RowBatch batch;
+    for (int r = 0; r < rows && !cancelled && !zipFailed; ++r) {
+        if (batch.rows == 0) {
+            batch.firstRow = r + 2;
+            batch.values.resize(size_t(kBatchRows) * size_t(cols));
+        }
+        t.readRow(r, batch.values.data() + size_t(batch.rows) * size_t(cols));
+        if (++batch.rows == kBatchRows) {
+            batches.push(std::move(batch));
+            batch = RowBatch();
         }
         if (progress && (r % 500 == 499 || r == rows - 1))
             cancelled = !progress(r + 1, rows);
     }
-    if (!batch.rowEnds.empty())
-        queue.push(std::move(batch));
-    queue.finish();
-    writer.join();
-
-    const lxw_error err = workbook_close(wb);
     if (cancelled) {
+        // Nothing more is wanted from either stage.
+        batches.abandon();
+        chunks.abandon();
+    } else if (batch.rows) {
+        batches.push(std::move(batch));
+    }
+    batches.finish();
+    xmlWriter.join();
+    deflater.join();
+
+    if (cancelled) {
+        zip.abandon();
         QFile::remove(side);
         if (error)
             error->clear();
         return false;
     }
-    if (err != LXW_NO_ERROR || writeError != LXW_NO_ERROR) {
+    if (zipFailed || !zip.endEntry() || !zip.finish()) {
+        zip.abandon();
         QFile::remove(side);
-        if (error)
-            *error = QStringLiteral("Excel dosyası yazılamadı: %1")
-                         .arg(QString::fromUtf8(lxw_strerror(err != LXW_NO_ERROR ? err : writeError)));
-        return false;
+        return failed(zip.errorString());
     }
     if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(side, path)) {
         QFile::remove(side);
-        if (error)
-            *error = QStringLiteral("Excel dosyası yazılamadı: %1").arg(path);
-        return false;
+        return failed(path);
     }
     return true;
 }
