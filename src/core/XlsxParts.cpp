@@ -1,4 +1,5 @@
 #include "XlsxParts.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 

@@ -67,83 +67,13 @@ struct RowBatch {
     std::vector<QVariant> values;  // rows x columns
 };
 
-} // namespace
+enum class Streamed { Done, Cancelled, Failed };
 
-QString SideFileName(const QString& path)
+// The table's rows into the sheet entry the zip has open.
+Streamed streamSheet(const ExportTable& t, ZipStreamWriter& zip, const ProgressFn& progress)
 {
-    const QFileInfo fi(path);
-    return fi.absolutePath() + QStringLiteral("/.~") + fi.fileName() + QStringLiteral(".part");
-}
-
-bool ExcelDateSerial(const QVariant& v, double* serial)
-{
-    QDate date;
-    int seconds = 0;
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        date = v.toDate();
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        date = dt.date();
-        seconds = dt.time().msecsSinceStartOfDay() / 1000;
-        break;
-    }
-    default:
-        if (!parseStoredDate(v.toString().trimmed(), &date, &seconds)) {
-            const QDateTime dt = DateTimeFromValue(v);
-            if (!dt.isValid())
-                return false;
-            date = dt.date();
-            seconds = dt.time().msecsSinceStartOfDay() / 1000;
-        }
-    }
-    // Excel's day numbers count a 29 February 1900 that never was: earlier dates stay text.
-    if (!date.isValid() || date < QDate(1900, 3, 1))
-        return false;
-    *serial = double(date.toJulianDay() - kExcelEpoch) + seconds / 86400.0;
-    return true;
-}
-
-bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName,
-               const ProgressFn& progress)
-{
-    const auto failed = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("Excel dosyası yazılamadı: %1").arg(why);
-        return false;
-    };
     const int rows = t.rowCount();
-    // A longer list would lose its tail.
-    if (rows >= kSheetRows) {
-        if (error)
-            *error = QStringLiteral("Excel bir sayfaya en çok %1 satır yazabilir; listede %2 satır var. "
-                                    "Listeyi süzüp tekrar deneyiniz.")
-                         .arg(QLocale(QLocale::Turkish).toString(kSheetRows - 1),
-                              QLocale(QLocale::Turkish).toString(rows));
-        return false;
-    }
     const int cols = t.columnCount();
-    const QString side = SideFileName(path);
-    QFile::remove(side);
-    ZipStreamWriter zip(kDeflateLevel);
-    if (!zip.open(side)) {
-        QFile::remove(side);
-        if (error)
-            *error = QStringLiteral("Dosya oluşturulamadı: %1").arg(path);
-        return false;
-    }
-    bool ok = true;
-    for (const XlsxParts::Part& part : XlsxParts::fixedParts(sheetName))
-        ok = ok && zip.addEntry(part.name, part.content);
-    // Only a sheet of this many cells can come near 4 GiB; its header keeps room for ZIP64 sizes.
-    const bool mayBeHuge = qint64(rows) * qMax(cols, 1) >= 4 * 1024 * 1024;
-    ok = ok && zip.beginEntry(XlsxParts::kSheetEntry, mayBeHuge);
-    if (!ok) {
-        QFile::remove(side);
-        return failed(zip.errorString());
-    }
-
     std::vector<ExportTable::Kind> kinds;
     QStringList captions;
     for (int c = 0; c < cols; ++c) {
@@ -216,15 +146,97 @@ bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const 
     batches.finish();
     xmlWriter.join();
     deflater.join();
+    return cancelled ? Streamed::Cancelled : zipFailed ? Streamed::Failed : Streamed::Done;
 
-    if (cancelled) {
+}
+
+} // namespace
+
+QString SideFileName(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/.~") + fi.fileName() + QStringLiteral(".part");
+}
+
+bool ExcelDateSerial(const QVariant& v, double* serial)
+{
+    QDate date;
+    int seconds = 0;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        date = v.toDate();
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        date = dt.date();
+        seconds = dt.time().msecsSinceStartOfDay() / 1000;
+        break;
+    }
+    default:
+        if (!parseStoredDate(v.toString().trimmed(), &date, &seconds)) {
+            const QDateTime dt = DateTimeFromValue(v);
+            if (!dt.isValid())
+                return false;
+            date = dt.date();
+            seconds = dt.time().msecsSinceStartOfDay() / 1000;
+        }
+    }
+    // Excel's day numbers count a 29 February 1900 that never was: earlier dates stay text.
+    if (!date.isValid() || date < QDate(1900, 3, 1))
+        return false;
+    *serial = double(date.toJulianDay() - kExcelEpoch) + seconds / 86400.0;
+    return true;
+}
+
+bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName,
+               const ProgressFn& progress)
+{
+    const auto failed = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Excel dosyası yazılamadı: %1").arg(why);
+        return false;
+    };
+    const int rows = t.rowCount();
+    // A longer list would lose its tail.
+    if (rows >= kSheetRows) {
+        if (error)
+            *error = QStringLiteral("Excel bir sayfaya en çok %1 satır yazabilir; listede %2 satır var. "
+                                    "Listeyi süzüp tekrar deneyiniz.")
+                         .arg(QLocale(QLocale::Turkish).toString(kSheetRows - 1),
+                              QLocale(QLocale::Turkish).toString(rows));
+        return false;
+    }
+    const int cols = t.columnCount();
+    const QString side = SideFileName(path);
+    QFile::remove(side);
+    ZipStreamWriter zip(kDeflateLevel);
+    if (!zip.open(side)) {
+        QFile::remove(side);
+        if (error)
+            *error = QStringLiteral("Dosya oluşturulamadı: %1").arg(path);
+        return false;
+    }
+    bool ok = true;
+    for (const XlsxParts::Part& part : XlsxParts::fixedParts(sheetName))
+        ok = ok && zip.addEntry(part.name, part.content);
+    // A sheet of fewer cells would need over 256 bytes a cell to reach 4 GiB (a list's cells take
+    // about 35); only a larger one keeps room in its header for ZIP64 sizes.
+    const bool mayBeHuge = qint64(rows) * qMax(cols, 1) >= 16 * 1024 * 1024;
+    ok = ok && zip.beginEntry(XlsxParts::kSheetEntry, mayBeHuge);
+    if (!ok) {
+        QFile::remove(side);
+        return failed(zip.errorString());
+    }
+
+    const Streamed streamed = streamSheet(t, zip, progress);
+    if (streamed == Streamed::Cancelled) {
         zip.abandon();
         QFile::remove(side);
         if (error)
             error->clear();
         return false;
     }
-    if (zipFailed || !zip.endEntry() || !zip.finish()) {
+    if (streamed == Streamed::Failed || !zip.endEntry() || !zip.finish()) {
         zip.abandon();
         QFile::remove(side);
         return failed(zip.errorString());

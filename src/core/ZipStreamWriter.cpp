@@ -1,5 +1,6 @@
 #include "ZipStreamWriter.h"
 #include "Clock.h"
+#include <algorithm>
 #include <zlib.h>
 
 namespace {
