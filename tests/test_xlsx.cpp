@@ -168,13 +168,18 @@ void TestXlsx::zip64OnlyWhereASizeNeedsIt()
     QCOMPARE(UnzipEntry(file, QStringLiteral("kisa.txt")), QStringLiteral("kısa"));
     QVERIFY(ReadAll(file).contains(QByteArray("PK\x06\x06", 4)));
 
-    // The same entries under the real limit: plain headers, no ZIP64 end records.
+    // The same entries under the real limit: no ZIP64 fields; the room kept unused is skipped.
     ZipStreamWriter plain;
     QVERIFY(plain.open(file));
-    QVERIFY(plain.addEntry("uzun.txt", big));
+    QVERIFY(plain.addEntry("kisa.txt", "kısa"));
+    QVERIFY(plain.beginEntry("uzun.txt", true));
+    QVERIFY(plain.write(big.constData(), size_t(big.size())));
+    QVERIFY(plain.endEntry());
     QVERIFY(plain.finish());
     QVERIFY2(ZipSound(file, &unzip), qPrintable(unzip));
+    QCOMPARE(UnzipEntry(file, QStringLiteral("uzun.txt")).toUtf8(), big);
     QVERIFY(!ReadAll(file).contains(QByteArray("PK\x06\x06", 4)));
+    QVERIFY(!ReadAll(file).contains(QByteArray("\x01\x00\x10\x00", 4)));  // no ZIP64 extra field
 }
 
 QTEST_MAIN(TestXlsx)
