@@ -272,6 +272,7 @@ void runSize(int n, bool print)
         QString what;
         std::function<void()> run;
         double op = 1e300;
+        double paint = 0;  // of the best op: the events after the command (the grid painted)
         QStringList statements;
     };
     QList<Command> commands{
@@ -294,7 +295,16 @@ void runSize(int n, bool print)
     for (int round = 0; round < rounds; ++round)
         for (Command& c : commands) {
             StatementTrace trace(listDbs);
-            c.op = qMin(c.op, ms(c.run));
+            QElapsedTimer clock;
+            clock.start();
+            c.run();
+            const qint64 ran = clock.nsecsElapsed();
+            QApplication::processEvents();
+            const double op = double(clock.nsecsElapsed()) / 1e6;
+            if (op < c.op) {
+                c.op = op;
+                c.paint = op - double(ran) / 1e6;
+            }
             c.statements = trace.statements();
         }
     for (const Command& c : commands) {
@@ -302,7 +312,8 @@ void runSize(int n, bool print)
         c.run();
         const double screen = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
         line(c.what, c.op, r,
-             QStringLiteral("%1 statements; first screen %2 ms (x%3); %4")
+             QStringLiteral("paint %1 ms; %2 statements; first screen %3 ms (x%4); %5")
+                 .arg(c.paint, 0, 'f', 1)
                  .arg(c.statements.size())
                  .arg(screen, 0, 'f', 2)
                  .arg(c.op / screen, 0, 'f', 1)

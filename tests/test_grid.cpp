@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -185,11 +186,15 @@ private Q_SLOTS:
     void gridCodeConditionsAndReplace();
     void gridFilterRowTypedByUser();
     void gridColumnsSurviveRequery();
+    void reloadReachesTheGridInOneReset_data();
+    void reloadReachesTheGridInOneReset();
     void gridSortSearchNavigate();
     void gridSignals();
     void gridTakesTheKeyboardFirst();
     void gridLayoutRestoredWhenShown();
     void gridGroupView();
+    void cellsPaintAsTheStyleDoes_data();
+    void cellsPaintAsTheStyleDoes();
     void exportWritesTheRowsShown();
 };
 
@@ -647,6 +652,61 @@ void TestGrid::gridColumnsSurviveRequery()
              fx.cat.scalar(QStringLiteral("SELECT MAX(TOPLAM) FROM B_Rez")).toDouble());
 }
 
+void TestGrid::reloadReachesTheGridInOneReset_data()
+{
+    QTest::addColumn<QString>("newSql"); // empty: the dataset is not opened again
+    QTest::addColumn<int>("rows");       // after the reload; -1: the table's count
+    QTest::newRow("new text opened") << QStringLiteral("SELECT * FROM B_Rez WHERE ID <= 20 ORDER BY ID") << 20;
+    QTest::newRow("new text fails") << QStringLiteral("SELECT * FROM NoSuchTable") << 0;
+    QTest::newRow("left closed") << QString() << 0;
+}
+
+// A list that closes its dataset to change the statement and opens it again shows the grid no
+// empty result in between: one reset, the columns as the user left them, footer from the new rows.
+// A reload that ends closed leaves the grid empty, as a plain close would.
+void TestGrid::reloadReachesTheGridInOneReset()
+{
+    QFETCH(QString, newSql);
+    QFETCH(int, rows);
+    BookingsFixture fx;
+    QVERIFY2(fx.build(300), qPrintable(fx.error));
+    DataGrid& g = fx.grid;
+    SqlDataset& ds = *fx.dataset;
+    g.setFooterCount(QStringLiteral("ADISOYADI"));
+    g.resize(700, 300);
+    g.show();
+    QHeaderView* h = g.view()->horizontalHeader();
+    const int name = g.model()->columnOf(QStringLiteral("ADISOYADI"));
+    h->moveSection(h->visualIndex(name), 0);
+    h->resizeSection(name, 211);
+    g.setColumnVisible(QStringLiteral("ID"), false);
+    QSignalSpy resets(g.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy closed(&ds, &SqlDataset::closed);
+    {
+        const SqlDataset::Reload reload(&ds);
+        ds.close();
+        if (!newSql.isEmpty()) {
+            ds.setSql(newSql);
+            QCOMPARE(ds.open(), rows > 0);
+        }
+        QCOMPARE(closed.count(), rows > 0 ? 0 : (newSql.isEmpty() ? 0 : 1));
+    }
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(g.model()->rowCount(), rows);
+    QCOMPARE(closed.count(), rows > 0 ? 0 : 1);
+    if (rows == 0) {
+        QVERIFY(!ds.isOpen());
+        QVERIFY(g.footerText(QStringLiteral("ADISOYADI")).isEmpty());
+        return;
+    }
+    QCOMPARE(g.footerText(QStringLiteral("ADISOYADI")), QStringLiteral("Kayıt Sayısı: 20"));
+    QCOMPARE(h->visualIndex(name), 0);
+    QCOMPARE(h->sectionSize(name), 211);
+    QVERIFY(h->isSectionHidden(g.model()->columnOf(QStringLiteral("ID"))));
+    QVERIFY(h->isSectionHidden(g.model()->columnOf(QStringLiteral("MACIKLAMA1"))));
+    QCOMPARE(g.currentValue(QStringLiteral("ID")).toInt(), 1);
+}
+
 void TestGrid::gridSortSearchNavigate()
 {
     BookingsFixture fx;
@@ -815,6 +875,51 @@ void TestGrid::gridLayoutRestoredWhenShown()
     QCOMPARE(g.visibleFields(), (QStringList{"TOPLAM", "ADISOYADI", "TARIH"}));
     QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.model()->columnOf(QStringLiteral("TOPLAM"))), 140);
     QCOMPARE(g.currentValue(QStringLiteral("ID")).toInt(), 9); // NULL name first
+}
+
+void TestGrid::cellsPaintAsTheStyleDoes_data()
+{
+    QTest::addColumn<int>("nameWidth");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("wide columns") << 180 << -1 << false;
+    QTest::newRow("names cut short") << 45 << -1 << false;
+    QTest::newRow("current row") << 180 << 2 << false;
+    QTest::newRow("current row, grid focused") << 180 << 3 << true;
+}
+
+// The grid paints its plain cells itself; what it paints is what the style paints, pixel for
+// pixel: texts, right-aligned money, Turkish letters, elided names, the selection and its focus.
+void TestGrid::cellsPaintAsTheStyleDoes()
+{
+    QFETCH(int, nameWidth);
+    QFETCH(int, currentRow);
+    QFETCH(bool, focused);
+    EdgeFixture fx;
+    QVERIFY(fx.build());
+    fx.grid.addColumn(QStringLiteral("TARIH"), QString(), DataGrid::Kind::Date);
+    fx.grid.addColumn(QStringLiteral("TOPLAM"), QString(), DataGrid::Kind::Money);
+    QVERIFY(fx.dataset->open());
+    fx.grid.resize(600, 300);
+    fx.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
+    QTableView* view = fx.grid.view();
+    view->horizontalHeader()->resizeSection(fx.grid.model()->columnOf(QStringLiteral("ADISOYADI")), nameWidth);
+    if (currentRow >= 0)
+        fx.grid.setCurrentRow(currentRow);
+    if (focused) {
+        fx.grid.activateWindow();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+    }
+    const QImage fast = view->viewport()->grab().toImage();
+    QStyledItemDelegate plain;
+    QAbstractItemDelegate* own = view->itemDelegate();
+    view->setItemDelegate(&plain);
+    const QImage styled = view->viewport()->grab().toImage();
+    view->setItemDelegate(own);
+    QCOMPARE(fast.size(), styled.size());
+    QVERIFY(fast == styled);
 }
 
 void TestGrid::gridGroupView()

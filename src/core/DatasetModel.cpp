@@ -68,6 +68,9 @@ const std::vector<DatasetModel::Row>* DatasetModel::page(int number) const
         while (m_recent.size() >= m_maxPages)
             m_pages.remove(m_recent.takeFirst());
         it = m_pages.insert(number, std::move(rows));
+    } else if (m_recent.constLast() == number) {
+        // The page of the last cell asked for: most cells of a paint are on it.
+        return &*it;
     } else {
         m_recent.removeOne(number);
     }

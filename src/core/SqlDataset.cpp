@@ -271,8 +271,13 @@ bool SqlDataset::open()
     if (!loadRows(d, shown)) {
         m_model.clear();
         m_open = false;
+        if (m_heldRows) {
+            m_heldRows = false;
+            Q_EMIT closed();
+        }
         return false;
     }
+    m_heldRows = false;
     m_shown = shown;
     m_open = true;
     m_current = m_model.rowCount() > 0 ? 0 : -1;
@@ -332,12 +337,27 @@ void SqlDataset::close()
 {
     if (!m_open)
         return;
-    m_model.clear();
     m_open = false;
     m_current = -1;
     m_countedFor.clear();
     m_counted.clear();
+    if (m_reloads > 0) {
+        m_heldRows = true;
+        return;
+    }
+    m_model.clear();
     Q_EMIT closed();
+}
+
+SqlDataset::Reload::Reload(SqlDataset* dataset) : m_dataset(dataset) { ++m_dataset->m_reloads; }
+
+SqlDataset::Reload::~Reload()
+{
+    if (--m_dataset->m_reloads > 0 || !m_dataset->m_heldRows)
+        return;
+    m_dataset->m_heldRows = false;
+    m_dataset->m_model.clear();
+    Q_EMIT m_dataset->closed();
 }
 
 bool SqlDataset::requery()

@@ -59,6 +59,21 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     bool requery();              // runs the SQL again; the current row moves to the first row
+
+    // A reload in one step: while it lasts the dataset can be closed and its text, binds and filter
+    // changed, but views keep the rows they show until the next open() replaces them in one reset,
+    // instead of laying out an empty result in between (header sections, scroll bars, footer).
+    // Ended without a successful open, the rows go as close() would have taken them.
+    class Reload {
+    public:
+        explicit Reload(SqlDataset* dataset);
+        ~Reload();
+        Reload(const Reload&) = delete;
+        Reload& operator=(const Reload&) = delete;
+
+    private:
+        SqlDataset* m_dataset;
+    };
     QString lastError() const { return m_error; }
 
     DatasetModel* model() { return &m_model; }
@@ -126,6 +141,8 @@ private:
     } m_shown;
     bool m_open = false;
     bool m_readWhole = false;
+    int m_reloads = 0;          // Reload scopes open now
+    bool m_heldRows = false;    // closed inside one, with the last rows still in the model
     QStringList m_countedExprs;
     QStringList m_countedFor;    // the expressions m_counted answers, for the rows now loaded
     QVariantList m_counted;

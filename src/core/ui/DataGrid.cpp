@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "core/DataModule.h"
 #include "FilterHeader.h"
+#include "GridCellDelegate.h"
 #include "GridExportTable.h"
 #include "GridFooter.h"
 #include "GridModel.h"
@@ -110,6 +111,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_header->setObjectName(QStringLiteral("gridHeader"));
     m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new GridCellDelegate(m_view));
     m_header->setFieldResolver([this](int logical) { return m_model->fieldOf(logical); });
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -375,7 +377,13 @@ void DataGrid::onModelReset()
     for (int l = 0; l < m_model->columnCount(); ++l)
         fields << m_model->fieldOf(l);
     if (fields.isEmpty()) {
-        // Nothing to lay out while closed.
+        // Nothing to lay out while closed; the header lost its sections.
+        m_headerCleared = true;
+    } else if (fields == m_headerFields && !m_headerCleared && m_header->count() == fields.size()) {
+        // The header kept its sections through a reset with the same fields: nothing to restore.
+        m_applying = true;
+        m_header->setSortIndicator(m_sortField.isEmpty() ? -1 : m_model->columnOf(m_sortField), m_sortOrder);
+        m_applying = false;
     } else if (fields == m_headerFields && !m_headerState.isEmpty()) {
         m_applying = true;
         m_header->restoreState(m_headerState);
@@ -386,6 +394,8 @@ void DataGrid::onModelReset()
     } else {
         applyColumnsToHeader();
     }
+    if (!fields.isEmpty())
+        m_headerCleared = false;
     if (m_dataset)
         onDatasetRowChanged(m_dataset->currentRow());
 }

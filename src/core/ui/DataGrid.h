@@ -222,6 +222,7 @@ private:
     bool m_reorderOnly = false;
     QStringList m_headerFields;   // the fields and header state before the model's last reset
     QByteArray m_headerState;
+    bool m_headerCleared = true;  // the model had no fields since the header was last laid out
 
     GridModel* m_model;
     QTableView* m_view;

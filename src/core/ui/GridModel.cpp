@@ -19,6 +19,9 @@ QString textOrDate(const QVariant& value)
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy")) : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
     const QString text = value.toString();
+    // Most texts are no dates: the pattern is tried only on what starts like one.
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return text;
     static const QRegularExpression iso(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})([ T](\\d{2}:\\d{2})(:\\d{2}(\\.\\d+)?)?)?$"));
     const QRegularExpressionMatch m = iso.match(text);
     if (!m.hasMatch())
@@ -51,8 +54,11 @@ QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
         const double d = value.toDouble(&ok);
         if (!ok)
             return value.toString();
-        QLocale plain = tr;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        static const QLocale plain = [] {
+            QLocale l = tr;
+            l.setNumberOptions(QLocale::OmitGroupSeparator);
+            return l;
+        }();
         return plain.toString(d, 'g', 15);
     }
     case ExportTable::Kind::Date:
@@ -88,6 +94,7 @@ void GridModel::setColumnInfo(const QString& field, const QString& caption, Kind
     Info& i = m_info[field];
     i.caption = caption;
     i.kind = kind;
+    refreshColumnInfo();
     const int c = columnOf(field);
     if (c >= 0) {
         Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
@@ -104,7 +111,11 @@ QString GridModel::caption(const QString& field) const
 
 GridModel::Kind GridModel::kind(const QString& field) const { return m_info.value(field).kind; }
 
-void GridModel::setIcons(const QString& field, const QHash<QString, QIcon>& icons) { m_info[field].icons = icons; }
+void GridModel::setIcons(const QString& field, const QHash<QString, QIcon>& icons)
+{
+    m_info[field].icons = icons;
+    refreshColumnInfo();
+}
 
 void GridModel::setSourceModel(QAbstractItemModel* source)
 {
@@ -114,12 +125,25 @@ void GridModel::setSourceModel(QAbstractItemModel* source)
 
 void GridModel::refreshFields()
 {
-    m_fields.clear();
-    if (!sourceModel())
+    QStringList fields;
+    if (sourceModel()) {
+        const int n = sourceModel()->columnCount();
+        for (int c = 0; c < n; ++c)
+            fields << sourceModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    if (fields == m_fields && m_columnInfo.size() == m_fields.size())
         return;
-    const int n = sourceModel()->columnCount();
-    for (int c = 0; c < n; ++c)
-        m_fields << sourceModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    m_fields = fields;
+    refreshColumnInfo();
+}
+
+void GridModel::refreshColumnInfo()
+{
+    m_columnInfo.clear();
+    for (const QString& f : std::as_const(m_fields)) {
+        const auto it = m_info.constFind(f);
+        m_columnInfo << (it == m_info.cend() ? ColumnInfo{} : ColumnInfo{it->kind, !it->icons.isEmpty()});
+    }
 }
 
 QString GridModel::fieldOf(int column) const { return m_fields.value(column); }
@@ -143,9 +167,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const QString field = fieldOf(index.column());
-    const auto it = m_info.constFind(field);
-    const Kind k = it == m_info.cend() ? Kind::Text : it->kind;
+    const ColumnInfo info = m_columnInfo.value(index.column());
+    const Kind k = info.kind;
     switch (role) {
     case Qt::DisplayRole: {
         if (k == Kind::Flag)
@@ -161,8 +184,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::DecorationRole:
-        if (it != m_info.cend() && !it->icons.isEmpty())
-            return it->icons.value(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
+        if (info.icons)
+            return m_info.value(fieldOf(index.column())).icons.value(QIdentityProxyModel::data(index, Qt::DisplayRole).toString());
         return {};
     case Qt::TextAlignmentRole:
         if (k == Kind::Money || k == Kind::Number)

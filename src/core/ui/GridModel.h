@@ -40,8 +40,16 @@ private:
         QHash<QString, QIcon> icons;
     };
     void refreshFields();
+    void refreshColumnInfo();
 
     QHash<QString, Info> m_info;
     QStringList m_fields; // field name of each source column
+    // Per source column, what data() asks at every cell of every paint: looked up once per change
+    // of the fields or their info instead of by name per cell.
+    struct ColumnInfo {
+        Kind kind = Kind::Text;
+        bool icons = false;
+    };
+    QList<ColumnInfo> m_columnInfo;
     int m_current = -1;
 };

@@ -194,6 +194,7 @@ bool TFRezerLis::LoadSql(const QString& sql)
 {
     ensureShown();
     // The month's grid conditions stay in force over the opener's statement.
+    const SqlDataset::Reload reload(QRezListe);
     QRezListe->close();
     QRezListe->setSql(withHallName(sql));
     if (QRezListe->open())
@@ -205,6 +206,7 @@ bool TFRezerLis::LoadSql(const QString& sql)
 bool TFRezerLis::load(const QString& sql, const QVariantMap& binds, const QList<GridCondition>& conditions)
 {
     stok->clearFilter(false);
+    const SqlDataset::Reload reload(QRezListe);
     QRezListe->close();
     QRezListe->setSql(sql);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
