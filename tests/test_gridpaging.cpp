@@ -1,6 +1,7 @@
 // The grid's windowed model over a list longer than one page: the last row, a locate after a save
 // and an incremental search read only the pages they need, with sort and filter as the user set them.
 #include "common/BookingGenerator.h"
+#include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
@@ -25,7 +26,7 @@ struct ListFixture {
     DataGrid grid;
     QString error;
 
-    bool build(const QString& sql = QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC"))
+    bool build(const QString& sql = QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC"), const QStringList& keys = {})
     {
         if (!cat.ok()) {
             error = cat.error();
@@ -34,6 +35,7 @@ struct ListFixture {
         if (!GenerateBookings(cat.Conn().db(), 1000, &error, 11))
             return false;
         dataset = std::make_unique<SqlDataset>(QStringLiteral("QRezListe"), &cat.Conn(), sql);
+        dataset->setKeyFields(keys);
         grid.addColumn(QStringLiteral("ID"), QString(), DataGrid::Kind::Number);
         grid.addColumn(QStringLiteral("FISNO"));
         grid.addColumn(QStringLiteral("ADISOYADI"));
@@ -57,6 +59,10 @@ private Q_SLOTS:
     void lastRowReadsOnlyItsPage();
     void locateAfterSaveOnFarRow_data();
     void locateAfterSaveOnFarRow();
+    void keyClosesTheOrder_data();
+    void keyClosesTheOrder();
+    void locateAmongTiesReadsNoListThrough_data();
+    void locateAmongTiesReadsNoListThrough();
     void searchFindsFarRowWithoutReadingBefore();
     void textThePagingCannotFollowOpensWhole();
     void footerSumsHeldOrRead_data();
@@ -170,6 +176,92 @@ void TestGridPaging::locateAfterSaveOnFarRow()
     const QVariant first = ds.value(3, QStringLiteral("ID"));
     QVERIFY(ds.locate(QStringLiteral("ID"), first.toString()));
     QCOMPARE(ds.currentRow(), 3);
+}
+
+void TestGridPaging::keyClosesTheOrder_data()
+{
+    QTest::addColumn<QString>("clause");
+    QTest::addColumn<QString>("expected");
+    const QString key = QStringLiteral(", [ID]");
+    for (const QString& c : {QStringLiteral("ORDER BY TARIH ASC"), QStringLiteral("ORDER BY +TARIH ASC"),
+                             QStringLiteral("ORDER BY [ADISOYADI] COLLATE TURKCE DESC"), QStringLiteral("ORDER BY IDNO"),
+                             QStringLiteral("ORDER BY CASE WHEN DURUM='R' THEN 0 ELSE 1 END, FISNO")})
+        QTest::newRow(qPrintable(c)) << c << c + key;
+    // Rows already told apart, or an order the text goes on past: left as written.
+    for (const QString& c : {QStringLiteral("ORDER BY TARIH, ID"), QStringLiteral("order by B_Rez.[id] DESC"),
+                             QStringLiteral("ORDER BY ID, TARIH DESC"), QStringLiteral("ORDER BY TARIH LIMIT 300"), QString()})
+        QTest::newRow(qPrintable(QStringLiteral("kept: ") + c)) << c << c;
+}
+
+void TestGridPaging::keyClosesTheOrder()
+{
+    QFETCH(QString, clause);
+    QFETCH(QString, expected);
+    QCOMPARE(OrderClauseWithKey(clause, {QStringLiteral("ID")}), expected);
+    QCOMPARE(OrderClauseWithKey(clause, {}), clause);
+}
+
+void TestGridPaging::locateAmongTiesReadsNoListThrough_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sortField");  // the user's sort on the header, descending
+    QTest::addColumn<QString>("filterText"); // on TOPLAM
+    QTest::addColumn<QString>("rawWhere");   // the same rows and order, written by hand
+    QTest::addColumn<QString>("rawOrder");
+    QTest::newRow("list order by date") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC") << QString() << QString()
+                                        << QStringLiteral("1=1") << QStringLiteral("TARIH");
+    QTest::newRow("name search order, date unindexed") << QStringLiteral("SELECT * FROM B_Rez ORDER BY +TARIH ASC") << QString()
+                                                       << QString() << QStringLiteral("1=1") << QStringLiteral("TARIH");
+    QTest::newRow("order where every row ties") << QStringLiteral("SELECT B_Rez.*, 0 AS SIRA FROM B_Rez ORDER BY SIRA") << QString()
+                                                << QString() << QStringLiteral("1=1") << QStringLiteral("ID");
+    QTest::newRow("header sort on the total, filtered") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC")
+                                                        << QStringLiteral("TOPLAM") << QStringLiteral(">0")
+                                                        << QStringLiteral("TOPLAM > 0") << QStringLiteral("TOPLAM DESC");
+    QTest::newRow("header sort on a hall") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC") << QStringLiteral("DEPARTMAN")
+                                           << QString() << QStringLiteral("1=1") << QStringLiteral("DEPARTMAN DESC");
+}
+
+void TestGridPaging::locateAmongTiesReadsNoListThrough()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, sortField);
+    QFETCH(QString, filterText);
+    QFETCH(QString, rawWhere);
+    QFETCH(QString, rawOrder);
+    ListFixture fx;
+    QVERIFY2(fx.build(sql, {QStringLiteral("ID")}), qPrintable(fx.error));
+    // Every booking on a few dates and totals: the orders tie everywhere but on the key.
+    QVERIFY(fx.cat.exec(QStringLiteral("UPDATE B_Rez SET TARIH = date('2026-05-01', '+' || (ID % 3) || ' days'), TOPLAM = (ID % 4) * 1000")));
+    ScriptedPrompter p;
+    if (!filterText.isEmpty())
+        fx.grid.setFilterRowText(QStringLiteral("TOPLAM"), filterText);
+    if (!sortField.isEmpty())
+        fx.grid.setSort(sortField, Qt::DescendingOrder);
+    SqlDataset& ds = *fx.dataset;
+    QVERIFY(ds.requery());
+    // Past the first page, and with a page after its own: SQLite's sort for a page then stops early,
+    // which is where tied rows part from the numbering.
+    const int far = ds.rowCount() - Page - 100;
+    QVERIFY(far > Page + 100);
+    const QVariant id = ds.value(far, QStringLiteral("ID"));
+    QVERIFY(id.isValid());
+
+    QVERIFY(fx.cat.exec(QStringLiteral("UPDATE B_Rez SET ADISOYADI='YENİ AD SOYAD' WHERE ID=%1").arg(id.toInt())));
+    RowsReadWatch watch(fx.cat.Conn().readerDb());
+    QVERIFY(watch.ok());
+    QVERIFY(DMSTOK->RequeryAndLocate(&ds, QStringLiteral("ID"), id));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(ds.currentRow(), far);
+    QCOMPARE(ds.field(QStringLiteral("ID")).toInt(), id.toInt());
+    QCOMPARE(ds.field(QStringLiteral("ADISOYADI")).toString(), QStringLiteral("YENİ AD SOYAD"));
+    QCOMPARE(fx.grid.currentKey().toInt(), id.toInt());
+    // The first page of the reload, the count, the row's number and its page: never the rows before it.
+    QVERIFY2(watch.rows() <= 2 * Page + 2, qPrintable(QString::number(watch.rows())));
+
+    // The pages keep the rows where the numbering puts them, in the raw order closed by the key.
+    for (int row : {0, Page - 1, Page, far})
+        QCOMPARE(ds.value(row, QStringLiteral("ID")).toInt(),
+                 fx.cat.scalar(QStringLiteral("SELECT ID FROM B_Rez WHERE %1 ORDER BY %2, ID LIMIT 1 OFFSET %3").arg(rawWhere, rawOrder).arg(row)).toInt());
 }
 
 void TestGridPaging::searchFindsFarRowWithoutReadingBefore()

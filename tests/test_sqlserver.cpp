@@ -69,6 +69,9 @@ QList<Statement> programStatements()
     // The grid's model over a list with a filter-row condition and a header sort: a page, the count
     // and the number of a row to locate; and a page of a statement without an order of its own.
     SqlDataset list(QStringLiteral("QRezListe"), nullptr, allBookingsSql());
+    list.setKeyFields({QStringLiteral("ID")});
+    SqlDataset asWritten(QStringLiteral("QRezListe"), nullptr, allBookingsSql());
+    asWritten.setKeyFields({QStringLiteral("ID")});
     GridFilter filter;
     filter.set(QStringLiteral("row:ADISOYADI"),
                GridCondition::make(QStringLiteral("ADISOYADI"), GridCondition::Op::BeginsWith, QStringLiteral("Işı")));
@@ -79,7 +82,9 @@ QList<Statement> programStatements()
     out << Statement{QStringLiteral("grid page"), list.pagedSql(d, 512, 256)}
         << Statement{QStringLiteral("grid count"), list.countSql()}
         << Statement{QStringLiteral("grid row number"), list.rowNumberSql(QStringLiteral("[ID] = :locate"))}
-        << Statement{QStringLiteral("grid page unordered"), unordered.pagedSql(d, 0, 256)};
+        << Statement{QStringLiteral("grid page unordered"), unordered.pagedSql(d, 0, 256)}
+        << Statement{QStringLiteral("grid page in the text's order"), asWritten.pagedSql(d, 512, 256)}
+        << Statement{QStringLiteral("grid row number in the text's order"), asWritten.rowNumberSql(QStringLiteral("[ID] = :locate"))};
     for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
         QFile f(QDir(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver")).filePath(file));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -179,8 +184,13 @@ void TestSqlServer::statementsUseTheServersForms()
     }
     QVERIFY(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")));
     QVERIFY(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")));
-    QVERIFY2(sql(QStringLiteral("grid page")).endsWith(QStringLiteral(" DESC OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
+    // The key closes the header's sort and the text's own order alike, in the pages and the numbering.
+    QVERIFY2(sql(QStringLiteral("grid page")).endsWith(QStringLiteral(" DESC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
              qPrintable(sql(QStringLiteral("grid page"))));
+    QVERIFY2(sql(QStringLiteral("grid row number")).contains(QStringLiteral(" DESC, [ID]) AS RN_")), qPrintable(sql(QStringLiteral("grid row number"))));
+    QVERIFY2(sql(QStringLiteral("grid page in the text's order")).endsWith(QStringLiteral("ORDER BY TARIH ASC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
+             qPrintable(sql(QStringLiteral("grid page in the text's order"))));
+    QVERIFY(sql(QStringLiteral("grid row number in the text's order")).contains(QStringLiteral("OVER (ORDER BY TARIH ASC, [ID]) AS RN_")));
     QVERIFY(sql(QStringLiteral("grid page unordered")).endsWith(QStringLiteral("ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH NEXT 256 ROWS ONLY")));
     // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());

@@ -19,37 +19,37 @@ TDMSTOK::TDMSTOK(DbConnection* Conn, DbConnection* qsirket, QObject* parent)
 {
     setObjectName(QStringLiteral("DMSTOK"));
     DMSTOK = this;
-    QCIKTI = addDataset(QStringLiteral("QCIKTI"), QStringLiteral("SELECT * FROM RAPOR"));
-    QLOGLISTE = addDataset(QStringLiteral("QLOGLISTE"), QStringLiteral("SELECT * FROM LOG WHERE /**/ 1=1 /**/"));
+    QCIKTI = addDataset(QStringLiteral("QCIKTI"), QStringLiteral("SELECT * FROM RAPOR"), QStringLiteral("ID"));
+    QLOGLISTE = addDataset(QStringLiteral("QLOGLISTE"), QStringLiteral("SELECT * FROM LOG WHERE /**/ 1=1 /**/"), QStringLiteral("LOGID"));
     QSorgu = addDataset(QStringLiteral("QSorgu"), QString());
-    QB_CariKart = addDataset(QStringLiteral("QB_CariKart"), QStringLiteral("SELECT * FROM  B_CariKart"));
-    QKasa = addDataset(QStringLiteral("QKasa"), QStringLiteral("SELECT * FROM B_Kasa"));
-    QIptal = addDataset(QStringLiteral("QIptal"), QStringLiteral("SELECT * from B_Iptal"));
-    QUyari = addDataset(QStringLiteral("QUyari"), QStringLiteral("SELECT * from B_Rez"));
-    QMasaRez = addDataset(QStringLiteral("QMasaRez"), QStringLiteral("SELECT * from B_MasaRez"));
-    QMasaGrup = addDataset(QStringLiteral("QMasaGrup"), QStringLiteral("SELECT * from B_MasaGrup"));
-    QDEPARTMAN = addDataset(QStringLiteral("QDEPARTMAN"), QStringLiteral("SELECT * from DEPARTMAN WHERE VEVOVE=1"));
-    QB_Menu = addDataset(QStringLiteral("QB_Menu"), QStringLiteral("SELECT * FROM B_Menu"));
-    QB_Zaman = addDataset(QStringLiteral("QB_Zaman"), QStringLiteral("SELECT * FROM B_Zaman"));
-    QB_VevoveTipi = addDataset(QStringLiteral("QB_VevoveTipi"), QStringLiteral("SELECT * FROM B_VevoveTipi"));
-    QB_MisafirTipi = addDataset(QStringLiteral("QB_MisafirTipi"), QStringLiteral("SELECT * FROM B_MisafirTipi"));
-    QB_SalonDuzen = addDataset(QStringLiteral("QB_SalonDuzen"), QStringLiteral("SELECT * FROM B_SalonDuzen"));
-    QB_Ekip = addDataset(QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY ") + Conn->dialect().orderText(QStringLiteral("KODU")));
-    QB_Susle = addDataset(QStringLiteral("QB_Susle"), QStringLiteral("SELECT * FROM B_Susle"));
-    QB_Muzik = addDataset(QStringLiteral("QB_Muzik"), QStringLiteral("SELECT * FROM B_Muzik"));
-    QB_Havai = addDataset(QStringLiteral("QB_Havai"), QStringLiteral("SELECT * FROM B_Havai"));
-    QOzelGunler = addDataset(QStringLiteral("QOzelGunler"), QStringLiteral("SELECT * from B_OzelGunler"));
+    QB_CariKart = addDataset(QStringLiteral("QB_CariKart"), QStringLiteral("SELECT * FROM  B_CariKart"), QStringLiteral("ID"));
+    QKasa = addDataset(QStringLiteral("QKasa"), QStringLiteral("SELECT * FROM B_Kasa"), QStringLiteral("ID"));
+    QIptal = addDataset(QStringLiteral("QIptal"), QStringLiteral("SELECT * from B_Iptal"), QStringLiteral("REZID"));
+    QUyari = addDataset(QStringLiteral("QUyari"), QStringLiteral("SELECT * from B_Rez"), QStringLiteral("ID"));
+    QMasaRez = addDataset(QStringLiteral("QMasaRez"), QStringLiteral("SELECT * from B_MasaRez"), QStringLiteral("RESID"));
+    QMasaGrup = addDataset(QStringLiteral("QMasaGrup"), QStringLiteral("SELECT * from B_MasaGrup"), QStringLiteral("ID"));
+    QDEPARTMAN = addDataset(QStringLiteral("QDEPARTMAN"), QStringLiteral("SELECT * from DEPARTMAN WHERE VEVOVE=1"), QStringLiteral("ID"));
+    QB_Menu = addDataset(QStringLiteral("QB_Menu"), QStringLiteral("SELECT * FROM B_Menu"), QStringLiteral("ID"));
+    QB_Zaman = addDataset(QStringLiteral("QB_Zaman"), QStringLiteral("SELECT * FROM B_Zaman"), QStringLiteral("ID"));
+    QB_VevoveTipi = addDataset(QStringLiteral("QB_VevoveTipi"), QStringLiteral("SELECT * FROM B_VevoveTipi"), QStringLiteral("ID"));
+    QB_MisafirTipi = addDataset(QStringLiteral("QB_MisafirTipi"), QStringLiteral("SELECT * FROM B_MisafirTipi"), QStringLiteral("ID"));
+    QB_SalonDuzen = addDataset(QStringLiteral("QB_SalonDuzen"), QStringLiteral("SELECT * FROM B_SalonDuzen"), QStringLiteral("ID"));
+    QB_Ekip = addDataset(QStringLiteral("QB_Ekip"), QStringLiteral("select * from B_Ekip ORDER BY ") + Conn->dialect().orderText(QStringLiteral("KODU")), QStringLiteral("ID"));
+    QB_Susle = addDataset(QStringLiteral("QB_Susle"), QStringLiteral("SELECT * FROM B_Susle"), QStringLiteral("ID"));
+    QB_Muzik = addDataset(QStringLiteral("QB_Muzik"), QStringLiteral("SELECT * FROM B_Muzik"), QStringLiteral("ID"));
+    QB_Havai = addDataset(QStringLiteral("QB_Havai"), QStringLiteral("SELECT * FROM B_Havai"), QStringLiteral("ID"));
+    QOzelGunler = addDataset(QStringLiteral("QOzelGunler"), QStringLiteral("SELECT * from B_OzelGunler"), QStringLiteral("ID"));
     // Reports print the hall's name beside its code.
     QRez = addDataset(QStringLiteral("QRez"),
                       QStringLiteral("SELECT B_Rez.*, (SELECT MAX(ADI) FROM DEPARTMAN WHERE DEPARTMAN.KODU=B_Rez.DEPARTMAN) AS DeptAdi "
-                                     "FROM B_Rez"));
-    yQbanket = addDataset(QStringLiteral("yQbanket"), QStringLiteral("SELECT * FROM B_Rez"));
-    yQhesap = addDataset(QStringLiteral("yQhesap"), QStringLiteral("SELECT * FROM B_Kasa"));
-    QYDEPARTMAN = addDataset(QStringLiteral("QYDEPARTMAN"), QStringLiteral("SELECT * FROM DEPARTMAN"));
-    qvsdoviz = addDataset(QStringLiteral("qvsdoviz"), QStringLiteral("SELECT * FROM b_vdoviz"));
-    QKur = addDataset(QStringLiteral("QKur"), QStringLiteral("SELECT * FROM B_Doviz"));
+                                     "FROM B_Rez"), QStringLiteral("ID"));
+    yQbanket = addDataset(QStringLiteral("yQbanket"), QStringLiteral("SELECT * FROM B_Rez"), QStringLiteral("ID"));
+    yQhesap = addDataset(QStringLiteral("yQhesap"), QStringLiteral("SELECT * FROM B_Kasa"), QStringLiteral("ID"));
+    QYDEPARTMAN = addDataset(QStringLiteral("QYDEPARTMAN"), QStringLiteral("SELECT * FROM DEPARTMAN"), QStringLiteral("ID"));
+    qvsdoviz = addDataset(QStringLiteral("qvsdoviz"), QStringLiteral("SELECT * FROM b_vdoviz"), QStringLiteral("ID"));
+    QKur = addDataset(QStringLiteral("QKur"), QStringLiteral("SELECT * FROM B_Doviz"), QStringLiteral("ID"));
     TAyar = addDataset(QStringLiteral("TAyar"),
-                       QStringLiteral("SELECT * FROM AYAR WHERE Ayar<>'Yonetici sifresi' AND Modul='VEVOVE'"));
+                       QStringLiteral("SELECT * FROM AYAR WHERE Ayar<>'Yonetici sifresi' AND Modul='VEVOVE'"), QStringLiteral("ID"));
 }
 
 TDMSTOK::~TDMSTOK()
@@ -58,9 +58,11 @@ TDMSTOK::~TDMSTOK()
         DMSTOK = nullptr;
 }
 
-SqlDataset* TDMSTOK::addDataset(const QString& name, const QString& sql)
+SqlDataset* TDMSTOK::addDataset(const QString& name, const QString& sql, const QString& key)
 {
     auto* d = new SqlDataset(name, m_conn, sql, this);
+    if (!key.isEmpty())
+        d->setKeyFields({key});
     m_datasetList << d;
     m_byName.insert(name, d);
     return d;

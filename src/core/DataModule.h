@@ -127,7 +127,9 @@ public:
     QSqlQuery newQuery() const;
 
 private:
-    SqlDataset* addDataset(const QString& name, const QString& sql);
+    // key: the table's unique column, closing every order the dataset runs with; empty for a
+    // dataset whose text is any query.
+    SqlDataset* addDataset(const QString& name, const QString& sql, const QString& key = QString());
     bool loadRights();
 
     DbConnection* m_conn;

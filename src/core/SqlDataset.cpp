@@ -56,28 +56,106 @@ void SqlDataset::setFilter(const QString& where, const QVariantMap& binds)
     m_filterBinds = binds;
 }
 
+namespace {
+
+QString withoutClosingSemicolons(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
+
+// The terms of an order list, split at the commas outside parentheses, quotes and brackets.
+QStringList orderTerms(const QString& list)
+{
+    QStringList r;
+    QChar closing;
+    int depth = 0, start = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            closing = c;
+        } else if (c == QLatin1Char('[')) {
+            closing = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            r << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    r << list.mid(start).trimmed();
+    return r;
+}
+
+// The column a term orders by ("B_Rez.[ID] DESC" gives "ID"); empty for an expression.
+QString termColumn(const QString& term)
+{
+    static const QRegularExpression column(
+        QStringLiteral("^(?:\\w+\\.)?\\[?(\\w+)\\]?(?:\\s+COLLATE\\s+\\w+)?(?:\\s+(?:ASC|DESC))?(?:\\s+NULLS\\s+(?:FIRST|LAST))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = column.match(term);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+}
+
+QString OrderClauseWithKey(const QString& orderClause, const QStringList& keyFields)
+{
+    static const QRegularExpression head(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pastTerms(QStringLiteral("\\b(LIMIT|OFFSET|FETCH|FOR)\\b|;"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(orderClause);
+    if (keyFields.isEmpty() || !m.hasMatch())
+        return orderClause;
+    const QString list = orderClause.mid(m.capturedEnd()).trimmed();
+    if (list.isEmpty() || pastTerms.match(list).hasMatch())
+        return orderClause;
+    QStringList named;
+    for (const QString& term : orderTerms(list))
+        named << termColumn(term);
+    QString added;
+    for (const QString& key : keyFields)
+        if (!named.contains(key.toUpper()))
+            added += QStringLiteral(", ") + GridQuoteField(key);
+    return added.isEmpty() ? orderClause : orderClause.trimmed() + added;
+}
+
+void SqlDataset::splitText(QString* body, QString* order) const { SplitOrderBy(withoutClosingSemicolons(m_sql), body, order); }
+
 QString SqlDataset::effectiveOrderClause() const
 {
     if (!m_orderBy.isEmpty())
-        return QStringLiteral("ORDER BY ") + m_orderBy;
+        return OrderClauseWithKey(QStringLiteral("ORDER BY ") + m_orderBy, m_keyFields);
     QString body, order;
-    SplitOrderBy(m_sql, &body, &order);
-    return order;
+    splitText(&body, &order);
+    return OrderClauseWithKey(order, m_keyFields);
 }
 
-QString SqlDataset::wrappedSql(const QString& selectList, const QString& extraWhere, const QString& tail) const
+QString SqlDataset::filteredFrom(const QString& extraWhere) const
 {
     QString body, order;
-    SplitOrderBy(m_sql, &body, &order);
+    splitText(&body, &order);
     QStringList conds;
     if (!m_filter.isEmpty())
         conds << QLatin1Char('(') + m_filter + QLatin1Char(')');
     if (!extraWhere.isEmpty())
         conds << QLatin1Char('(') + extraWhere + QLatin1Char(')');
     // Column names of the inner select stay visible to the outer condition and order.
-    QString sql = QStringLiteral("SELECT %1 FROM (%2) FLT").arg(selectList, body);
+    QString sql = QStringLiteral("FROM (%1) FLT").arg(body);
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+QString SqlDataset::wrappedSql(const QString& selectList, const QString& extraWhere, const QString& tail) const
+{
+    QString sql = QStringLiteral("SELECT %1 %2").arg(selectList, filteredFrom(extraWhere));
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
     return sql;
@@ -85,8 +163,13 @@ QString SqlDataset::wrappedSql(const QString& selectList, const QString& extraWh
 
 QString SqlDataset::effectiveSql() const
 {
-    if (m_filter.isEmpty() && m_orderBy.isEmpty())
-        return m_sql;
+    if (m_filter.isEmpty() && m_orderBy.isEmpty()) {
+        // The text keeps its own form; only the key closes its order.
+        QString body, order;
+        splitText(&body, &order);
+        const QString keyed = OrderClauseWithKey(order, m_keyFields);
+        return keyed == order ? m_sql : body + QLatin1Char(' ') + keyed;
+    }
     return wrappedSql(QStringLiteral("*"), QString(), effectiveOrderClause());
 }
 
@@ -107,13 +190,7 @@ void SqlDataset::bindAll(QSqlQuery& q) const
 
 const Dialect& SqlDataset::dialect() const { return m_conn ? m_conn->dialect() : currentDialect(); }
 
-QString SqlDataset::statementSql() const
-{
-    QString sql = effectiveSql().trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql.chop(1);
-    return sql;
-}
+QString SqlDataset::statementSql() const { return withoutClosingSemicolons(effectiveSql()); }
 
 QString SqlDataset::pagedSql(const Dialect& d, qint64 offset, int count) const
 {
@@ -124,11 +201,18 @@ QString SqlDataset::countSql() const { return wrappedSql(QStringLiteral("COUNT(*
 
 namespace {
 
-// Column names of the numbered rows are those of the dataset, so a condition over the fields
-// applies outside as it would inside.
-QString numberedSelect(const QString& numbered, const QString& where)
+// Under an order closed by the key the rows are numbered with only the columns the order and the
+// condition read, as any plan of the server numbers them alike; numbering the whole rows would
+// carry every column of every row through its sort. Without a key the whole rows are numbered, so
+// that tied rows come in the order of the pages' own reading, as far as the server keeps it.
+QString numberedSelect(const QString& order, const QString& from, bool keyed, const QString& where)
 {
-    return QStringLiteral("SELECT MIN(RN_) FROM (%1) NUM WHERE RN_ > :startRow AND (%2)").arg(numbered, where);
+    if (!keyed)
+        return QStringLiteral("SELECT MIN(RN_) FROM (SELECT ROW_NUMBER() OVER (%1) AS RN_, FLT.* %2) NUM WHERE RN_ > :startRow AND (%3)")
+            .arg(order, from, where);
+    return QStringLiteral("SELECT MIN(RN_) FROM (SELECT ROW_NUMBER() OVER (%1) AS RN_, CASE WHEN (%2) THEN 1 ELSE 0 END AS HIT_ %3) NUM "
+                          "WHERE RN_ > :startRow AND HIT_ = 1")
+        .arg(order, where, from);
 }
 
 }
@@ -138,7 +222,7 @@ QString SqlDataset::rowNumberSql(const QString& where) const
     const QString order = effectiveOrderClause();
     if (order.isEmpty())
         return {};
-    return numberedSelect(wrappedSql(QStringLiteral("ROW_NUMBER() OVER (%1) AS RN_, FLT.*").arg(order), QString(), QString()), where);
+    return numberedSelect(order, filteredFrom(QString()), !m_keyFields.isEmpty(), where);
 }
 
 QSqlQuery SqlDataset::runRead(const QString& sql, const QVariantMap& binds, QString* error) const
@@ -265,8 +349,11 @@ bool SqlDataset::open()
     shown.sql = statementSql();
     const QString order = effectiveOrderClause();
     shown.ordered = !order.isEmpty();
-    if (shown.ordered)
-        shown.numbered = wrappedSql(QStringLiteral("ROW_NUMBER() OVER (%1) AS RN_, FLT.*").arg(order), QString(), QString());
+    if (shown.ordered) {
+        shown.order = order;
+        shown.from = filteredFrom(QString());
+        shown.keyed = !m_keyFields.isEmpty();
+    }
     shown.binds = allBinds();
     if (!loadRows(d, shown)) {
         m_model.clear();
@@ -420,13 +507,13 @@ int SqlDataset::findRow(const QString& where, const QVariantMap& binds, int from
                 return r;
         return -1;
     }
-    if (!where.isEmpty() && !m_shown.numbered.isEmpty()) {
+    if (!where.isEmpty() && m_shown.ordered) {
         QVariantMap all = m_shown.binds;
         all.insert(binds);
         all.insert(QStringLiteral(":startRow"), from);
         std::vector<QVariantList> found;
         QString error;
-        if (readRows(numberedSelect(m_shown.numbered, where), all, &found, &error) && !found.empty()) {
+        if (readRows(numberedSelect(m_shown.order, m_shown.from, m_shown.keyed, where), all, &found, &error) && !found.empty()) {
             const QVariant number = found.front().value(0);
             if (number.isNull())
                 return -1;

@@ -37,6 +37,12 @@ public:
     // Like the filter it applies from the next open or requery.
     void setOrderBy(const QString& orderBy) { m_orderBy = orderBy; }
     QString orderBy() const { return m_orderBy; }
+    // The fields that tell every row apart ("ID"). They close every order the dataset runs with
+    // (its text's or a sort set here), so rows that tie on the order keep one place in the pages
+    // and in the numbering a locate reads. A text without an order stays unordered. Kept across
+    // setSql.
+    void setKeyFields(const QStringList& fields) { m_keyFields = fields; }
+    QStringList keyFields() const { return m_keyFields; }
 
     // Runs "SELECT <selectList>" over the filtered rows of the SQL text, narrowed further by
     // extraWhere with its own bound values and followed by tail ("GROUP BY ...", "ORDER BY ...").
@@ -109,10 +115,12 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    QString filteredFrom(const QString& extraWhere) const;  // "FROM (<text>) FLT WHERE <filter>"
     QString wrappedSql(const QString& selectList, const QString& extraWhere, const QString& tail) const;
     void bindAll(QSqlQuery& q) const;
     QVariantMap allBinds() const;
     QString statementSql() const;  // effectiveSql() without a closing semicolon
+    void splitText(QString* body, QString* order) const;  // the SQL text's body and its own order
     const Dialect& dialect() const;
     // Runs a read-only statement to its end and finishes it.
     // A read-only statement run forward only on the connection that should see the rows;
@@ -128,6 +136,7 @@ private:
     QString m_sql;
     QString m_filter;
     QString m_orderBy;
+    QStringList m_keyFields;
     QVariantMap m_binds;
     QVariantMap m_filterBinds;
     DatasetModel m_model;
@@ -136,7 +145,9 @@ private:
     struct Shown {
         QString sql;        // the rows in order, without paging
         bool ordered = false;
-        QString numbered;   // the rows with their numbers in order; empty when unordered
+        QString order;      // the order and the rows a locate numbers; empty when unordered
+        QString from;
+        bool keyed = false; // the order is closed by the key
         QVariantMap binds;
     } m_shown;
     bool m_open = false;
@@ -152,3 +163,6 @@ private:
 
 // Splits "... ORDER BY x" into its body and the order clause (empty when none).
 void SplitOrderBy(const QString& sql, QString* body, QString* orderBy);
+// An order clause ("ORDER BY a DESC") closed by those of keyFields it does not already name; an
+// empty clause, or one that goes on past its terms (LIMIT ...), stays as it is.
+QString OrderClauseWithKey(const QString& orderClause, const QStringList& keyFields);

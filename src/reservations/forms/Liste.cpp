@@ -41,6 +41,7 @@ TFListe::TFListe(QWidget* parent) : QDialog(parent)
     resize(1000, 600);
 
     QListe = new SqlDataset(QStringLiteral("QListe"), &DMSTOK->Conn(), QStringLiteral("SELECT * from B_Rez"), this);
+    QListe->setKeyFields({QStringLiteral("ID")});
     UYARGrid = new DataGrid(this);
     UYARGrid->setObjectName(QStringLiteral("UYARGrid"));
     addListColumns(UYARGrid, columnOrder(), bookingGridKind);

@@ -15,6 +15,7 @@ TFMasaIsim::TFMasaIsim(const QString& name, std::function<bool(const QVariantMap
     setWindowTitle(QStringLiteral("Masa Rezervasyon İsim Listesi"));
 
     QMasaRez = new SqlDataset(QStringLiteral("QMasaRez"), &DMSTOK->Conn(), QString(), this);
+    QMasaRez->setKeyFields({QStringLiteral("RESID")});
     // Its own columns and no layout file.
     stok = createListGrid(this,
                           {QStringLiteral("stok"),

@@ -51,6 +51,7 @@ TFRezerLis::TFRezerLis(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Vevove Anlaşmaları Listesi"));
 
     QRezListe = new SqlDataset(QStringLiteral("QRezListe"), &DMSTOK->Conn(), bookingListSelect(QString()), this);
+    QRezListe->setKeyFields({QStringLiteral("ID")});
     stok = createListGrid(this, {QStringLiteral("stok"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("Rezer"), true, bookingGridKind},
                           QRezListe);
     connect(stok, &DataGrid::activated, this, [this] { Btn_GosterClick(); });
