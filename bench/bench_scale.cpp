@@ -1,13 +1,15 @@
 // Speed at scale: for catalogs of 10,000 / 100,000 / 1,000,000 generated bookings (generated once
 // into bench-data/ and reused), each operation beside its own SQL on a raw connection in the same
 // run, with their ratio: the reservation list's print (pages, time per page at page 1 and 1,000,
-// PDF), its Excel export, list commands, the name search without a match and a balance recompute.
+// PDF), its Excel export, list commands, a locate after a reload, the name search without a match
+// and a balance recompute.
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
 //   catalogs are kept; --no-print leaves the print out, for a quick look at the rest)
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
+#include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/report/ReportPages.h"
 #include "core/report/TfrReport.h"
@@ -321,6 +323,39 @@ void runSize(int n, bool print)
         if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
             for (const QString& sql : c.statements)
                 out << "      " << sql << "\n";
+    }
+    // A save's reload of "Tüm Liste" and the locate of its booking far down the list, beside the
+    // statements it ran replayed raw; then as the list ran before its order was closed by the key.
+    {
+        SqlDataset* ds = w.QRezListe;
+        const int runs = n <= 100000 ? 3 : 1;
+        auto locateFar = [&](const QString& what) {
+            const int far = ds->rowCount() - 300;
+            const QVariant key = ds->value(far, QStringLiteral("ID"));
+            QStringList statements;
+            const double op = best(runs, [&] {
+                StatementTrace trace(listDbs);
+                cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key);
+                statements = trace.statements();
+            });
+            line(what, op, best(runs, [&] { replay(db, statements); }),
+                 QStringLiteral("%1; %2 statements").arg(ds->currentRow() == far ? QStringLiteral("found") : QStringLiteral("NOT FOUND")).arg(statements.size()));
+            if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
+                for (const QString& sql : statements)
+                    out << "      " << sql << "\n";
+        };
+        w.AdvGlowButton2Click();
+        const QStringList key = ds->keyFields();
+        for (bool keyed : {true, false}) {
+            ds->setKeyFields(keyed ? key : QStringList());
+            const QString how = keyed ? QString() : QStringLiteral(", no key");
+            w.stok->clearSort();
+            locateFar(QStringLiteral("reload, locate a far row") + how);
+            w.stok->setSort(QStringLiteral("TOPLAM"), Qt::DescendingOrder);
+            locateFar(QStringLiteral("  sorted by TOPLAM") + how);
+        }
+        ds->setKeyFields(key);
+        w.stok->clearSort();
     }
     {
         const double t = ms([&] { w.e_adi->setText(QStringLiteral("zzz")); });
