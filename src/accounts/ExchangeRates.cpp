@@ -1,6 +1,7 @@
 #include "accounts/ExchangeRates.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/LoadedRow.h"
 #include "core/Prompter.h"
 #include "core/SqlDataset.h"
 #include "core/db/SqlHelpers.h"
@@ -184,43 +185,27 @@ bool LoadTodayRates(SqlDataset* QKur)
 
 namespace {
 
-// Whether the stored row still holds the loaded values (dates compared by their day, rates as numbers).
-bool rowUnchanged(const QString& table, qint64 id, const QVariantMap& loaded, QString* error)
-{
-    QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    if (!q.next())
-        return false;
-    for (auto it = loaded.constBegin(); it != loaded.constEnd(); ++it) {
-        const QVariant stored = q.value(it.key());
-        const bool same = it.key() == QLatin1String("TARIH")
-            ? DateTimeFromValue(stored) == DateTimeFromValue(it.value())
-            : std::abs(stored.toDouble() - it.value().toDouble()) < 1e-9;
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
 void bindRates(QSqlQuery& q, const DailyRates& r)
 {
     for (double v : {r.dalis, r.dsatis, r.ealis, r.esatis})
         q.addBindValue(v);
 }
 
-RateSaveResult saveRow(const QString& table, qint64 id, const QVariantMap& loaded, qint64* savedId, QString* error,
-                       const std::function<bool(QSqlQuery&)>& prepareWrite)
+RateSaveResult saveRow(const LoadedRow& loaded, qint64* savedId, QString* error, const std::function<bool(QSqlQuery&)>& prepareWrite)
 {
     RateSaveResult result = RateSaveResult::Saved;
     QString failure;
+    const qint64 id = loaded.isSet() ? loaded.key().toLongLong() : 0;
     const bool ok = DMSTOK->RunInTransaction([&] {
-        if (id != 0 && !rowUnchanged(table, id, loaded, &failure)) {
-            result = failure.isEmpty() ? RateSaveResult::ChangedMeanwhile : RateSaveResult::Failed;
+        switch (loaded.check(&failure)) {
+        case LoadedRow::Check::Same:
+            break;
+        case LoadedRow::Check::Changed:
+        case LoadedRow::Check::Gone:
+            result = RateSaveResult::ChangedMeanwhile;
+            return false;
+        case LoadedRow::Check::Failed:
+            result = RateSaveResult::Failed;
             return false;
         }
         QSqlQuery q = DMSTOK->newQuery();
@@ -247,10 +232,10 @@ RateSaveResult saveRow(const QString& table, qint64 id, const QVariantMap& loade
 
 }
 
-RateSaveResult SaveDailyRate(qint64 id, const QDate& day, const DailyRates& rates, const QVariantMap& loaded,
-                             qint64* savedId, QString* error)
+RateSaveResult SaveDailyRate(const LoadedRow& loaded, const QDate& day, const DailyRates& rates, qint64* savedId, QString* error)
 {
-    return saveRow(QStringLiteral("B_Doviz"), id, loaded, savedId, error, [&](QSqlQuery& q) {
+    const qint64 id = loaded.isSet() ? loaded.key().toLongLong() : 0;
+    return saveRow(loaded, savedId, error, [&](QSqlQuery& q) {
         const bool ok = id == 0
             ? q.prepare(QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES(?,?,?,?,?)"))
             : q.prepare(QStringLiteral("UPDATE B_Doviz SET TARIH=?,DALIS=?,DSATIS=?,EALIS=?,ESATIS=? WHERE ID=?"));
@@ -262,9 +247,10 @@ RateSaveResult SaveDailyRate(qint64 id, const QDate& day, const DailyRates& rate
     });
 }
 
-RateSaveResult SaveDefaultRates(qint64 id, const DailyRates& rates, const QVariantMap& loaded, QString* error)
+RateSaveResult SaveDefaultRates(const LoadedRow& loaded, const DailyRates& rates, QString* error)
 {
-    return saveRow(QStringLiteral("b_vdoviz"), id, loaded, nullptr, error, [&](QSqlQuery& q) {
+    const qint64 id = loaded.isSet() ? loaded.key().toLongLong() : 0;
+    return saveRow(loaded, nullptr, error, [&](QSqlQuery& q) {
         const bool ok = id == 0 ? q.prepare(QStringLiteral("INSERT INTO b_vdoviz(DALIS,DSATIS,EALIS,ESATIS) VALUES(?,?,?,?)"))
                                 : q.prepare(QStringLiteral("UPDATE b_vdoviz SET DALIS=?,DSATIS=?,EALIS=?,ESATIS=? WHERE ID=?"));
         bindRates(q, rates);

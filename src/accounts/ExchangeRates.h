@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class LoadedRow;
 class SqlDataset;
 
 // Daily exchange rates (B_Doviz): the cut of the bank's page of the day's rates, its download and
@@ -45,9 +46,8 @@ bool UpdateTodayRates();
 bool LoadTodayRates(SqlDataset* QKur);
 
 enum class RateSaveResult { Saved, ChangedMeanwhile, Failed };
-// A hand-entered daily row (id 0: a new one) carrying the bare day; an edit is refused when the
-// stored row no longer equals loaded (its columns as the window loaded them).
-RateSaveResult SaveDailyRate(qint64 id, const QDate& day, const DailyRates& rates, const QVariantMap& loaded,
-                             qint64* savedId, QString* error);
-// The default rates: the row of b_vdoviz (id 0: none yet, one is added), with the same refusal.
-RateSaveResult SaveDefaultRates(qint64 id, const DailyRates& rates, const QVariantMap& loaded, QString* error);
+// A hand-entered daily row (loaded not set: a new one) carrying the bare day; an edit of the row
+// loaded remembers is refused when the stored row changed or went since.
+RateSaveResult SaveDailyRate(const LoadedRow& loaded, const QDate& day, const DailyRates& rates, qint64* savedId, QString* error);
+// The default rates: the row of b_vdoviz (loaded not set: none yet, one is added), with the same refusal.
+RateSaveResult SaveDefaultRates(const LoadedRow& loaded, const DailyRates& rates, QString* error);

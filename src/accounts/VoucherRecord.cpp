@@ -1,6 +1,7 @@
 #include "accounts/VoucherRecord.h"
 #include "core/Amounts.h"
 #include "core/DataModule.h"
+#include "core/LoadedRow.h"
 #include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,8 +65,10 @@ QString VoucherDeletionText(const QVariantMap& stored)
     return text;
 }
 
-std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error)
+std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error, LoadedRow* loaded)
 {
+    if (loaded)
+        loaded->clear();
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT * FROM B_Kasa WHERE ID=:ID"));
@@ -83,6 +86,8 @@ std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error)
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
         row.insert(r.fieldName(i), q.value(i));
+    if (loaded)
+        loaded->remember(QStringLiteral("B_Kasa"), QStringLiteral("ID"), id, r);
     return row;
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+class LoadedRow;
 #include <optional>
 
 // A cash voucher as it is stored in B_Kasa: column name -> typed value (dates as QDate, amounts as
@@ -25,8 +27,8 @@ QString BuildVoucherChangeText(const QVariantMap& stored, const QVariantMap& val
 QString VoucherDeletionText(const QVariantMap& stored);
 
 // The stored row of a voucher by its ID (bound); nullopt when it is gone or cannot be read
-// (*error empty when it is gone).
-std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error);
+// (*error empty when it is gone). loaded, when given, remembers the row read (cleared without one).
+std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error, LoadedRow* loaded = nullptr);
 
 // The number of a new voucher: the next code after the number of the voucher with the highest ID,
 // "T_00000001" for the first one.

@@ -1,6 +1,7 @@
 #include "accounts/VoucherSave.h"
 #include "accounts/VoucherRecord.h"
 #include "core/DataModule.h"
+#include "core/LoadedRow.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -28,15 +29,6 @@ QString updateSql()
     return QStringLiteral("UPDATE B_Kasa SET %1 WHERE ID=:ID").arg(sets.join(QLatin1Char(',')));
 }
 
-// The stored row differs from the one the window loaded in a column the window shows or writes.
-bool changedMeanwhile(const QVariantMap& loaded, const QVariantMap& stored)
-{
-    for (const QString& c : voucherColumns())
-        if (voucherValueText(c, loaded.value(c)) != voucherValueText(c, stored.value(c)))
-            return true;
-    return false;
-}
-
 }
 
 VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
@@ -52,13 +44,23 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
 
     const bool ok = DMSTOK->RunInTransaction([&] {
         if (edit) {
+            // The row as the window loaded it, before anything is written.
+            switch (request.loaded ? request.loaded->check(&error) : LoadedRow::Check::Same) {
+            case LoadedRow::Check::Same:
+                break;
+            case LoadedRow::Check::Changed:
+                refusal = Status::Conflict;
+                return false;
+            case LoadedRow::Check::Gone:
+                refusal = Status::Gone;
+                return false;
+            case LoadedRow::Check::Failed:
+                refusal = Status::DatabaseError;
+                return false;
+            }
             const auto stored = ReadVoucher(id, &error);
             if (!stored) {
                 refusal = error.isEmpty() ? Status::Gone : Status::DatabaseError;
-                return false;
-            }
-            if (changedMeanwhile(request.loaded, *stored)) {
-                refusal = Status::Conflict;
                 return false;
             }
             oldCode = stored->value(QStringLiteral("KODU")).toString();

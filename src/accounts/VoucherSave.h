@@ -2,12 +2,14 @@
 #include <QString>
 #include <QVariantMap>
 
+class LoadedRow;
+
 // What the voucher window hands to the save: every column of voucherColumns() with its value as
 // written (the window decides which of TAHSIL_ and ODE_ are NULL), ID for an edit, and for an edit
 // the row as it was loaded, so that a change made meanwhile on another workstation is refused.
 struct VoucherSaveRequest {
     QVariantMap values;
-    QVariantMap loaded;   // edit only
+    const LoadedRow* loaded = nullptr;   // edit only
     int editMode = 0;     // 1 edit, 2 new; anything else saves nothing
 };
 

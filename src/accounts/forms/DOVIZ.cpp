@@ -63,12 +63,10 @@ DataGrid* rateList(QWidget* parent, const QString& name, SqlDataset* data, bool 
     return grid;
 }
 
-QVariantMap rowOf(SqlDataset* d, const QStringList& columns)
+// Remembers the dataset's current row as the list shows it: a change made since is a change.
+void rememberCurrent(LoadedRow* loaded, const QString& table, SqlDataset* d)
 {
-    QVariantMap m;
-    for (const QString& c : columns)
-        m.insert(c, d->field(c));
-    return m;
+    loaded->remember(table, QStringLiteral("ID"), d->field(QStringLiteral("ID")), d->model()->record(d->currentRow()));
 }
 
 }
@@ -223,8 +221,7 @@ void TFDOVIZ::btn_DUZELTClick()
     if (m_state != Browse || !m_kur->isOpen() || m_kur->currentRow() < 0)
         return;
     showCurrentRow();
-    m_loaded = rowOf(m_kur, QStringList{QStringLiteral("TARIH")} + RateColumns);
-    m_loaded.insert(QStringLiteral("ID"), m_kur->field(QStringLiteral("ID")));
+    rememberCurrent(&m_loaded, QStringLiteral("B_Doviz"), m_kur);
     setState(Edit);
     DBTARIH->setFocus();
 }
@@ -258,12 +255,11 @@ void TFDOVIZ::btn_KAYDETClick()
     QList<double> r;
     if (!readRates({DBDALIS, DBDSATIS, DBEALIS, DBESATIS}, &r))
         return;
-    const qint64 id = m_state == Edit ? m_loaded.value(QStringLiteral("ID")).toLongLong() : 0;
-    QVariantMap loaded = m_loaded;
-    loaded.remove(QStringLiteral("ID"));
+    if (m_state != Edit)
+        m_loaded.clear();
     qint64 savedId = 0;
     QString error;
-    switch (SaveDailyRate(id, DBTARIH->date(), {r[0], r[1], r[2], r[3]}, loaded, &savedId, &error)) {
+    switch (SaveDailyRate(m_loaded, DBTARIH->date(), {r[0], r[1], r[2], r[3]}, &savedId, &error)) {
     case RateSaveResult::Saved:
         break;
     case RateSaveResult::ChangedMeanwhile:
@@ -350,7 +346,9 @@ void TFDOVIZ::vbtn_duzeltClick()
         return;
     m_defaultEditing = true;
     showDefaultRow();
-    m_defaultLoaded = m_default->isEmpty() ? QVariantMap() : rowOf(m_default, RateColumns);
+    m_defaultLoaded.clear();
+    if (!m_default->isEmpty())
+        rememberCurrent(&m_defaultLoaded, QStringLiteral("b_vdoviz"), m_default);
     DBVDALIS->setFocus();
 }
 
@@ -361,9 +359,8 @@ void TFDOVIZ::vbtn_kaydetClick()
     QList<double> r;
     if (!readRates({DBVDALIS, DBVDSATIS, DBVEALIS, DBVESATIS}, &r))
         return;
-    const qint64 id = m_defaultLoaded.isEmpty() ? 0 : m_default->field(QStringLiteral("ID")).toLongLong();
     QString error;
-    switch (SaveDefaultRates(id, {r[0], r[1], r[2], r[3]}, m_defaultLoaded, &error)) {
+    switch (SaveDefaultRates(m_defaultLoaded, {r[0], r[1], r[2], r[3]}, &error)) {
     case RateSaveResult::Saved:
         break;
     case RateSaveResult::ChangedMeanwhile:

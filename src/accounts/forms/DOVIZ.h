@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include <QDialog>
 #include <QVariantMap>
 
@@ -62,7 +63,7 @@ private:
     SqlDataset* m_kur;
     SqlDataset* m_default;
     State m_state = Browse;
-    QVariantMap m_loaded;        // the daily row being corrected, as it was loaded
+    LoadedRow m_loaded;        // the daily row being corrected, as the list loaded it
     bool m_defaultEditing = false;
-    QVariantMap m_defaultLoaded; // the default row, as it was loaded
+    LoadedRow m_defaultLoaded; // the default row, as it was loaded
 };

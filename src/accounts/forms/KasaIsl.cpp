@@ -280,7 +280,7 @@ void TfKasaIsl::ShowVoucher(const QString& id)
 {
     setMode(Show);
     QString error;
-    const auto row = ReadVoucher(id.toLongLong(), &error);
+    const auto row = ReadVoucher(id.toLongLong(), &error, &m_loaded);
     if (!row) {
         if (!error.isEmpty())
             DMSTOK->ShowDbError(error);
@@ -295,7 +295,6 @@ QString TfKasaIsl::voucherId() const { return TXTID->text(); }
 
 void TfKasaIsl::loadValues(const QVariantMap& row)
 {
-    m_loaded = row;
     auto text = [&row](const char* c) { return row.value(QLatin1String(c)).toString(); };
     auto number = [&row](const QString& c) { return row.value(c).toDouble(); };
     TXTTARIH->setDate(DateTimeFromValue(row.value(QStringLiteral("TARIH"))).date());
@@ -495,13 +494,11 @@ void TfKasaIsl::BTNKAYDETClick()
     VoucherSaveRequest request;
     request.editMode = EditMode;
     request.values = values();
-    request.loaded = m_loaded;
+    request.loaded = &m_loaded;
     const VoucherSaveResult result = SaveVoucher(request);
     if (result.status != VoucherSaveResult::Status::Saved)
         return;
     TXTID->setText(result.id.toString());
-    m_loaded = request.values;
-    m_loaded.insert(QStringLiteral("ID"), result.id);
     if (windowTitle() != DepositCaption && DMSTOK->QKasa->isOpen())
         DMSTOK->RequeryAndLocate(DMSTOK->QKasa, QStringLiteral("ID"), result.id);
     setMode(Show);
@@ -514,7 +511,7 @@ void TfKasaIsl::BTNDUZELTClick()
     if (TXTID->text().isEmpty() || EditMode != Show)
         return;
     ShowVoucher(TXTID->text());
-    if (m_loaded.isEmpty())
+    if (!m_loaded.isSet())
         return;
     setMode(Edit);
     TXTSONKULLANICI->setText(DMSTOK->UserLabelForColumn());

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/LoadedRow.h"
 #include "core/VoucherWindow.h"
 #include <QDialog>
 #include <QVariantMap>
@@ -80,5 +81,5 @@ private:
     void loadValues(const QVariantMap& row);
     void fillCustomer(const QString& code);
 
-    QVariantMap m_loaded;   // the stored row of an edit, to detect a change made meanwhile
+    LoadedRow m_loaded;   // the stored row of an edit, to detect a change made meanwhile
 };
