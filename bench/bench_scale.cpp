@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -83,26 +84,30 @@ double raw(QSqlDatabase db, const QString& sql, bool all = true, const QVariantM
 }
 
 // The statements SQLite runs on the given connections while it is installed, with their values in
-// place (sqlite3_expanded_sql), in the order they began.
+// place (sqlite3_expanded_sql), in the order they began, each with the connection that ran it.
 class StatementTrace {
 public:
+    struct Statement {
+        QString sql;
+        QSqlDatabase db;
+    };
     explicit StatementTrace(const QList<QSqlDatabase>& dbs)
     {
         for (const QSqlDatabase& db : dbs) {
             const QVariant h = db.driver()->handle();
             sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
             if (handle && !m_handles.contains(handle)) {
-                m_handles << handle;
+                m_handles.insert(handle, db);
                 sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementTrace::onStatement, this);
             }
         }
     }
     ~StatementTrace()
     {
-        for (sqlite3* h : m_handles)
-            sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        for (auto it = m_handles.cbegin(); it != m_handles.cend(); ++it)
+            sqlite3_trace_v2(it.key(), 0, nullptr, nullptr);
     }
-    QStringList statements() const { return m_statements; }
+    QList<Statement> statements() const { return m_statements; }
 
 private:
     static int onStatement(unsigned, void* self, void* stmt, void* text)
@@ -110,23 +115,27 @@ private:
         // Statements run by triggers come as "-- ..." comments: their outer statement is traced.
         if (qstrncmp(static_cast<const char*>(text), "--", 2) == 0)
             return 0;
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-        static_cast<StatementTrace*>(self)->m_statements << QString::fromUtf8(sql ? sql : static_cast<const char*>(text));
+        auto* trace = static_cast<StatementTrace*>(self);
+        auto* statement = static_cast<sqlite3_stmt*>(stmt);
+        char* sql = sqlite3_expanded_sql(statement);
+        trace->m_statements << Statement{QString::fromUtf8(sql ? sql : static_cast<const char*>(text)),
+                                         trace->m_handles.value(sqlite3_db_handle(statement))};
         sqlite3_free(sql);
         return 0;
     }
-    QList<sqlite3*> m_handles;
-    QStringList m_statements;
+    QHash<sqlite3*, QSqlDatabase> m_handles;
+    QList<Statement> m_statements;
 };
 
-// The statements again, on a raw query each: forward only, every row, every column read.
-double replay(QSqlDatabase db, const QStringList& statements)
+// The statements again, each on a raw query of the connection that ran it (its page cache as warm
+// as the command's): forward only, every row, every column read.
+double replay(const QList<StatementTrace::Statement>& statements)
 {
     return ms([&] {
-        for (const QString& sql : statements) {
-            QSqlQuery q(db);
+        for (const StatementTrace::Statement& s : statements) {
+            QSqlQuery q(s.db);
             q.setForwardOnly(true);
-            q.exec(sql);
+            q.exec(s.sql);
             const int n = q.record().count();
             while (q.next())
                 for (int i = 0; i < n; ++i)
@@ -268,14 +277,14 @@ void runSize(int n, bool print)
     QApplication::processEvents();
 
     // List commands, each beside exactly the statements it ran (traced on both connections the
-    // list reads through, replayed raw, warm, best of three); the op is the best of three rounds.
-    // The old figure, the list statement's first screen, stays as a note.
+    // list reads through, replayed raw on the same connection): both warm, run three times in a
+    // row, the best taken. The old figure, the list statement's first screen, stays as a note.
     struct Command {
         QString what;
         std::function<void()> run;
         double op = 1e300;
         double paint = 0;  // of the best op: the events after the command (the grid painted)
-        QStringList statements;
+        QList<StatementTrace::Statement> statements;
     };
     QList<Command> commands{
         {QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); }},
@@ -292,10 +301,10 @@ void runSize(int n, bool print)
         {QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); }},
     };
     const QList<QSqlDatabase> listDbs{db, cat.Conn().readerDb()};
-    // More rounds (BANKET_BENCH_ROUNDS) for a profiler to see the commands and little else.
-    const int rounds = qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS"));
-    for (int round = 0; round < rounds; ++round)
-        for (Command& c : commands) {
+    // More runs (BANKET_BENCH_ROUNDS) for a profiler to see the commands and little else.
+    const int commandRuns = qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS"));
+    for (Command& c : commands) {
+        for (int run = 0; run < commandRuns; ++run) {
             StatementTrace trace(listDbs);
             QElapsedTimer clock;
             clock.start();
@@ -309,9 +318,7 @@ void runSize(int n, bool print)
             }
             c.statements = trace.statements();
         }
-    for (const Command& c : commands) {
-        const double r = best(3, [&] { replay(db, c.statements); });
-        c.run();
+        const double r = best(3, [&] { replay(c.statements); });
         const double screen = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
         line(c.what, c.op, r,
              QStringLiteral("paint %1 ms; %2 statements; first screen %3 ms (x%4); %5")
@@ -321,8 +328,8 @@ void runSize(int n, bool print)
                  .arg(c.op / screen, 0, 'f', 1)
                  .arg(w.stok->footerText(QStringLiteral("ADISOYADI"))));
         if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
-            for (const QString& sql : c.statements)
-                out << "      " << sql << "\n";
+            for (const StatementTrace::Statement& s : std::as_const(c.statements))
+                out << "      " << s.sql << "\n";
     }
     // A save's reload of "Tüm Liste" and the locate of its booking far down the list, beside the
     // statements it ran replayed raw; then as the list ran before its order was closed by the key.

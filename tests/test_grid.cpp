@@ -186,6 +186,7 @@ private Q_SLOTS:
     void gridCodeConditionsAndReplace();
     void gridFilterRowTypedByUser();
     void gridColumnsSurviveRequery();
+    void headerMeasuresChangedCaptions();
     void reloadReachesTheGridInOneReset_data();
     void reloadReachesTheGridInOneReset();
     void gridSortSearchNavigate();
@@ -650,6 +651,23 @@ void TestGrid::gridColumnsSurviveRequery()
     QCOMPARE(g2.view()->horizontalHeader()->sortIndicatorSection(), g2.model()->columnOf(QStringLiteral("TOPLAM")));
     QCOMPARE(g2.currentValue(QStringLiteral("TOPLAM")).toDouble(),
              fx.cat.scalar(QStringLiteral("SELECT MAX(TOPLAM) FROM B_Rez")).toDouble());
+}
+
+// The captions' height is measured once per set of captions, and again when they change.
+void TestGrid::headerMeasuresChangedCaptions()
+{
+    EdgeFixture fx;
+    QVERIFY(fx.build());
+    QVERIFY(fx.dataset->open());
+    QHeaderView* h = fx.grid.view()->horizontalHeader();
+    const int oneLine = h->sizeHint().height();
+    QVERIFY(fx.dataset->requery());
+    QCOMPARE(h->sizeHint().height(), oneLine);
+    fx.grid.addColumn(QStringLiteral("ADISOYADI"), QStringLiteral("ADI\nSOYADI"));
+    QVERIFY(fx.dataset->requery());
+    QVERIFY(h->sizeHint().height() > oneLine);
+    fx.grid.addColumn(QStringLiteral("ADISOYADI"), QStringLiteral("ADI SOYADI"));
+    QCOMPARE(h->sizeHint().height(), oneLine);
 }
 
 void TestGrid::reloadReachesTheGridInOneReset_data()

@@ -51,6 +51,19 @@ private:
     QElapsedTimer m_typed;
 };
 
+// The row indicator column: as wide as it is fixed to, without the style measuring every row's
+// mark for a size hint after each reload.
+class RowMarkerHeader : public QHeaderView {
+public:
+    explicit RowMarkerHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own row header is.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override { return {maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : QHeaderView::sizeHint().width(), defaultSectionSize()}; }
+};
+
 const QString kRowPrefix = QStringLiteral("row:");
 
 QToolButton* navButton(QWidget* parent, const char* name, const QString& text, const QString& tip)
@@ -122,6 +135,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     // Rows are picked whole: Tab leaves the grid for the window's next control.
     m_view->setTabKeyNavigation(false);
+    m_view->setVerticalHeader(new RowMarkerHeader(m_view));
     QHeaderView* rows = m_view->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(8);

@@ -52,7 +52,15 @@ void FilterHeader::setCaptionHeight(int height)
 
 QSize FilterHeader::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
+    QString key;
+    for (int logical = 0; model() && logical < count(); ++logical)
+        if (!isSectionHidden(logical))
+            key += model()->headerData(logical, orientation()).toString() + QLatin1Char('\n');
+    if (key.isEmpty() || key != m_measuredFor) {
+        m_measured = QHeaderView::sizeHint();
+        m_measuredFor = key;
+    }
+    QSize s = m_measured;
     s.setHeight((m_captionHeight > 0 ? m_captionHeight : s.height()) + stripHeight());
     return s;
 }
@@ -62,6 +70,14 @@ void FilterHeader::updateGeometries()
     setViewportMargins(0, 0, 0, stripHeight());
     QHeaderView::updateGeometries();
     placeEditors();
+}
+
+void FilterHeader::changeEvent(QEvent* event)
+{
+    // Captions measure differently in another font or style.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measuredFor.clear();
+    QHeaderView::changeEvent(event);
 }
 
 void FilterHeader::resizeEvent(QResizeEvent* event)

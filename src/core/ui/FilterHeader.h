@@ -46,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -61,4 +62,8 @@ private:
     bool m_open = false;
     bool m_rowVisible = true;
     int m_captionHeight = 0;
+    // The style's measure of the captions, kept while the captions are the same: a model reset
+    // makes the header forget its own, and measuring ~80 captions again is most of a reload's layout.
+    mutable QString m_measuredFor;
+    mutable QSize m_measured;
 };
