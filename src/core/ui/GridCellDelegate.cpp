@@ -4,6 +4,24 @@
 #include <QTextLayout>
 #include <QWidget>
 
+namespace {
+
+// The text's one line, as wide as the cell.
+QTextLine layOut(QTextLayout& layout, const QTextOption& option, int width)
+{
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    return line;
+}
+
+}
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -18,22 +36,17 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
 
-    QTextLayout layout(opt.text, opt.font, painter->device());
+    // Laid out as the style lays a cell's text out: the font alone, the alignment in the option,
+    // a text wider than the cell cut with an ellipsis first.
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(opt.direction);
     textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(textRect.width());
-        line.setPosition(QPointF(0, 0));
-    }
-    layout.endLayout();
+    QTextLayout layout(opt.text, opt.font);
+    QTextLine line = layOut(layout, textOption, textRect.width());
     if (line.isValid() && line.naturalTextWidth() > textRect.width()) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
+        layout.setText(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()));
+        line = layOut(layout, textOption, textRect.width());
     }
 
     painter->save();
@@ -44,8 +57,8 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
         painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        const QSize size(textRect.width(), int(line.height()));
-        layout.draw(painter, QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).topLeft());
+        const QSize size = QSizeF(textRect.width(), line.height()).toSize();
+        layout.draw(painter, QPointF(textRect.x(), QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).top()));
     }
     if (opt.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -3,8 +3,8 @@
 
 // Paints the grid's plain text cells as the style's item view would, laying the text out once:
 // the style measures each cell's text for its sub-rectangles before it lays it out again to draw
-// it, which is most of a grid's paint after every reload. Cells with a check box, an icon, more
-// than one line or a text that needs eliding are left to the style.
+// it, which is most of a grid's paint after every reload. Cells with a check box, an icon or more
+// than one line are left to the style.
 class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
