@@ -184,6 +184,7 @@ private Q_SLOTS:
 
     void gridFiltersEveryRowOnTheServer();
     void gridCodeConditionsAndReplace();
+    void filterBoxStaysForAReplacedFilter();
     void gridFilterRowTypedByUser();
     void gridColumnsSurviveRequery();
     void headerMeasuresChangedCaptions();
@@ -554,6 +555,46 @@ void TestGrid::gridCodeConditionsAndReplace()
     QVERIFY(fx.dataset->orderBy().isEmpty());
     QVERIFY(fx.dataset->requery());
     QCOMPARE(fx.dataset->rowCount(), fx.total);
+}
+
+// A list clearing its filter to set another at once keeps the filter box in place (hiding and
+// showing it lays the grid out again); a filter cleared for good takes the box away.
+void TestGrid::filterBoxStaysForAReplacedFilter()
+{
+    EdgeFixture fx;
+    QVERIFY(fx.build());
+    QVERIFY(fx.dataset->open());
+    fx.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.grid));
+    auto* box = fx.grid.findChild<QFrame*>(QStringLiteral("filterBox"));
+    auto* text = fx.grid.findChild<QLabel*>(QStringLiteral("filterText"));
+    QVERIFY(box && text);
+    QVERIFY(!box->isVisible());
+    fx.grid.setCodeCondition(QStringLiteral("id"), cond(QStringLiteral("ID"), Op::Less, 5));
+    QVERIFY(box->isVisible());
+
+    struct Hides : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Hide;
+            return false;
+        }
+    } hides;
+    box->installEventFilter(&hides);
+    fx.grid.clearFilter(false);
+    fx.grid.setCodeCondition(QStringLiteral("id"), cond(QStringLiteral("ID"), Op::Greater, 7));
+    QVERIFY(fx.dataset->requery());
+    QCoreApplication::processEvents();
+    QCOMPARE(hides.count, 0);
+    QVERIFY(box->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("(ID > 7)"));
+    QCOMPARE(idsOf(*fx.dataset), (QList<int>{8, 9, 10}));
+
+    fx.grid.clearFilter();
+    QTRY_VERIFY(!box->isVisible());
+    QCOMPARE(hides.count, 1);
+    QCOMPARE(fx.dataset->rowCount(), 10);
 }
 
 void TestGrid::gridFilterRowTypedByUser()

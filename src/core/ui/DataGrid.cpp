@@ -599,7 +599,23 @@ void DataGrid::updateFilterBox()
 {
     const QString text = filterText();
     m_filterLabel->setText(text);
-    m_filterBox->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        m_filterBox->show();
+        return;
+    }
+    // A filter cleared only to be replaced at once (a list loading with its own conditions) keeps
+    // the box: hiding and showing it again lays the whole grid out and paints it twice.
+    if (m_filterBox->isHidden() || m_filterBoxHiding)
+        return;
+    m_filterBoxHiding = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_filterBoxHiding = false;
+            if (filterText().isEmpty())
+                m_filterBox->hide();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- sort
