@@ -339,17 +339,17 @@ void runSize(int n, bool print)
         auto locateFar = [&](const QString& what) {
             const int far = ds->rowCount() - 300;
             const QVariant key = ds->value(far, QStringLiteral("ID"));
-            QStringList statements;
+            QList<StatementTrace::Statement> statements;
             const double op = best(runs, [&] {
                 StatementTrace trace(listDbs);
                 cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key);
                 statements = trace.statements();
             });
-            line(what, op, best(runs, [&] { replay(db, statements); }),
+            line(what, op, best(runs, [&] { replay(statements); }),
                  QStringLiteral("%1; %2 statements").arg(ds->currentRow() == far ? QStringLiteral("found") : QStringLiteral("NOT FOUND")).arg(statements.size()));
             if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
-                for (const QString& sql : statements)
-                    out << "      " << sql << "\n";
+                for (const StatementTrace::Statement& s : std::as_const(statements))
+                    out << "      " << s.sql << "\n";
         };
         w.AdvGlowButton2Click();
         const QStringList key = ds->keyFields();
