@@ -63,6 +63,8 @@ private Q_SLOTS:
     void keyClosesTheOrder();
     void locateAmongTiesReadsNoListThrough_data();
     void locateAmongTiesReadsNoListThrough();
+    void keyedPagesKeepEveryRowInOrder_data();
+    void keyedPagesKeepEveryRowInOrder();
     void searchFindsFarRowWithoutReadingBefore();
     void textThePagingCannotFollowOpensWhole();
     void footerSumsHeldOrRead_data();
@@ -262,6 +264,43 @@ void TestGridPaging::locateAmongTiesReadsNoListThrough()
     for (int row : {0, Page - 1, Page, far})
         QCOMPARE(ds.value(row, QStringLiteral("ID")).toInt(),
                  fx.cat.scalar(QStringLiteral("SELECT ID FROM B_Rez WHERE %1 ORDER BY %2, ID LIMIT 1 OFFSET %3").arg(rawWhere, rawOrder).arg(row)).toInt());
+}
+
+void TestGridPaging::keyedPagesKeepEveryRowInOrder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sortField"); // the user's sort on the header, descending
+    QTest::addColumn<QString>("rawOrder");
+    QTest::newRow("header sort on the total") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC") << QStringLiteral("TOPLAM")
+                                              << QStringLiteral("TOPLAM DESC");
+    // Pages past the first cannot name B_Rez outside the text: they page as written.
+    QTest::newRow("text order qualified by its table") << QStringLiteral("SELECT * FROM B_Rez ORDER BY B_Rez.TARIH DESC") << QString()
+                                                       << QStringLiteral("TARIH DESC");
+}
+
+void TestGridPaging::keyedPagesKeepEveryRowInOrder()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, sortField);
+    QFETCH(QString, rawOrder);
+    ListFixture fx;
+    QVERIFY2(fx.build(sql, {QStringLiteral("ID")}), qPrintable(fx.error));
+    QVERIFY(fx.cat.exec(QStringLiteral("UPDATE B_Rez SET TARIH = date('2026-05-01', '+' || (ID % 3) || ' days'), TOPLAM = (ID % 4) * 1000")));
+    ScriptedPrompter p;
+    if (!sortField.isEmpty())
+        fx.grid.setSort(sortField, Qt::DescendingOrder);
+    SqlDataset& ds = *fx.dataset;
+    QVERIFY(ds.requery());
+    QVERIFY(ds.rowCount() > 3 * Page);
+    QSqlQuery raw(fx.cat.Conn().db());
+    QVERIFY(raw.exec(QStringLiteral("SELECT ID FROM B_Rez ORDER BY %1, ID").arg(rawOrder)));
+    QList<int> expected, shown;
+    while (raw.next())
+        expected << raw.value(0).toInt();
+    for (int row = 0; row < ds.rowCount(); ++row)
+        shown << ds.value(row, QStringLiteral("ID")).toInt();
+    QCOMPARE(shown, expected);
+    VERIFY_PROMPTER(p);
 }
 
 void TestGridPaging::searchFindsFarRowWithoutReadingBefore()

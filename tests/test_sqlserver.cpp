@@ -185,10 +185,14 @@ void TestSqlServer::statementsUseTheServersForms()
     QVERIFY(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")));
     QVERIFY(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")));
     // The key closes the header's sort and the text's own order alike, in the pages and the numbering.
-    QVERIFY2(sql(QStringLiteral("grid page")).endsWith(QStringLiteral(" DESC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
+    // A page past the first finds its keys first, then reads their rows.
+    QVERIFY2(sql(QStringLiteral("grid page")).contains(QStringLiteral(" DESC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY) PG ON FLT.[ID] = PG.K_ ORDER BY ")),
              qPrintable(sql(QStringLiteral("grid page"))));
+    QVERIFY(sql(QStringLiteral("grid page")).endsWith(QStringLiteral(" DESC, [ID]")));
     QVERIFY2(sql(QStringLiteral("grid row number")).contains(QStringLiteral(" DESC, [ID]) AS RN_")), qPrintable(sql(QStringLiteral("grid row number"))));
-    QVERIFY2(sql(QStringLiteral("grid page in the text's order")).endsWith(QStringLiteral("ORDER BY TARIH ASC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY")),
+    QVERIFY2(sql(QStringLiteral("grid page in the text's order"))
+                 .endsWith(QStringLiteral("INNER JOIN (SELECT [ID] AS K_ FROM (") + allBookingsSql().section(QStringLiteral(" ORDER BY"), 0, 0)
+                           + QStringLiteral(") FLT ORDER BY TARIH ASC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY) PG ON FLT.[ID] = PG.K_ ORDER BY TARIH ASC, [ID]")),
              qPrintable(sql(QStringLiteral("grid page in the text's order"))));
     QVERIFY(sql(QStringLiteral("grid row number in the text's order")).contains(QStringLiteral("OVER (ORDER BY TARIH ASC, [ID]) AS RN_")));
     QVERIFY(sql(QStringLiteral("grid page unordered")).endsWith(QStringLiteral("ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH NEXT 256 ROWS ONLY")));

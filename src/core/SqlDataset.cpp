@@ -192,9 +192,16 @@ const Dialect& SqlDataset::dialect() const { return m_conn ? m_conn->dialect() :
 
 QString SqlDataset::statementSql() const { return withoutClosingSemicolons(effectiveSql()); }
 
-QString SqlDataset::pagedSql(const Dialect& d, qint64 offset, int count) const
+QString SqlDataset::pagedSql(const Dialect& d, qint64 offset, int count) const { return shownPage(d, shownNow(), offset, count); }
+
+QString SqlDataset::shownPage(const Dialect& d, const Shown& shown, qint64 offset, int count)
 {
-    return d.paged(statementSql(), !effectiveOrderClause().isEmpty(), offset, count);
+    if (shown.key.isEmpty() || offset <= 0)
+        return d.paged(shown.sql, shown.ordered, offset, count);
+    // A far page under a sort the server cannot read from an index would otherwise carry every
+    // column of every row before it through the sort.
+    const QString keys = d.paged(QStringLiteral("SELECT %1 AS K_ %2 %3").arg(shown.key, shown.from, shown.order), true, offset, count);
+    return QStringLiteral("SELECT FLT.* %1 INNER JOIN (%2) PG ON FLT.%3 = PG.K_ %4").arg(shown.rows, keys, shown.key, shown.order);
 }
 
 QString SqlDataset::countSql() const { return wrappedSql(QStringLiteral("COUNT(*)"), QString(), QString()); }
@@ -341,10 +348,8 @@ QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* erro
     return r;
 }
 
-bool SqlDataset::open()
+SqlDataset::Shown SqlDataset::shownNow() const
 {
-    m_error.clear();
-    const Dialect& d = dialect();
     Shown shown;
     shown.sql = statementSql();
     const QString order = effectiveOrderClause();
@@ -353,8 +358,22 @@ bool SqlDataset::open()
         shown.order = order;
         shown.from = filteredFrom(QString());
         shown.keyed = !m_keyFields.isEmpty();
+        if (m_keyFields.size() == 1) {
+            shown.key = GridQuoteField(m_keyFields.front());
+            QString body, ignored;
+            splitText(&body, &ignored);
+            shown.rows = QStringLiteral("FROM (%1) FLT").arg(body);
+        }
     }
     shown.binds = allBinds();
+    return shown;
+}
+
+bool SqlDataset::open()
+{
+    m_error.clear();
+    const Dialect& d = dialect();
+    const Shown shown = shownNow();
     if (!loadRows(d, shown)) {
         m_model.clear();
         m_open = false;
@@ -412,9 +431,15 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
         m_countedFor = m_countedExprs;
     }
     const int total = qMax(int(rows.size()), count.empty() ? 0 : count.front().value(0).toInt());
-    auto reader = [this, &d, sql = shown.sql, ordered = shown.ordered, binds = shown.binds](
-                      qint64 offset, int n, std::vector<QVariantList>* out, QString* error) {
-        return readRows(d.paged(sql, ordered, offset, n), binds, out, error);
+    auto reader = [this, &d, shown](qint64 offset, int n, std::vector<QVariantList>* out, QString* error) {
+        if (readRows(shownPage(d, shown, offset, n), shown.binds, out, error))
+            return true;
+        if (shown.key.isEmpty() || offset <= 0)
+            return false;
+        // An order the outer select cannot name (a term qualified by its table) pages as written.
+        out->clear();
+        error->clear();
+        return readRows(d.paged(shown.sql, shown.ordered, offset, n), shown.binds, out, error);
     };
     m_model.resetPaged(fields, total, std::move(rows), reader);
     return true;

@@ -130,6 +130,10 @@ private:
                   QSqlRecord* fields = nullptr) const;
     int scanFor(int from, const RowTest& test) const;
     struct Shown;
+    Shown shownNow() const;  // the statements of the rows as the dataset stands
+    // A page of the rows: past the first page of a keyed order, the page's keys are found first
+    // over the key and order columns alone, and only their rows are read whole.
+    static QString shownPage(const Dialect& d, const Shown& shown, qint64 offset, int count);
     bool loadRows(const Dialect& d, const Shown& shown);
 
     DbConnection* m_conn;
@@ -148,6 +152,8 @@ private:
         QString order;      // the order and the rows a locate numbers; empty when unordered
         QString from;
         bool keyed = false; // the order is closed by the key
+        QString key;        // the one key field, quoted, of a keyed order: pages past the first read by key
+        QString rows;       // "FROM (<text>) FLT", the rows before the filter
         QVariantMap binds;
     } m_shown;
     bool m_open = false;
