@@ -979,6 +979,8 @@ void TestGrid::cellsPaintAsTheStyleDoes()
     view->setItemDelegate(own);
     QCOMPARE(fast.size(), styled.size());
     QVERIFY(fast == styled);
+    // Painted again from the texts it kept.
+    QVERIFY(view->viewport()->grab().toImage() == styled);
 }
 
 void TestGrid::gridGroupView()

@@ -22,6 +22,41 @@ QTextLine layOut(QTextLayout& layout, const QTextOption& option, int width)
 
 }
 
+const GridCellDelegate::Laid* GridCellDelegate::laidOut(const QStyleOptionViewItem& opt, int width) const
+{
+    if (opt.font != m_font) {
+        m_laid.clear();
+        m_font = opt.font;
+    }
+    const QString key = opt.text + QChar(0) + QString::number(width) + QChar(0) + QString::number(int(opt.displayAlignment))
+                        + QChar(0) + QString::number(int(opt.direction)) + QChar(0) + QString::number(int(opt.textElideMode));
+    if (const Laid* laid = m_laid.object(key))
+        return laid;
+    // Laid out as the style lays a cell's text out: the font alone, the alignment in the option,
+    // a text wider than the cell cut with an ellipsis first.
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(opt.direction);
+    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    QTextLayout layout(opt.text, opt.font);
+    QTextLine line = layOut(layout, textOption, width);
+    QString text = opt.text;
+    if (line.isValid() && line.naturalTextWidth() > width) {
+        text = QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, width);
+        layout.setText(text);
+        line = layOut(layout, textOption, width);
+    }
+    auto* laid = new Laid;
+    laid->text.setText(text);
+    laid->text.setTextFormat(Qt::PlainText);
+    laid->text.setTextOption(textOption);
+    laid->text.setTextWidth(width);
+    laid->text.prepare(QTransform(), opt.font);
+    laid->height = QSizeF(width, line.isValid() ? line.height() : 0).toSize().height();
+    m_laid.insert(key, laid);
+    return laid;
+}
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -36,29 +71,19 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
 
-    // Laid out as the style lays a cell's text out: the font alone, the alignment in the option,
-    // a text wider than the cell cut with an ellipsis first.
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(opt.direction);
-    textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-    QTextLayout layout(opt.text, opt.font);
-    QTextLine line = layOut(layout, textOption, textRect.width());
-    if (line.isValid() && line.naturalTextWidth() > textRect.width()) {
-        layout.setText(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()));
-        line = layOut(layout, textOption, textRect.width());
-    }
+    const Laid* laid = laidOut(opt, textRect.width());
 
     painter->save();
     painter->setClipRect(opt.rect);
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-    if (line.isValid()) {
+    if (!opt.text.isEmpty()) {
         QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
             group = QPalette::Inactive;
         painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        const QSize size = QSizeF(textRect.width(), line.height()).toSize();
-        layout.draw(painter, QPointF(textRect.x(), QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).top()));
+        painter->setFont(opt.font);
+        const QSize size(textRect.width(), laid->height);
+        painter->drawStaticText(QPointF(textRect.x(), QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).top()), laid->text);
     }
     if (opt.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
