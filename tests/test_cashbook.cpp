@@ -91,6 +91,7 @@ private Q_SLOTS:
     void editWritesAuditEntryUnderLogSetting_data();
     void editWritesAuditEntryUnderLogSetting();
     void editRefusedWhenChangedOrDeletedMeanwhile();
+    void correctionOfVoucherGoneMeanwhileNotStarted();
     void failedSaveLeavesNothingAndKeepsMode();
     void movingVoucherRecomputesBothCustomers();
     void depositCaptionLeavesCashBookAlone();
@@ -324,6 +325,26 @@ void TestCashBook::editRefusedWhenChangedOrDeletedMeanwhile()
     VERIFY_PROMPTER(p);
     QCOMPARE(c.scalar("SELECT COUNT(*) FROM B_Kasa").toInt(), 0);
     QCOMPARE(c.scalar("SELECT COUNT(*) FROM LOG").toInt(), 0);
+}
+
+void TestCashBook::correctionOfVoucherGoneMeanwhileNotStarted()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    fillCollection(w, "C1", "7", "100");
+    w.BTNKAYDETClick();
+    const QString id = w.TXTID->text();
+    TfKasaIsl shown;
+    shown.ShowVoucher(id);
+    // Deleted on another workstation while shown here: F8 says so and does not start a correction.
+    QVERIFY(c.exec("DELETE FROM B_Kasa WHERE ID=" + id));
+    p.expectWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+    shown.BTNDUZELTClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(shown.EditMode, int(TfKasaIsl::Show));
 }
 
 void TestCashBook::failedSaveLeavesNothingAndKeepsMode()
