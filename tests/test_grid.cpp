@@ -379,6 +379,8 @@ void TestGrid::formatValues_data()
     QTest::newRow("money millions") << QVariant(-1234567.891) << K::Money << "-1.234.567,89";
     QTest::newRow("money zero") << QVariant(0) << K::Money << "0,00";
     QTest::newRow("date text") << QVariant("2025-03-05") << K::Date << "05.03.2025";
+    QTest::newRow("date text, no such day") << QVariant("2025-02-30") << K::Date << "2025-02-30";
+    QTest::newRow("date text, not a date") << QVariant("2025-xx-05") << K::Date << "2025-xx-05";
     QTest::newRow("date with time") << QVariant("2025-03-05T14:20:00") << K::Date << "05.03.2025";
     QTest::newRow("date-time") << QVariant("2025-03-05 14:20:00") << K::DateTime << "05.03.2025 14:20";
     QTest::newRow("number") << QVariant(32.5) << K::Number << "32,5";

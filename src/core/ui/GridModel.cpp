@@ -62,6 +62,16 @@ QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
         return plain.toString(d, 'g', 15);
     }
     case ExportTable::Kind::Date:
+        // Dates are stored as "YYYY-MM-DD": shown without a round through date-time parsing,
+        // which looks the local time zone up for every cell of every paint.
+        if (const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : QString();
+            text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+            bool y = false, m = false, d = false;
+            const QDate date(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
+            if (y && m && d && date.isValid() && date.year() >= 1000)
+                return date.toString(QStringLiteral("dd.MM.yyyy"));
+        }
+        Q_FALLTHROUGH();
     case ExportTable::Kind::DateTime: {
         const QDateTime dt = DateTimeFromValue(value);
         if (!dt.isValid())
