@@ -221,6 +221,12 @@ void TestGridPaging::locateAmongTiesReadsNoListThrough_data()
                                                         << QStringLiteral("TOPLAM > 0") << QStringLiteral("TOPLAM DESC");
     QTest::newRow("header sort on a hall") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC") << QStringLiteral("DEPARTMAN")
                                            << QString() << QStringLiteral("1=1") << QStringLiteral("DEPARTMAN DESC");
+    // Most bookings have no option date: empty values come first going up and last going down.
+    QTest::newRow("order with empty values first") << QStringLiteral("SELECT * FROM B_Rez ORDER BY OPSIYON ASC") << QString()
+                                                   << QString() << QStringLiteral("1=1") << QStringLiteral("OPSIYON");
+    QTest::newRow("header sort with empty values last") << QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH ASC")
+                                                        << QStringLiteral("OPSIYON") << QString() << QStringLiteral("1=1")
+                                                        << QStringLiteral("OPSIYON DESC");
 }
 
 void TestGridPaging::locateAmongTiesReadsNoListThrough()
@@ -257,8 +263,9 @@ void TestGridPaging::locateAmongTiesReadsNoListThrough()
     QCOMPARE(ds.field(QStringLiteral("ID")).toInt(), id.toInt());
     QCOMPARE(ds.field(QStringLiteral("ADISOYADI")).toString(), QStringLiteral("YENİ AD SOYAD"));
     QCOMPARE(fx.grid.currentKey().toInt(), id.toInt());
-    // The first page of the reload, the count, the row's number and its page: never the rows before it.
-    QVERIFY2(watch.rows() <= 2 * Page + 2, qPrintable(QString::number(watch.rows())));
+    // The first page of the reload and its count, the key's place (its order values and the count of
+    // the rows before it) and its page: never the rows before it.
+    QVERIFY2(watch.rows() <= 2 * Page + 3, qPrintable(QString::number(watch.rows())));
 
     // The pages keep the rows where the numbering puts them, in the raw order closed by the key.
     for (int row : {0, Page - 1, Page, far})

@@ -363,6 +363,7 @@ SqlDataset::Shown SqlDataset::shownNow() const
             QString body, ignored;
             splitText(&body, &ignored);
             shown.rows = QStringLiteral("FROM (%1) FLT").arg(body);
+            shown.filtered = !m_filter.isEmpty();
         }
     }
     shown.binds = allBinds();
@@ -512,6 +513,15 @@ bool SqlDataset::locate(const QString& field, const QVariant& value)
     if (!m_open || c < 0)
         return false;
     const QString wanted = value.toString();
+    if (!m_model.holdsAllRows() && !m_shown.key.isEmpty() && GridQuoteField(field) == m_shown.key) {
+        // The key's row is where the rows before it end; the page there confirms it.
+        const int before = rowsBeforeKey(value);
+        const DatasetModel::Row* v = before >= 0 && before < m_model.rowCount() ? m_model.row(before) : nullptr;
+        if (v && v->value(c).toString() == wanted) {
+            setCurrentRow(before);
+            return true;
+        }
+    }
     const int row = findRow(QStringLiteral("%1 = :locate").arg(GridQuoteField(field)), {{QStringLiteral(":locate"), value}}, 0,
                             [c, wanted](const QVariantList& v) { return v.value(c).toString() == wanted; });
     if (row < 0)
@@ -549,6 +559,77 @@ int SqlDataset::findRow(const QString& where, const QVariantMap& binds, int from
         }
     }
     return scanFor(from, test);
+}
+
+int SqlDataset::rowsBeforeKey(const QVariant& key) const
+{
+    static const QRegularExpression head(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("^(.*\\S)\\s+(ASC|DESC)$"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression nulls(QStringLiteral("\\bNULLS\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch h = head.match(m_shown.order);
+    if (!h.hasMatch() || nulls.match(m_shown.order).hasMatch())
+        return -1;
+    QStringList exprs;
+    QList<bool> descending;
+    for (const QString& term : orderTerms(m_shown.order.mid(h.capturedEnd()))) {
+        const QRegularExpressionMatch m = direction.match(term);
+        exprs << (m.hasMatch() ? m.captured(1) : term);
+        descending << (m.hasMatch() && m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+    }
+    // The key's row: its values of the order's terms.
+    QStringList picks;
+    for (int i = 0; i < exprs.size(); ++i)
+        picks << QStringLiteral("%1 AS V%2_").arg(exprs[i]).arg(i);
+    std::vector<QVariantList> found;
+    QString error;
+    QVariantMap keyBind = m_shown.binds;
+    keyBind.insert(QStringLiteral(":lockey"), key);
+    if (!readRows(QStringLiteral("SELECT %1 %2 WHERE %3 = :lockey").arg(picks.join(QStringLiteral(", ")), m_shown.rows, m_shown.key),
+                  keyBind, &found, &error)
+        || found.size() != 1)
+        return -1;
+    const QVariantList values = found.front();
+    // Before it: equal on the terms before one term and before it on that term; NULL comes first
+    // in an ascending order and last in a descending one, on both engines.
+    QVariantMap binds = m_shown.binds;
+    int bound = 0;
+    auto value = [&](int i) {
+        const QString name = QStringLiteral(":lv%1").arg(bound++);
+        binds.insert(name, values.value(i));
+        return name;
+    };
+    auto equal = [&](int i) {
+        return values.value(i).isNull() ? QStringLiteral("(%1) IS NULL").arg(exprs[i]) : QStringLiteral("(%1) = %2").arg(exprs[i], value(i));
+    };
+    auto earlier = [&](int i) -> QString {
+        if (values.value(i).isNull())
+            return descending[i] ? QStringLiteral("(%1) IS NOT NULL").arg(exprs[i]) : QString();
+        const QString v = value(i);
+        return descending[i] ? QStringLiteral("(%1) > %2").arg(exprs[i], v)
+                             : QStringLiteral("((%1) IS NULL OR (%1) < %2)").arg(exprs[i], v);
+    };
+    QStringList alternatives;
+    for (int i = 0; i < exprs.size(); ++i) {
+        const QString own = earlier(i);
+        if (own.isEmpty())
+            continue;
+        QStringList all;
+        for (int j = 0; j < i; ++j)
+            all << equal(j);
+        all << own;
+        alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    if (alternatives.isEmpty())
+        return 0;
+    std::vector<QVariantList> count;
+    if (!readRows(QStringLiteral("SELECT COUNT(*) %1 %2 (%3)")
+                      .arg(m_shown.from, m_shown.filtered ? QStringLiteral("AND") : QStringLiteral("WHERE"),
+                           alternatives.join(QStringLiteral(" OR "))),
+                  binds, &count, &error)
+        || count.empty())
+        return -1;
+    return count.front().value(0).toInt();
 }
 
 int SqlDataset::scanFor(int from, const RowTest& test) const

@@ -129,6 +129,9 @@ private:
     bool readRows(const QString& sql, const QVariantMap& binds, std::vector<QVariantList>* rows, QString* error,
                   QSqlRecord* fields = nullptr) const;
     int scanFor(int from, const RowTest& test) const;
+    // The number of rows before the row of a key in a keyed order, counted by comparing the order's
+    // values with that row's; -1 when it cannot be counted so.
+    int rowsBeforeKey(const QVariant& key) const;
     struct Shown;
     Shown shownNow() const;  // the statements of the rows as the dataset stands
     // A page of the rows: past the first page of a keyed order, the page's keys are found first
@@ -154,6 +157,7 @@ private:
         bool keyed = false; // the order is closed by the key
         QString key;        // the one key field, quoted, of a keyed order: pages past the first read by key
         QString rows;       // "FROM (<text>) FLT", the rows before the filter
+        bool filtered = false;
         QVariantMap binds;
     } m_shown;
     bool m_open = false;
