@@ -636,6 +636,14 @@ void TestGrid::gridFilterRowTypedByUser()
     idCell->clear();
     QTest::keyClicks(idCell, QStringLiteral(">1"));
     QCOMPARE(idsOf(ds), (QList<int>{2}));
+
+    // Clearing the filter empties the cells and takes the mark of a cell it could not read.
+    QTest::keyClicks(idCell, QStringLiteral("x"));
+    QVERIFY(!idCell->styleSheet().isEmpty());
+    g.clearFilter();
+    QVERIFY(cell->text().isEmpty() && idCell->text().isEmpty());
+    QVERIFY(idCell->styleSheet().isEmpty());
+    QCOMPARE(ds.rowCount(), 10);
 }
 
 void TestGrid::gridColumnsSurviveRequery()

@@ -187,9 +187,13 @@ void FilterHeader::setText(const QString& field, const QString& text)
 void FilterHeader::clearTexts()
 {
     m_texts.clear();
+    // Only cells that hold something: every list reload clears the row, and a text or style sheet
+    // set to what it is still redoes the cell (a style sheet polishes it again).
     for (QLineEdit* e : std::as_const(m_editors)) {
-        e->setText(QString());
-        e->setStyleSheet(QString());
+        if (!e->text().isEmpty())
+            e->setText(QString());
+        if (!e->styleSheet().isEmpty())
+            e->setStyleSheet(QString());
     }
     closeRowIfIdle();
 }
