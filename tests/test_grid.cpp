@@ -951,10 +951,12 @@ void TestGrid::cellsPaintAsTheStyleDoes_data()
     QTest::addColumn<int>("nameWidth");
     QTest::addColumn<int>("currentRow");
     QTest::addColumn<bool>("focused");
-    QTest::newRow("wide columns") << 180 << -1 << false;
-    QTest::newRow("names cut short") << 45 << -1 << false;
-    QTest::newRow("current row") << 180 << 2 << false;
-    QTest::newRow("current row, grid focused") << 180 << 3 << true;
+    QTest::addColumn<bool>("bolder"); // the grid's font changes after a first paint
+    QTest::newRow("wide columns") << 180 << -1 << false << false;
+    QTest::newRow("names cut short") << 45 << -1 << false << false;
+    QTest::newRow("current row") << 180 << 2 << false << false;
+    QTest::newRow("current row, grid focused") << 180 << 3 << true << false;
+    QTest::newRow("font changed after a paint") << 45 << -1 << false << true;
 }
 
 // The grid paints its plain cells itself; what it paints is what the style paints, pixel for
@@ -964,6 +966,7 @@ void TestGrid::cellsPaintAsTheStyleDoes()
     QFETCH(int, nameWidth);
     QFETCH(int, currentRow);
     QFETCH(bool, focused);
+    QFETCH(bool, bolder);
     EdgeFixture fx;
     QVERIFY(fx.build());
     fx.grid.addColumn(QStringLiteral("TARIH"), QString(), DataGrid::Kind::Date);
@@ -980,6 +983,12 @@ void TestGrid::cellsPaintAsTheStyleDoes()
         fx.grid.activateWindow();
         view->setFocus();
         QTRY_VERIFY(view->hasFocus());
+    }
+    if (bolder) {
+        view->viewport()->grab();
+        QFont bold = view->font();
+        bold.setBold(true);
+        view->setFont(bold);
     }
     const QImage fast = view->viewport()->grab().toImage();
     QStyledItemDelegate plain;

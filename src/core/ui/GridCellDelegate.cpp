@@ -24,11 +24,12 @@ QTextLine layOut(QTextLayout& layout, const QTextOption& option, int width)
 
 const GridCellDelegate::Laid* GridCellDelegate::laidOut(const QStyleOptionViewItem& opt, int width) const
 {
-    if (opt.font != m_font) {
-        m_laid.clear();
+    // Cells of another font (a bold row) keep their own texts beside those of the grid's font.
+    if (opt.font != m_font || m_fontKey.isEmpty()) {
         m_font = opt.font;
+        m_fontKey = opt.font.key();
     }
-    const QString key = opt.text + QChar(0) + QString::number(width) + QChar(0) + QString::number(int(opt.displayAlignment))
+    const QString key = m_fontKey + QChar(0) + opt.text + QChar(0) + QString::number(width) + QChar(0) + QString::number(int(opt.displayAlignment))
                         + QChar(0) + QString::number(int(opt.direction)) + QChar(0) + QString::number(int(opt.textElideMode));
     if (const Laid* laid = m_laid.object(key))
         return laid;

@@ -22,6 +22,7 @@ private:
     };
     const Laid* laidOut(const QStyleOptionViewItem& opt, int width) const;
 
-    mutable QCache<QString, Laid> m_laid{4096};
-    mutable QFont m_font;  // the texts kept were laid out in it
+    mutable QCache<QString, Laid> m_laid{4096};  // by font, text, width and alignment
+    mutable QFont m_font;  // the font of the last cell painted, and its key
+    mutable QString m_fontKey;
 };
