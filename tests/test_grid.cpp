@@ -596,6 +596,7 @@ void TestGrid::filterBoxStaysForAReplacedFilter()
     fx.grid.clearFilter();
     QTRY_VERIFY(!box->isVisible());
     QCOMPARE(hides.count, 1);
+    QVERIFY(text->text().isEmpty());
     QCOMPARE(fx.dataset->rowCount(), 10);
 }
 

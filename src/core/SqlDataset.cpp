@@ -378,6 +378,7 @@ bool SqlDataset::open()
     if (!loadRows(d, shown)) {
         m_model.clear();
         m_open = false;
+        m_current = -1;
         if (m_heldRows) {
             m_heldRows = false;
             Q_EMIT closed();
@@ -451,13 +452,15 @@ void SqlDataset::close()
     if (!m_open)
         return;
     m_open = false;
-    m_current = -1;
     m_countedFor.clear();
     m_counted.clear();
     if (m_reloads > 0) {
+        // The rows and the current row stay for the views until open() replaces them, as in a
+        // requery.
         m_heldRows = true;
         return;
     }
+    m_current = -1;
     m_model.clear();
     Q_EMIT closed();
 }
@@ -469,6 +472,7 @@ SqlDataset::Reload::~Reload()
     if (--m_dataset->m_reloads > 0 || !m_dataset->m_heldRows)
         return;
     m_dataset->m_heldRows = false;
+    m_dataset->m_current = -1;
     m_dataset->m_model.clear();
     Q_EMIT m_dataset->closed();
 }

@@ -598,22 +598,25 @@ void DataGrid::requeryDataset()
 void DataGrid::updateFilterBox()
 {
     const QString text = filterText();
-    m_filterLabel->setText(text);
-    if (!text.isEmpty()) {
-        m_filterBox->show();
+    if (!text.isEmpty() || m_filterBox->isHidden()) {
+        m_filterLabel->setText(text);
+        m_filterBox->setVisible(!text.isEmpty());
         return;
     }
     // A filter cleared only to be replaced at once (a list loading with its own conditions) keeps
-    // the box: hiding and showing it again lays the whole grid out and paints it twice.
-    if (m_filterBox->isHidden() || m_filterBoxHiding)
+    // the box and its text: hiding and showing it, or a text changed and changed back, lays the
+    // grid out again and repaints it.
+    if (m_filterBoxHiding)
         return;
     m_filterBoxHiding = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_filterBoxHiding = false;
-            if (filterText().isEmpty())
-                m_filterBox->hide();
+            if (!filterText().isEmpty())
+                return;
+            m_filterLabel->clear();
+            m_filterBox->hide();
         },
         Qt::QueuedConnection);
 }

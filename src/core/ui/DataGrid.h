@@ -222,8 +222,8 @@ private:
     bool m_reorderOnly = false;
     QStringList m_headerFields;   // the fields and header state before the model's last reset
     QByteArray m_headerState;
-    bool m_headerCleared = true;
-    bool m_filterBoxHiding = false;  // an empty filter box goes at the next turn of the event loop  // the model had no fields since the header was last laid out
+    bool m_headerCleared = true;     // the model had no fields since the header was last laid out
+    bool m_filterBoxHiding = false;  // an empty filter box goes at the next turn of the event loop
 
     GridModel* m_model;
     QTableView* m_view;
