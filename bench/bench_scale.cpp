@@ -305,11 +305,16 @@ void runSize(int n, bool print)
     const int commandRuns = qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS"));
     for (Command& c : commands) {
         for (int run = 0; run < commandRuns; ++run) {
+            // What the last run left for later (a view's delayed layout) is not this run's; this
+            // run's own is, through a second turn of the event loop.
+            QApplication::processEvents();
+            QApplication::processEvents();
             StatementTrace trace(listDbs);
             QElapsedTimer clock;
             clock.start();
             c.run();
             const qint64 ran = clock.nsecsElapsed();
+            QApplication::processEvents();
             QApplication::processEvents();
             const double op = double(clock.nsecsElapsed()) / 1e6;
             if (op < c.op) {
