@@ -55,6 +55,10 @@ void TestSpeedPlans::queryPlans()
     // The balance recompute sums a customer's bookings from the index alone.
     const QString sum = planOf(cat.Conn().db(), QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU='C1'"));
     QVERIFY2(sum.contains(QStringLiteral("COVERING INDEX IX_B_Rez_MKODU_TOPLAM")), qPrintable(sum));
+    // And the customer's collections and payments too.
+    const QString vouchers = planOf(cat.Conn().db(), QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0), COALESCE(SUM(C_T_USD),0), "
+                                                                    "COALESCE(SUM(C_T_EURO),0) FROM B_Kasa WHERE (GC= 'O') AND KODU='C1'"));
+    QVERIFY2(vouchers.contains(QStringLiteral("COVERING INDEX IX_B_Kasa_KODU_GC")), qPrintable(vouchers));
 }
 
 void TestSpeedPlans::scriptRunsInOneTransaction()

@@ -174,16 +174,22 @@ void TestSqlServer::statementsUseTheServersForms()
     // The catalog name becomes an identifier: anything but letters, digits and '_' is refused.
     for (const QString& bad : {QStringLiteral("X] DROP DATABASE [Y"), QStringLiteral("A'B"), QString(), QStringLiteral("Ş1")})
         QVERIFY2(Installer::createServerCatalogSql(bad).isEmpty(), qPrintable(bad));
-    // The old index on MKODU alone gives way to the covering one, before it is made.
-    int dropOld = -1, createCovering = -1;
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i].sql.contains(QStringLiteral("DROP INDEX IX_B_Rez_MKODU ON B_Rez")))
-            dropOld = i;
-        if (all[i].sql.contains(QStringLiteral("CREATE INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU) INCLUDE (TOPLAM)")))
-            createCovering = i;
+    // The old indexes on the customer code alone give way to the covering ones, before they are made.
+    auto statementWith = [&](const QString& text) {
+        for (int i = 0; i < all.size(); ++i)
+            if (all[i].sql.contains(text))
+                return i;
+        return -1;
+    };
+    const QList<QPair<QString, QString>> replaced{
+        {QStringLiteral("DROP INDEX IX_B_Rez_MKODU ON B_Rez"), QStringLiteral("CREATE INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU) INCLUDE (TOPLAM)")},
+        {QStringLiteral("DROP INDEX IX_B_Kasa_KODU ON B_Kasa"),
+         QStringLiteral("CREATE INDEX IX_B_Kasa_KODU_GC ON B_Kasa (KODU, GC) INCLUDE (C_T_TL, C_T_USD, C_T_EURO)")}};
+    for (const auto& [drop, create] : replaced) {
+        const int dropOld = statementWith(drop), createCovering = statementWith(create);
+        QVERIFY2(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")), qPrintable(drop));
+        QVERIFY2(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")), qPrintable(create));
     }
-    QVERIFY(dropOld >= 0 && all[dropOld].sql.startsWith(QStringLiteral("IF EXISTS")));
-    QVERIFY(createCovering > dropOld && all[createCovering].sql.startsWith(QStringLiteral("IF NOT EXISTS")));
     // The key closes the header's sort and the text's own order alike, in the pages and the numbering.
     // A page past the first finds its keys first, then reads their rows.
     QVERIFY2(sql(QStringLiteral("grid page")).contains(QStringLiteral(" DESC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY) PG ON FLT.[ID] = PG.K_ ORDER BY ")),

@@ -504,7 +504,9 @@ CREATE TABLE IF NOT EXISTS B_Kasa (
     SONKULLANICI  VARCHAR(20)
 );
 
-CREATE INDEX IF NOT EXISTS IX_B_Kasa_KODU ON B_Kasa (KODU);
+-- The balance recompute sums a customer's collections and payments from the index alone.
+DROP INDEX IF EXISTS IX_B_Kasa_KODU;
+CREATE INDEX IF NOT EXISTS IX_B_Kasa_KODU_GC ON B_Kasa (KODU, GC, C_T_TL, C_T_USD, C_T_EURO);
 
 CREATE INDEX IF NOT EXISTS IX_B_Kasa_OZELNO ON B_Kasa (OZELNO);
 

@@ -531,8 +531,12 @@ IF OBJECT_ID(N'dbo.B_Kasa', N'U') IS NULL CREATE TABLE B_Kasa (
     SONKULLANICI  NVARCHAR(20)
 );
 
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_KODU' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
-    CREATE INDEX IX_B_Kasa_KODU ON B_Kasa (KODU);
+-- IX_B_Kasa_KODU on KODU only: it gives way to the index the balance recompute sums from.
+IF EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_KODU' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
+    DROP INDEX IX_B_Kasa_KODU ON B_Kasa;
+
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_KODU_GC' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
+    CREATE INDEX IX_B_Kasa_KODU_GC ON B_Kasa (KODU, GC) INCLUDE (C_T_TL, C_T_USD, C_T_EURO);
 
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_OZELNO' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
     CREATE INDEX IX_B_Kasa_OZELNO ON B_Kasa (OZELNO);
