@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
+#include "core/db/SqliteHandle.h"
 #include "core/report/ReportPages.h"
 #include "core/report/TfrReport.h"
 #include "core/ui/DataGrid.h"
@@ -94,8 +95,7 @@ public:
     explicit StatementTrace(const QList<QSqlDatabase>& dbs)
     {
         for (const QSqlDatabase& db : dbs) {
-            const QVariant h = db.driver()->handle();
-            sqlite3* handle = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.data()) : nullptr;
+            sqlite3* handle = SqliteHandle(db);
             if (handle && !m_handles.contains(handle)) {
                 m_handles.insert(handle, db);
                 sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StatementTrace::onStatement, this);

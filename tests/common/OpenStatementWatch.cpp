@@ -1,17 +1,8 @@
 #include "OpenStatementWatch.h"
-#include <QSqlDriver>
-#include <QVariant>
+#include "core/db/SqliteHandle.h"
 #include <sqlite3.h>
 
 namespace {
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 QStringList openStatements(sqlite3* db, sqlite3_stmt* except)
 {
     QStringList r;
@@ -22,7 +13,7 @@ QStringList openStatements(sqlite3* db, sqlite3_stmt* except)
 }
 }
 
-OpenStatementWatch::OpenStatementWatch(const QSqlDatabase& db) : m_handle(handleOf(db))
+OpenStatementWatch::OpenStatementWatch(const QSqlDatabase& db) : m_handle(SqliteHandle(db))
 {
     if (m_handle)
         sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), SQLITE_TRACE_STMT, &OpenStatementWatch::onStatement, this);

@@ -1,13 +1,10 @@
 #include "RowsReadWatch.h"
-#include <QSqlDriver>
-#include <QVariant>
+#include "core/db/SqliteHandle.h"
 #include <sqlite3.h>
 
 RowsReadWatch::RowsReadWatch(const QSqlDatabase& db)
 {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        m_handle = *static_cast<sqlite3* const*>(v.constData());
+    m_handle = SqliteHandle(db);
     if (m_handle)
         sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &RowsReadWatch::onEvent, this);
 }

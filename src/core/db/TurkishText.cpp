@@ -1,6 +1,6 @@
 #include "TurkishText.h"
+#include "SqliteHandle.h"
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
 #include <vector>
@@ -203,10 +203,7 @@ bool trLike(const QString& pattern, const QString& text, QChar escape)
 
 bool registerTurkishFunctions(QSqlDatabase& db)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* h = SqliteHandle(db);
     if (!h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
