@@ -15,41 +15,6 @@
 
 namespace {
 
-int digits(const QString& s, int at, int n)
-{
-    int v = 0;
-    for (int i = at; i < at + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
-// "2025-03-05", "2025-03-05 18:30", "2025-03-05T18:30:00.000": the way dates are stored, read
-// straight from the characters (parsing through QDateTime looks the time zone up for every cell).
-bool parseStoredDate(const QString& s, QDate* date, int* seconds)
-{
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
-        return false;
-    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
-    *date = QDate(y, m, d);
-    if (y < 0 || m < 0 || d < 0 || !date->isValid())
-        return false;
-    *seconds = 0;
-    if (s.size() == 10)
-        return true;
-    if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':')
-        return false;
-    const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
-    const int sec = s.size() >= 19 && s[16] == u':' ? digits(s, 17, 2) : 0;
-    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
-        return false;
-    *seconds = h * 3600 + mi * 60 + sec;
-    return true;
-}
-
 const qint64 kExcelEpoch = QDate(1899, 12, 30).toJulianDay();
 
 // A sheet holds 1,048,576 rows, the caption row included.
@@ -173,7 +138,7 @@ bool ExcelDateSerial(const QVariant& v, double* serial)
         break;
     }
     default:
-        if (!parseStoredDate(v.toString().trimmed(), &date, &seconds)) {
+        if (!ParseStoredDate(v.toString().trimmed(), &date, &seconds)) {
             const QDateTime dt = DateTimeFromValue(v);
             if (!dt.isValid())
                 return false;

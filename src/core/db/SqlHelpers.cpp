@@ -97,6 +97,43 @@ QString ExeIniValueIn(const QString& file, const QString& name, const QString& d
 
 QString ExeIniValue(const QString& name, const QString& def) { return ExeIniValueIn(AppPaths::workstationIni(), name, def); }
 
+namespace {
+
+int digits(const QString& s, int at, int n)
+{
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+}
+
+bool ParseStoredDate(const QString& s, QDate* date, int* seconds)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return false;
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+    *date = QDate(y, m, d);
+    if (y < 0 || m < 0 || d < 0 || !date->isValid())
+        return false;
+    *seconds = 0;
+    if (s.size() == 10)
+        return true;
+    if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':')
+        return false;
+    const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
+    const int sec = s.size() >= 19 && s[16] == u':' ? digits(s, 17, 2) : 0;
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        return false;
+    *seconds = h * 3600 + mi * 60 + sec;
+    return true;
+}
+
 QDateTime DateTimeFromValue(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)

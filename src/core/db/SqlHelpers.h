@@ -28,3 +28,7 @@ QString LikeEscape(const QString& s);
 // A date or date-time as a catalog, a box or a file gives it: QDate/QDateTime, ISO text (with or
 // without a time) or "d.M.yyyy" text; invalid when it is none of these.
 QDateTime DateTimeFromValue(const QVariant& v);
+// "2025-03-05", "2025-03-05 18:30", "2025-03-05T18:30:00.000": the way dates are stored, read
+// straight from the characters (parsing through QDateTime looks the time zone up for every value).
+// seconds: since midnight.
+bool ParseStoredDate(const QString& s, QDate* date, int* seconds);

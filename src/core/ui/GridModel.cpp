@@ -64,11 +64,9 @@ QString FormatGridValue(const QVariant& value, ExportTable::Kind kind)
     case ExportTable::Kind::Date:
         // Dates are stored as "YYYY-MM-DD": shown without a round through date-time parsing,
         // which looks the local time zone up for every cell of every paint.
-        if (const QString text = value.metaType().id() == QMetaType::QString ? value.toString() : QString();
-            text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
-            bool y = false, m = false, d = false;
-            const QDate date(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
-            if (y && m && d && date.isValid() && date.year() >= 1000)
+        if (QDate date; value.metaType().id() == QMetaType::QString) {
+            const QString text = value.toString();
+            if (int seconds = 0; text.size() == 10 && ParseStoredDate(text, &date, &seconds) && date.year() >= 1000)
                 return date.toString(QStringLiteral("dd.MM.yyyy"));
         }
         Q_FALLTHROUGH();
