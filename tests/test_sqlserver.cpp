@@ -5,6 +5,7 @@
 #include "core/SqlDataset.h"
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
+#include "core/db/TableKeys.h"
 #include "reservations/BookingListQueries.h"
 #include "reservations/BookingSave.h"
 #include "reservations/CancellationMoves.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,8 @@ QList<Statement> programStatements()
     ClashKey key{QStringLiteral("12"), QStringLiteral("S1"), QStringLiteral("01"), from};
     QList<Statement> out{
         {QStringLiteral("booking insert"), d.insertReturningId(bookingInsertSql())},
+        {QStringLiteral("table reservation insert"),
+         d.insertReturningId(QStringLiteral("INSERT INTO B_MasaRez (TARIH,ADI) VALUES (:TARIH,:ADI)"))},
         {QStringLiteral("booking update"), bookingUpdateSql()},
         {QStringLiteral("clash count"), clashCountSql(key).sql},
         {QStringLiteral("clash list"), clashListSql(key).sql},
@@ -149,6 +153,7 @@ private slots:
     void cleanup() { setCurrentDialect(Dialect::sqlite()); }
     void statementsUseTheServersForms();
     void statementsParseAsTsql();
+    void insertsReadBackTheirTablesKey();
 };
 
 void TestSqlServer::statementsUseTheServersForms()
@@ -239,6 +244,36 @@ void TestSqlServer::statementsParseAsTsql()
     QCOMPARE(run(bad.fileName(), &output), 1);
     const int rc = run(f.fileName(), &output);
     QVERIFY2(rc == 0, qPrintable(output));
+}
+
+void TestSqlServer::insertsReadBackTheirTablesKey()
+{
+    // Every table with an identity key in either engine's schema: an INSERT reads back that column.
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?\\[?(\\w+)\\]? \\((.*?)\\n\\);"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression identity(QStringLiteral("^\\s*(\\w+)\\s+INT(EGER)? (IDENTITY\\(1,1\\) )?PRIMARY KEY"),
+                                             QRegularExpression::MultilineOption);
+    const Dialect& d = Dialect::sqlServer();
+    QStringList seen;
+    for (const QString& engine : {QStringLiteral("sqlserver"), QStringLiteral("sqlite")})
+        for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
+            QFile f(QStringLiteral(BANKET_SCHEMA_DIR "/%1/%2").arg(engine, file));
+            QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto t = table.globalMatch(text); t.hasNext();) {
+                const auto m = t.next();
+                const auto key = identity.match(m.captured(2));
+                if (!key.hasMatch())
+                    continue;
+                const QString name = m.captured(1);
+                seen << name;
+                QCOMPARE(IdentityColumn(name), key.captured(1));
+                QCOMPARE(d.insertReturningId(QStringLiteral("INSERT INTO [dbo].[%1] (A) VALUES (:A)").arg(name)),
+                         QStringLiteral("INSERT INTO [dbo].[%1] (A) OUTPUT INSERTED.%2 VALUES (:A)").arg(name, key.captured(1)));
+            }
+        }
+    for (const QString& t : {QStringLiteral("B_MasaRez"), QStringLiteral("B_Iptal"), QStringLiteral("LOG"), QStringLiteral("B_Rez")})
+        QVERIFY2(seen.count(t) == 2, qPrintable(t));
 }
 
 QTEST_GUILESS_MAIN(TestSqlServer)

@@ -1,7 +1,12 @@
 #include "CatalogCollation.h"
 #include <QRegularExpression>
 
-QString CatalogCollationSql() { return QStringLiteral("SELECT DATABASEPROPERTYEX(DB_NAME(), 'Collation')"); }
+// DATABASEPROPERTYEX answers a sql_variant, which ODBC hands over as raw UTF-16 bytes (read as "T");
+// cast, it arrives as text.
+QString CatalogCollationSql()
+{
+    return QStringLiteral("SELECT CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS nvarchar(128))");
+}
 
 bool IsTurkishCollation(const QString& collation)
 {

@@ -1,5 +1,6 @@
 #include "Dialect.h"
 #include "SqlHelpers.h"
+#include "TableKeys.h"
 #include "TurkishText.h"
 #include <QRegularExpression>
 
@@ -55,16 +56,19 @@ public:
     }
     // SCOPE_IDENTITY reads the key of this statement's scope; @@IDENTITY would return a trigger's key.
     QString lastInsertIdSql() const override { return QStringLiteral("SELECT SCOPE_IDENTITY() AS ID"); }
-    // OUTPUT goes between the column list and VALUES / SELECT.
+    // OUTPUT goes between the column list and VALUES / SELECT, naming the table's own key.
     QString insertReturningId(const QString& insert) const override
     {
+        const QString table = InsertedTable(insert);
+        if (table.isEmpty())
+            return {};
         static const QRegularExpression body(QStringLiteral("\\s(VALUES|SELECT|DEFAULT\\s+VALUES)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
         QString t = insert.trimmed();
         const auto m = body.match(t);
         if (!m.hasMatch())
             return {};
-        t.insert(m.capturedStart(), QStringLiteral(" OUTPUT INSERTED.ID"));
+        t.insert(m.capturedStart(), QStringLiteral(" OUTPUT INSERTED.") + IdentityColumn(table));
         return t;
     }
     QString paged(const QString& s, bool ordered, qint64 offset, int count) const override

@@ -21,7 +21,7 @@ public:
     virtual QString selectFirst(const QString& selectStatement) const = 0;
     // The statement that reads back the key of the row just inserted on this connection.
     virtual QString lastInsertIdSql() const = 0;
-    // An INSERT that itself returns the new row's ID as a one-row result, or an empty text when the
+    // An INSERT that itself returns the new row's key (its table's IdentityColumn) as a one-row result, or an empty text when the
     // engine reads the key with lastInsertIdSql() instead. On SQL Server a separate SCOPE_IDENTITY()
     // sent through ODBC runs in a scope of its own and comes back NULL.
     virtual QString insertReturningId(const QString& insert) const = 0;
