@@ -9,6 +9,8 @@
 #include "core/db/DbErrorText.h"
 #include "core/forms/RaporDuzenle.h"
 #include "reservations/BookingSave.h"
+#include "accounts/VoucherRecord.h"
+#include "accounts/VoucherSave.h"
 #include <QFile>
 #include <QPushButton>
 #include <QSqlTableModel>
@@ -53,6 +55,33 @@ BookingSaveResult save(const QVariantMap& values, int mode, LoadedRow* loaded = 
     return SaveBooking(r);
 }
 
+// A collection of 100 lira from customer C1 for booking 1, under the number its window showed.
+QVariantMap voucher(const QString& shownNumber)
+{
+    QVariantMap v;
+    for (const QString& c : voucherColumns())
+        v.insert(c, QVariant());
+    v[QStringLiteral("TARIH")] = QDate::currentDate();
+    v[QStringLiteral("KODU")] = QStringLiteral("C1");
+    v[QStringLiteral("FISNO")] = shownNumber;
+    v[QStringLiteral("PBIRIM")] = QStringLiteral("TL");
+    v[QStringLiteral("GC")] = QStringLiteral("T");
+    v[QStringLiteral("EVRAK")] = QStringLiteral("Gelir Cari");
+    v[QStringLiteral("TAHSIL_TL")] = 100.0;
+    v[QStringLiteral("C_T_TL")] = 100.0;
+    v[QStringLiteral("OZELNO")] = 1;
+    return v;
+}
+
+VoucherSaveResult saveVoucher(const QVariantMap& values, std::function<void()> afterChecks = {})
+{
+    VoucherSaveRequest r;
+    r.values = values;
+    r.editMode = 2;
+    r.afterChecks = std::move(afterChecks);
+    return SaveVoucher(r);
+}
+
 }
 
 class TestConcurrency : public QObject {
@@ -68,6 +97,8 @@ private Q_SLOTS:
     void interleavedSavesStoreOne();
     void editOfChangedRowRefused_data();
     void editOfChangedRowRefused();
+    void racingVouchersGetDistinctNumbers_data();
+    void racingVouchersGetDistinctNumbers();
     void reportDefinitionKeepsModeOnFailedStore();
 };
 
@@ -303,6 +334,72 @@ void TestConcurrency::editOfChangedRowRefused()
         QCOMPARE(save(again, 1, &loadedB).status, Status::Saved);
     }
     VERIFY_PROMPTER(p);
+}
+
+void TestConcurrency::racingVouchersGetDistinctNumbers_data()
+{
+    QTest::addColumn<QStringList>("stored");      // numbers already there, in ID order
+    QTest::addColumn<bool>("insideFirstSave");    // B saves while A holds its number, then again
+    QTest::addColumn<QString>("shown");           // what both windows show
+    QTest::addColumn<QString>("second");          // what B gets
+    QTest::newRow("one after the other") << QStringList() << false << "T_00000001" << "T_00000002";
+    QTest::newRow("B inside A's save") << QStringList() << true << "T_00000001" << "T_00000002";
+    QTest::newRow("the next number typed by hand earlier")
+        << QStringList{"T_00000003", "T_00000001"} << false << "T_00000002" << "T_00000004";
+}
+
+void TestConcurrency::racingVouchersGetDistinctNumbers()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(bool, insideFirstSave);
+    QFETCH(QString, shown);
+    QFETCH(QString, second);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('C1','AYŞE','TL')")));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Rez(ID,FISNO,MKODU,TOPLAM) VALUES(1,'0000001','C1',1000)")));
+    for (const QString& n : stored)
+        QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(FISNO,KODU,OZELNO) VALUES('%1','C1',1)").arg(n)));
+    SecondWorkstation b;
+    QVERIFY(b.open(c));
+    b.conn.setBusyTimeout(ShortBusyMs);
+
+    // Both windows open before either saves, so both show the same next number.
+    const QString shownA = NextVoucherNumber();
+    QString shownB;
+    {
+        AsWorkstation asB(*b.dm);
+        shownB = NextVoucherNumber();
+    }
+    QCOMPARE(shownA, shown);
+    QCOMPARE(shownB, shown);
+
+    VoucherSaveResult rb;
+    auto saveB = [&] {
+        AsWorkstation asB(*b.dm);
+        rb = saveVoucher(voucher(shownB));
+    };
+    if (insideFirstSave)
+        p.expectMessage(BusyMessage);
+    const VoucherSaveResult ra = saveVoucher(voucher(shownA), insideFirstSave ? std::function<void()>(saveB) : nullptr);
+    QCOMPARE(int(ra.status), int(VoucherSaveResult::Status::Saved));
+    QCOMPARE(ra.number, shown);
+    if (insideFirstSave) {
+        QCOMPARE(int(rb.status), int(VoucherSaveResult::Status::DatabaseError));
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Kasa")).toInt(), stored.size() + 1);
+    }
+    // B's shown number is taken meanwhile: it gets the next free one and is told which.
+    p.expectMessage(VoucherNumberMessage(second));
+    saveB();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(int(rb.status), int(VoucherSaveResult::Status::Saved));
+    QCOMPARE(rb.number, second);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Kasa")).toInt(), stored.size() + 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT FISNO) FROM B_Kasa")).toInt(), stored.size() + 2);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT FISNO FROM B_Kasa WHERE ID=") + rb.id.toString()).toString(), second);
+    // The catalog itself refuses a number twice.
+    QVERIFY(!c.exec(QStringLiteral("INSERT INTO B_Kasa(FISNO) VALUES('%1')").arg(second)));
 }
 
 void TestConcurrency::reportDefinitionKeepsModeOnFailedStore()

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void missingCatalogIsReported();
     void passwordHash();
     void installerLeavesAnInstallationAsItIs();
+    void installerKeepsVoucherNumbersUnique_data();
+    void installerKeepsVoucherNumbersUnique();
     void installerTakesTodayFromTheClock();
 
     void hasRight();
@@ -409,6 +411,48 @@ void TestCore::passwordHash()
     QVERIFY(!VerifyPassword(QStringLiteral("Şifre1"), h));
     QVERIFY(HashPassword(QStringLiteral("şifre1")) != h); // salted
     QVERIFY(!VerifyPassword(QStringLiteral("x"), QStringLiteral("x")));
+}
+
+void TestCore::installerKeepsVoucherNumbersUnique_data()
+{
+    QTest::addColumn<QStringList>("numbers");    // the vouchers of a catalog made before the index
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<QStringList>("listed");     // what the warning names
+    QTest::newRow("all numbers distinct") << QStringList{"T_01", "T_02", "T_03"} << true << QStringList();
+    QTest::newRow("numbers held twice") << QStringList{"T_01", "T_02", "T_01", "T_03", "T_03", "T_03"} << false
+                                        << QStringList{"T_01 (2 fiş)", "T_03 (3 fiş)"};
+}
+
+void TestCore::installerKeepsVoucherNumbersUnique()
+{
+    QFETCH(QStringList, numbers);
+    QFETCH(bool, indexed);
+    QFETCH(QStringList, listed);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString indexCount = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='IX_B_Kasa_FISNO'");
+    // A new catalog has the index.
+    QCOMPARE(c.scalar(indexCount).toInt(), 1);
+    QVERIFY(c.exec(QStringLiteral("DROP INDEX IX_B_Kasa_FISNO")));
+    for (const QString& n : numbers)
+        QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(FISNO) VALUES('%1')").arg(n)));
+    const QString storedNumbers = QStringLiteral("SELECT GROUP_CONCAT(FISNO) FROM (SELECT FISNO FROM B_Kasa ORDER BY ID)");
+
+    // Run twice: the second run finds what the first left and says the same.
+    for (int run = 0; run < 2; ++run) {
+        QString error;
+        QStringList warnings;
+        QVERIFY2(Installer::install(InstallOptions(), &error, &warnings), qPrintable(error));
+        QCOMPARE(c.scalar(indexCount).toInt(), indexed ? 1 : 0);
+        QCOMPARE(c.scalar(storedNumbers).toString(), numbers.join(QLatin1Char(',')));
+        if (listed.isEmpty()) {
+            QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+            continue;
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].contains(QStringLiteral("hiçbir numara değiştirilmedi")));
+        QVERIFY2(warnings[0].endsWith(QStringLiteral("Aynı numaralar: ") + listed.join(QStringLiteral(", "))), qPrintable(warnings[0]));
+    }
 }
 
 void TestCore::installerLeavesAnInstallationAsItIs()

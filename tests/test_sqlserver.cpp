@@ -1,5 +1,6 @@
 // The SQL Server path without a server: the program's own statements, built with the SQL Server
 // dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
+#include "accounts/VoucherRecord.h"
 #include "core/GridFilter.h"
 #include "core/db/CatalogCollation.h"
 #include "core/SqlDataset.h"
@@ -58,6 +59,9 @@ QList<Statement> programStatements()
          QStringLiteral("SELECT %1 AS AD FROM [USER] ORDER BY KODU")
              .arg(d.concat({d.castText(QStringLiteral("KODU"), 11), QStringLiteral("': '"), QStringLiteral("ADI")}))},
         {QStringLiteral("text literal"), QStringLiteral("SELECT * FROM CARI WHERE ADI=%1").arg(SqlStr(QStringLiteral("Işık'ın")))},
+        {QStringLiteral("voucher number count"), voucherNumberCountSql()},
+        {QStringLiteral("last voucher number"), lastVoucherNumberSql()},
+        {QStringLiteral("duplicate voucher numbers"), Installer::duplicateVoucherNumbersSql()},
     };
     // The installer's seeding and catalog creation, and the demo data's statements.
     for (const auto& [name, sql] : Installer::seedSql().all())
@@ -171,6 +175,11 @@ void TestSqlServer::statementsUseTheServersForms()
     QVERIFY(sql(QStringLiteral("date range")).contains(QStringLiteral("'20250305'")));
     QVERIFY(!sql(QStringLiteral("date range")).contains(QStringLiteral("05.03.2025")));
     QVERIFY(sql(QStringLiteral("clash count")).contains(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")));
+    // The voucher's number is taken under update locks held to the end of the save's transaction.
+    QCOMPARE(sql(QStringLiteral("voucher number count")),
+             QStringLiteral("SELECT COUNT(*) FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) WHERE FISNO=:FISNO AND ID<>:ID"));
+    QCOMPARE(sql(QStringLiteral("last voucher number")),
+             QStringLiteral("SELECT TOP 1 FISNO FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) ORDER BY ID DESC"));
     QVERIFY(sql(QStringLiteral("distinct first")).startsWith(QStringLiteral("SELECT DISTINCT TOP 1 ADI")));
     QVERIFY(sql(QStringLiteral("login list")).contains(QStringLiteral("CAST(KODU AS VARCHAR(11))")));
     QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));

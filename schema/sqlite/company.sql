@@ -511,3 +511,7 @@ CREATE INDEX IF NOT EXISTS IX_B_Kasa_KODU_GC ON B_Kasa (KODU, GC, C_T_TL, C_T_US
 CREATE INDEX IF NOT EXISTS IX_B_Kasa_OZELNO ON B_Kasa (OZELNO);
 
 CREATE INDEX IF NOT EXISTS IX_B_Kasa_TARIH ON B_Kasa (TARIH);
+
+-- No two vouchers share a number. The installer leaves this out of a catalog whose vouchers
+-- already do, and lists them.
+CREATE UNIQUE INDEX IF NOT EXISTS IX_B_Kasa_FISNO ON B_Kasa (FISNO);

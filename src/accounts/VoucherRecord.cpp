@@ -2,6 +2,8 @@
 #include "core/Amounts.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
+#include "core/BoundSql.h"
+#include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,6 +93,19 @@ std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error, LoadedRow* 
     return row;
 }
 
+namespace {
+
+const QString FirstVoucherNumber = QStringLiteral("T_00000001");
+
+// The next code after a stored number; the first number after none or an empty one.
+QString numberAfter(const QString& number)
+{
+    const QString next = NextCode(number);
+    return next.isEmpty() ? FirstVoucherNumber : next;
+}
+
+}
+
 QString NextVoucherNumber(QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
@@ -98,7 +113,56 @@ QString NextVoucherNumber(QString* error)
     if (!q.exec(DMSTOK->Conn().dialect().selectFirst(QStringLiteral("SELECT FISNO FROM B_Kasa ORDER BY ID DESC")))) {
         if (error)
             *error = q.lastError().text();
-        return QStringLiteral("T_00000001");
+        return FirstVoucherNumber;
     }
-    return q.next() ? NextCode(q.value(0).toString()) : QStringLiteral("T_00000001");
+    return q.next() ? numberAfter(q.value(0).toString()) : FirstVoucherNumber;
+}
+
+QString voucherNumberCountSql()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FISNO=:FISNO AND ID<>:ID").arg(currentDialect().lockedTable(QStringLiteral("B_Kasa")));
+}
+
+QString lastVoucherNumberSql()
+{
+    return currentDialect().selectFirst(
+        QStringLiteral("SELECT FISNO FROM %1 ORDER BY ID DESC").arg(currentDialect().lockedTable(QStringLiteral("B_Kasa"))));
+}
+
+std::optional<bool> VoucherNumberTaken(const QString& number, qlonglong ownId, QString* error)
+{
+    const auto count = queryScalar({voucherNumberCountSql(), {{QStringLiteral(":FISNO"), number}, {QStringLiteral(":ID"), ownId}}},
+                                   error, false);
+    if (!count)
+        return std::nullopt;
+    return count->toLongLong() > 0;
+}
+
+std::optional<QString> TakeVoucherNumber(const QString& shown, QString* error)
+{
+    if (!shown.trimmed().isEmpty()) {
+        const auto taken = VoucherNumberTaken(shown, 0, error);
+        if (!taken)
+            return std::nullopt;
+        if (!*taken)
+            return shown;
+    }
+    QSqlQuery q = DMSTOK->newQuery();
+    if (!q.exec(lastVoucherNumberSql())) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    QString candidate = numberAfter(q.next() ? q.value(0).toString() : QString());
+    q.finish();
+    // Numbers typed by hand may already hold the next few codes.
+    for (int tries = 0; tries < 10000; ++tries) {
+        const auto taken = VoucherNumberTaken(candidate, 0, error);
+        if (!taken)
+            return std::nullopt;
+        if (!*taken)
+            return candidate;
+        candidate = numberAfter(candidate);
+    }
+    *error = QStringLiteral("Boş bir fiş numarası bulunamadı. Fiş numarasını elle girin.");
+    return std::nullopt;
 }

@@ -31,5 +31,17 @@ QString VoucherDeletionText(const QVariantMap& stored);
 std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error, LoadedRow* loaded = nullptr);
 
 // The number of a new voucher: the next code after the number of the voucher with the highest ID,
-// "T_00000001" for the first one.
+// "T_00000001" for the first one. What the window shows; the save takes its number itself.
 QString NextVoucherNumber(QString* error = nullptr);
+
+// The numbering's statements inside a save's write transaction (update locks on SQL Server, so a
+// second workstation's save waits for the first one's number): the count of the other vouchers that
+// hold :FISNO (:ID the voucher's own key, 0 for a new one), and the number of the last voucher.
+QString voucherNumberCountSql();
+QString lastVoucherNumberSql();
+// Whether another voucher holds the number; nullopt after a database error (*error).
+std::optional<bool> VoucherNumberTaken(const QString& number, qlonglong ownId, QString* error);
+// The number a new voucher is stored under, inside the save's transaction: the shown one while no
+// voucher holds it, else the next free one after the last voucher's number. nullopt after a
+// database error or when no free number follows (*error says which).
+std::optional<QString> TakeVoucherNumber(const QString& shown, QString* error);

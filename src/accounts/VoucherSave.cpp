@@ -2,6 +2,7 @@
 #include "accounts/VoucherRecord.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
+#include "core/Prompter.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -31,6 +32,8 @@ QString updateSql()
 
 }
 
+QString VoucherNumberMessage(const QString& number) { return QStringLiteral("Fiş %1 numarasıyla kaydedildi.").arg(number); }
+
 VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
 {
     VoucherSaveResult result;
@@ -38,6 +41,8 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
         return result;
     const bool edit = request.editMode == 1;
     const qlonglong id = request.values.value(QStringLiteral("ID")).toLongLong();
+    const QString shownNumber = request.values.value(QStringLiteral("FISNO")).toString();
+    QVariantMap values = request.values;
     QString oldCode;
     QString error;
     Status refusal = Status::Saved;
@@ -64,21 +69,35 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
                 return false;
             }
             oldCode = stored->value(QStringLiteral("KODU")).toString();
+            const auto taken = VoucherNumberTaken(shownNumber, id, &error);
+            if (!taken || *taken) {
+                refusal = taken ? Status::NumberInUse : Status::DatabaseError;
+                return false;
+            }
             if (logEdits()) {
-                const QString change = BuildVoucherChangeText(*stored, request.values);
+                const QString change = BuildVoucherChangeText(*stored, values);
                 if (!change.isEmpty()
                     && !DMSTOK->WriteLog(QString::number(id), QStringLiteral("DUZENLE"), QStringLiteral("B_Kasa"),
-                                         request.values.value(QStringLiteral("KULLANICI")).toString(), change)) {
+                                         values.value(QStringLiteral("KULLANICI")).toString(), change)) {
                     error = DMSTOK->lastError();
                     refusal = Status::DatabaseError;
                     return false;
                 }
             }
+        } else {
+            const auto number = TakeVoucherNumber(shownNumber, &error);
+            if (!number) {
+                refusal = Status::DatabaseError;
+                return false;
+            }
+            values.insert(QStringLiteral("FISNO"), *number);
         }
+        if (request.afterChecks)
+            request.afterChecks();
         QSqlQuery q = DMSTOK->newQuery();
         q.prepare(edit ? updateSql() : insertSql());
         for (const QString& c : voucherColumns())
-            q.bindValue(QLatin1Char(':') + c, request.values.value(c));
+            q.bindValue(QLatin1Char(':') + c, values.value(c));
         if (edit)
             q.bindValue(QStringLiteral(":ID"), id);
         QVariant newId;
@@ -108,6 +127,9 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
         } else if (refusal == Status::Conflict) {
             result.message = VoucherChangedMessage;
             DMSTOK->ShowWarning(result.message);
+        } else if (refusal == Status::NumberInUse) {
+            result.message = VoucherNumberInUseMessage;
+            DMSTOK->ShowWarning(result.message);
         } else {
             result.message = error;
             DMSTOK->ShowDbError(error);
@@ -115,7 +137,10 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
         return result;
     }
     result.status = Status::Saved;
-    const QString code = request.values.value(QStringLiteral("KODU")).toString();
+    result.number = values.value(QStringLiteral("FISNO")).toString();
+    if (result.number != shownNumber)
+        Prompter::instance().message(VoucherNumberMessage(result.number), QString(), Prompter::Icon::Information);
+    const QString code = values.value(QStringLiteral("KODU")).toString();
     DMSTOK->RecalcAccountBalances(code);
     if (edit && !oldCode.isEmpty() && oldCode != code)
         DMSTOK->RecalcAccountBalances(oldCode);

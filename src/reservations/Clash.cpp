@@ -52,26 +52,6 @@ BoundSql clashListSql(const ClashKey& key)
     return s;
 }
 
-std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error, bool showError)
-{
-    QSqlQuery q = DMSTOK->newQuery();
-    bool ok = q.prepare(statement.sql);
-    if (ok) {
-        for (auto it = statement.bindings.cbegin(); it != statement.bindings.cend(); ++it)
-            q.bindValue(it.key(), it.value());
-        ok = q.exec() && q.next();
-    }
-    if (!ok) {
-        const QString text = q.lastError().text();
-        if (error)
-            *error = text;
-        if (showError)
-            DMSTOK->ShowDbError(text);
-        return std::nullopt;
-    }
-    return q.value(0);
-}
-
 std::optional<int> clashCount(const ClashKey& key, QString* error, bool showError)
 {
     const auto v = queryScalar(clashCountSql(key), error, showError);

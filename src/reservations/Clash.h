@@ -1,4 +1,5 @@
 #pragma once
+#include "core/BoundSql.h"
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
@@ -13,12 +14,6 @@ struct ClashKey {
     QDate date;        // TXTTARIH: null when the box is empty
 };
 
-// A statement with its bound values, for a dataset to open (setSql + bindValue).
-struct BoundSql {
-    QString sql;
-    QVariantMap bindings;
-};
-
 // Counts the other live bookings of the key's hall, slot and date (each condition only when its value
 // is given; the key's own ID is left out).
 BoundSql clashCountSql(const ClashKey& key);
@@ -29,10 +24,6 @@ BoundSql clashListSql(const ClashKey& key);
 // Opens the result list over a statement with the given caption ("Onaysız Rezervasyon Var",
 // "Rezervasyon Var"); the editor passes one that shows TFListe modally.
 using ShowClashList = std::function<void(const BoundSql& statement, const QString& caption)>;
-
-// Runs a statement of one value; nullopt after a database error, which is put into *error and shown
-// unless showError is false (a caller inside a write transaction shows it after the rollback).
-std::optional<QVariant> queryScalar(const BoundSql& statement, QString* error = nullptr, bool showError = true);
 
 // The count of clashing live bookings; nullopt after a database error (shown unless showError is false).
 // Inside a save's transaction it takes update locks on SQL Server (Dialect::lockedTable).

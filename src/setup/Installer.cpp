@@ -279,7 +279,41 @@ QStringList scriptStatements(const QString& text)
     return out;
 }
 
-bool runScript(QSqlDatabase db, const QString& file, QString* error)
+QString duplicateVoucherNumbersSql()
+{
+    return QStringLiteral("SELECT FISNO, COUNT(*) FROM B_Kasa GROUP BY FISNO HAVING COUNT(*) > 1 ORDER BY FISNO");
+}
+
+bool duplicateVoucherNumbers(QSqlDatabase company, QList<std::pair<QString, int>>* numbers, QString* error)
+{
+    numbers->clear();
+    if (!company.tables().contains(QStringLiteral("B_Kasa"), Qt::CaseInsensitive))
+        return true;
+    PlainQuery q(company);
+    if (!q.exec(duplicateVoucherNumbersSql()))
+        return fail(error, q.lastError().text());
+    while (q.next())
+        numbers->append({q.value(0).toString(), q.value(1).toInt()});
+    return true;
+}
+
+QString duplicateVoucherNumbersWarning(const QList<std::pair<QString, int>>& numbers)
+{
+    constexpr int shown = 50;
+    QStringList listed;
+    for (int i = 0; i < numbers.size() && i < shown; ++i)
+        listed << QStringLiteral("%1 (%2 fiş)").arg(numbers[i].first.isEmpty() ? QStringLiteral("(boş)") : numbers[i].first)
+                      .arg(numbers[i].second);
+    QString text = QStringLiteral("Kasa fişlerinde birden çok fişin taşıdığı numaralar var. Fiş numaralarını tekil tutan dizin "
+                                  "eklenmedi; hiçbir numara değiştirilmedi. Numaraları düzeltip kurulumu yeniden çalıştırın.\n"
+                                  "Aynı numaralar: ")
+        + listed.join(QStringLiteral(", "));
+    if (numbers.size() > shown)
+        text += QStringLiteral(" ve %1 numara daha").arg(numbers.size() - shown);
+    return text;
+}
+
+bool runScript(QSqlDatabase db, const QString& file, QString* error, const std::function<bool(const QString&)>& leaveOut)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -295,6 +329,8 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
         return fail(error, text);
     };
     for (const QString& statement : scriptStatements(QString::fromUtf8(f.readAll()))) {
+        if (leaveOut && leaveOut(statement))
+            continue;
         if (!q.exec(statement))
             return failed(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
         q.finish();
@@ -304,7 +340,7 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error)
     return true;
 }
 
-bool install(const InstallOptions& o, QString* error)
+bool install(const InstallOptions& o, QString* error, QStringList* warnings)
 {
     const bool server = onSqlServer();
     const QString central = QStringLiteral("TRUVANEL"), company = QStringLiteral("TRUVANEL_") + o.companyCode;
@@ -345,7 +381,16 @@ bool install(const InstallOptions& o, QString* error)
     if (!ok)
         return false;
     ok = onCatalog(QStringLiteral("installer-company"), company, [&](QSqlDatabase d) {
-        return runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error) && insertReportRows(d, error)
+        // Vouchers that already share a number keep it: the unique index on the numbers is left out.
+        QList<std::pair<QString, int>> duplicates;
+        if (!duplicateVoucherNumbers(d, &duplicates, error))
+            return false;
+        const auto leaveOut = [&](const QString& statement) {
+            return !duplicates.isEmpty() && statement.contains(QStringLiteral("IX_B_Kasa_FISNO"));
+        };
+        if (!duplicates.isEmpty() && warnings)
+            warnings->append(duplicateVoucherNumbersWarning(duplicates));
+        return runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error, leaveOut) && insertReportRows(d, error)
             && (!o.demo || InsertDemoData(d, error)) && (!o.settingsPassword || setSettingsPassword(d, *o.settingsPassword, error));
     });
     if (freshCompany)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QSqlDatabase>
 #include <QList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -31,11 +32,22 @@ void setRaporDir(const QString& dir);
 
 // The statements of a script, each ending with ';' at the end of a line; comment lines left out.
 QStringList scriptStatements(const QString& text);
-// Runs a script of statements, each ending with ';' at the end of a line.
-bool runScript(QSqlDatabase db, const QString& file, QString* error);
+// Runs a script of statements, each ending with ';' at the end of a line; statements for which
+// leaveOut is true are not run.
+bool runScript(QSqlDatabase db, const QString& file, QString* error,
+               const std::function<bool(const QString& statement)>& leaveOut = {});
 // Installs on the engine of Database.ini; true when the installation exists afterwards. On SQL
-// Server the catalogs are created when missing (Turkish_CI_AS) and filled through QODBC.
-bool install(const InstallOptions& o, QString* error);
+// Server the catalogs are created when missing (Turkish_CI_AS) and filled through QODBC. What the
+// user must know of an installation that went through (voucher numbers held twice) goes to *warnings.
+bool install(const InstallOptions& o, QString* error, QStringList* warnings = nullptr);
+
+// The voucher numbers that more than one voucher holds, with how many hold each, by number.
+QString duplicateVoucherNumbersSql();
+// The same read from an existing company catalog (nothing when it has no vouchers' table yet).
+// False after a database error.
+bool duplicateVoucherNumbers(QSqlDatabase company, QList<std::pair<QString, int>>* numbers, QString* error);
+// The warning that lists them: the unique index on the numbers is left out, no number is changed.
+QString duplicateVoucherNumbersWarning(const QList<std::pair<QString, int>>& numbers);
 
 // The statements that seed an installation, as both engines run them (placeholders bound).
 struct SeedSql {

@@ -499,6 +499,7 @@ void TfKasaIsl::BTNKAYDETClick()
     if (result.status != VoucherSaveResult::Status::Saved)
         return;
     TXTID->setText(result.id.toString());
+    TXTFISNO->setText(result.number);
     if (windowTitle() != DepositCaption && DMSTOK->QKasa->isOpen())
         DMSTOK->RequeryAndLocate(DMSTOK->QKasa, QStringLiteral("ID"), result.id);
     setMode(Show);

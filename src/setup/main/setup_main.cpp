@@ -74,10 +74,13 @@ int main(int argc, char* argv[])
     if (p.isSet(settingsPass))
         o.settingsPassword = p.value(settingsPass);
     QString error;
-    if (!Installer::install(o, &error)) {
+    QStringList warnings;
+    if (!Installer::install(o, &error, &warnings)) {
         out << "Kurulum başarısız: " << error << "\n";
         return 1;
     }
+    for (const QString& w : warnings)
+        out << "Uyarı: " << w << "\n";
     if (o.settingsPassword)
         out << "Modul ayarları şifresi kaydedildi.\n";
     if (onServer)
