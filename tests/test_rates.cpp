@@ -1,8 +1,10 @@
 // Exchange rates: the page cut, the download against a local server, the update of today's row,
 // the rate window and the main menu's commands. No test leaves this machine.
 #include "accounts/ExchangeRates.h"
+#include "accounts/RateInput.h"
 #include "accounts/RegisterWindows.h"
 #include "accounts/forms/DOVIZ.h"
+#include "accounts/forms/KasaIsl.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
@@ -13,6 +15,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/WorkProgressDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -20,7 +23,9 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -37,39 +42,85 @@ const QByteArray BankPage =
 // The page without the heading that names the euro, so that the cut finds its numbers.
 QByteArray ratesPage() { return QByteArray(BankPage).replace("Gösterge niteliğindeki EURO kurları", "Gösterge kurları"); }
 
-// Answers each request with the next scripted status (200 when none is left) and the page.
-class PageServer : public QObject {
+// A local HTTP server for the rate page: counts requests and hands each, once its head has come, to
+// respond().
+class LocalServer : public QObject {
 public:
-    explicit PageServer(QByteArray page) : m_page(std::move(page))
+    LocalServer()
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
         });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/kurlar/today.html").arg(m_server.serverPort()); }
-    QList<int> statuses;
     int requests = 0;
 
+protected:
+    virtual void respond(QTcpSocket* s) = 0;
+
 private:
-    void answer(QTcpSocket* s)
+    void read(QTcpSocket* s)
     {
         QByteArray& in = m_buffers[s];
         in += s->readAll();
         if (!in.contains("\r\n\r\n") || s->property("answered").toBool())
             return;
         s->setProperty("answered", true);
-        const int status = requests < statuses.size() ? statuses[requests] : 200;
         ++requests;
+        respond(s);
+    }
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+// Answers each request with the next scripted status (200 when none is left) and the page.
+class PageServer : public LocalServer {
+public:
+    explicit PageServer(QByteArray page) : m_page(std::move(page)) {}
+    QList<int> statuses;
+
+private:
+    void respond(QTcpSocket* s) override
+    {
+        const int status = requests - 1 < statuses.size() ? statuses[requests - 1] : 200;
         const QByteArray body = status == 200 ? m_page : QByteArray("sunucu hatası");
         s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/html; charset=utf-8\r\n"
                  "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
     }
-    QTcpServer m_server;
     QByteArray m_page;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+// Answers every request with a 200 and a length of 100 bytes, then sends one byte a second: a stall
+// that an idle timer, restarted by every byte, would wait out for ever.
+class DripServer : public LocalServer {
+public:
+    DripServer()
+    {
+        m_drip.start(1000);
+        connect(&m_drip, &QTimer::timeout, this, [this] {
+            for (QTcpSocket* s : std::as_const(m_dripping))
+                if (s && s->state() == QAbstractSocket::ConnectedState)
+                    s->write("x");
+        });
+    }
+
+private:
+    void respond(QTcpSocket* s) override
+    {
+        m_dripping << s;
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n");
+    }
+    QTimer m_drip;
+    QList<QPointer<QTcpSocket>> m_dripping;
+};
+
+// The scripted prompter with the program's own progress window, so that a test can press "Vazgeç".
+class ProgressWindowPrompter : public ScriptedPrompter {
+public:
+    std::unique_ptr<WorkProgress> progress(const QString& unit) override { return std::make_unique<WorkProgressDialog>(unit); }
 };
 
 struct Rates {
@@ -119,16 +170,24 @@ private Q_SLOTS:
     void initTestCase() { RegisterAccountWindows(); }
     void cutRateFromPage_data();
     void cutRateFromPage();
-    void fetchRefusesWhatIsNoRate_data();
-    void fetchRefusesWhatIsNoRate();
+    void readTypedRate_data();
+    void readTypedRate();
+    void rateFarFromLast_data();
+    void rateFarFromLast();
+    void lastStoredRate();
+    void fetchTellsFailuresApart_data();
+    void fetchTellsFailuresApart();
     void updateReplacesTodaysRow();
     void failedUpdateLeavesTable_data();
     void failedUpdateLeavesTable();
+    void stalledDownloadEndsAtTheLimit();
+    void cancelledDownloadStoresNothing();
     void rateDateMatchesTheDay();
     void windowEntersAndCorrectsRows();
     void windowRefusesBadInputAndStaleRows();
     void windowDropsPendingRowOnClose();
     void defaultRates();
+    void voucherRateBoxes();
     void mainMenuCommands();
 };
 
@@ -162,34 +221,139 @@ void TestRates::cutRateFromPage()
     QCOMPARE(CutRateFromPage(page, name, kind), rate);
 }
 
-void TestRates::fetchRefusesWhatIsNoRate_data()
+void TestRates::readTypedRate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");   // when read
+    QTest::addColumn<QString>("refusal"); // part of the refusal, else empty
+    const QString range = QStringLiteral("0,0001 ile 1.000 arasında");
+    const QString unreadable = QStringLiteral("okunamayan kur");
+    QTest::newRow("point as decimal point") << "38.123" << 38.123 << "";
+    QTest::newRow("comma as decimal point") << "38,123" << 38.123 << "";
+    QTest::newRow("four decimals") << "38.1234" << 38.1234 << "";
+    QTest::newRow("fifth decimal rounds") << "38,12345" << 38.1235 << "";
+    QTest::newRow("blanks around") << " 41.5 " << 41.5 << "";
+    QTest::newRow("no leading digit") << ".5" << 0.5 << "";
+    QTest::newRow("lone point is decimal: 1.000 is one") << "1.000" << 1.0 << "";
+    QTest::newRow("points group beside a comma") << "1.000,0000" << 1000.0 << "";
+    QTest::newRow("upper end") << "1000" << 1000.0 << "";
+    QTest::newRow("lower end") << "0,0001" << 0.0001 << "";
+    QTest::newRow("empty is no rate") << "" << 0.0 << "";
+    QTest::newRow("zero is no rate") << "0" << 0.0 << "";
+    QTest::newRow("zero with decimals") << "0,0000" << 0.0 << "";
+    QTest::newRow("thousands slip") << "38123" << 0.0 << range;
+    QTest::newRow("thousands slip with comma") << "38.123,5" << 0.0 << range;
+    QTest::newRow("above the upper end") << "1000,0001" << 0.0 << range;
+    QTest::newRow("below the lower end") << "0,00004" << 0.0 << range;
+    QTest::newRow("negative") << "-38,1" << 0.0 << range;
+    QTest::newRow("two points") << "38.1.2" << 0.0 << unreadable;
+    QTest::newRow("exponent") << "1e308" << 0.0 << unreadable;
+    QTest::newRow("letters") << "otuz" << 0.0 << unreadable;
+}
+
+void TestRates::readTypedRate()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(QString, refusal);
+    QString error;
+    const auto v = ReadTypedRate(text, "USD Alış", &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(v, qPrintable(error));
+        QCOMPARE(*v, value);
+    } else {
+        QVERIFY(!v);
+        QVERIFY2(error.startsWith("USD Alış: ") && error.contains(refusal), qPrintable(error));
+    }
+    // The box reads the text the same way.
+    AmountBox box(AmountBox::Kind::Rate);
+    box.setText(text);
+    QCOMPARE(box.isValid(), refusal != QStringLiteral("okunamayan kur"));
+    if (refusal.isEmpty())
+        QCOMPARE(box.value(), value);
+}
+
+void TestRates::rateFarFromLast_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<bool>("far");
+    QTest::newRow("half again above") << 57.0 << 38.0 << false;
+    QTest::newRow("more than half again above") << 57.01 << 38.0 << true;
+    QTest::newRow("last half again above") << 25.34 << 38.0 << false;
+    QTest::newRow("last more than half again above") << 25.3 << 38.0 << true;
+    QTest::newRow("thousands slip") << 381.23 << 38.123 << true;
+    QTest::newRow("no rate") << 0.0 << 38.0 << false;
+    QTest::newRow("nothing stored") << 38.0 << 0.0 << false;
+}
+
+void TestRates::rateFarFromLast()
+{
+    QFETCH(double, rate);
+    QFETCH(double, last);
+    QFETCH(bool, far);
+    QCOMPARE(RateFarFromLast(rate, last), far);
+}
+
+void TestRates::lastStoredRate()
+{
+    Rates r;
+    // The newest day's selling rate.
+    QCOMPARE(LastStoredRate(RateCurrency::Usd), 1.0);
+    // A newer day with only the dollar buying rate: that for the dollar, the older day for the euro.
+    QVERIFY(r.c.exec("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS) VALUES('2025-03-15',5,0)"));
+    QCOMPARE(LastStoredRate(RateCurrency::Usd), 5.0);
+    QCOMPARE(LastStoredRate(RateCurrency::Euro), 1.0);
+    // Without daily rows the default rates, else nothing.
+    QVERIFY(r.c.exec("DELETE FROM B_Doviz"));
+    QCOMPARE(LastStoredRate(RateCurrency::Euro), 0.0);
+    QVERIFY(r.c.exec("INSERT INTO b_vdoviz(DALIS,DSATIS,EALIS,ESATIS) VALUES(36,37,40,41)"));
+    QCOMPARE(LastStoredRate(RateCurrency::Euro), 41.0);
+}
+
+void TestRates::fetchTellsFailuresApart_data()
 {
     QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("rate");
-    QTest::newRow("rate") << BankPage << "ABD DOLARI" << "SATIS" << "38.2000";
-    QTest::newRow("name missing") << QByteArray("abcdef 1,5 2,5 ") << "EURO" << "ALIS" << "HATA";
-    QTest::newRow("no number") << BankPage << "EURO" << "ALIS" << "HATA";
-    QTest::newRow("zero") << QByteArray("EURO 0,0 1 ") << "EURO" << "ALIS" << "HATA";
-    QTest::newRow("negative") << QByteArray("EURO -1,5 1 ") << "EURO" << "ALIS" << "HATA";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("rate") << BankPage << 200 << "ABD DOLARI" << "SATIS" << "38.2000" << "";
+    QTest::newRow("upper end") << QByteArray("EURO 1000,0000 1 ") << 200 << "EURO" << "ALIS" << "1000.0000" << "";
+    QTest::newRow("name missing") << QByteArray("abcdef 1,5 2,5 ") << 200 << "EURO" << "ALIS" << "HATA"
+                                  << "Kur sayfasında EURO alış kuru bulunamadı";
+    QTest::newRow("no number") << BankPage << 200 << "EURO" << "ALIS" << "HATA" << "Kur sayfasında EURO alış kuru bulunamadı";
+    QTest::newRow("zero") << QByteArray("EURO 0,0 1 ") << 200 << "EURO" << "ALIS" << "HATA"
+                          << "EURO alış kuru (0.0) geçersiz: kur 0,0001 ile 1.000 arasında olmalıdır.";
+    QTest::newRow("negative") << QByteArray("EURO -1,5 1 ") << 200 << "EURO" << "ALIS" << "HATA" << "(-1.5) geçersiz";
+    QTest::newRow("1e308") << QByteArray("EURO 41,5 1e308 ") << 200 << "EURO" << "SATIS" << "HATA" << "(1e308) geçersiz";
+    QTest::newRow("thousands") << QByteArray("EURO 41500,0 1 ") << 200 << "EURO" << "ALIS" << "HATA" << "(41500.0) geçersiz";
+    QTest::newRow("server error") << BankPage << 500 << "ABD DOLARI" << "SATIS" << "HATA" << "Kur sunucusu hata verdi (HTTP 500)";
+    QTest::newRow("not found") << BankPage << 404 << "ABD DOLARI" << "SATIS" << "HATA" << "Kur sunucusu hata verdi (HTTP 404)";
+    QTest::newRow("over 1 MiB") << QByteArray(BankPage).append(QByteArray(1024 * 1024, ' ')) << 200 << "ABD DOLARI" << "SATIS"
+                                << "HATA" << "1024 KB'tan büyük bir yanıt";
 }
 
-void TestRates::fetchRefusesWhatIsNoRate()
+void TestRates::fetchTellsFailuresApart()
 {
     QFETCH(QByteArray, page);
+    QFETCH(int, status);
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QString, rate);
+    QFETCH(QString, message);
     Rates r;
     PageServer server(page);
+    server.statuses = {status};
     r.pointAt(server.url());
     ScriptedPrompter p;
-    if (rate == "HATA")
-        p.expectMessage("Lütfen internet bağlantınızı kontrol edin");
+    if (!message.isEmpty())
+        p.expectMessage(message);
     QCOMPARE(FetchDailyRate(name, kind), rate);
     VERIFY_PROMPTER(p);
     QCOMPARE(server.requests, 1);
+    QCOMPARE(p.progressUnits(), QStringList{"kur"});
 }
 
 void TestRates::updateReplacesTodaysRow()
@@ -211,30 +375,79 @@ void TestRates::updateReplacesTodaysRow()
 void TestRates::failedUpdateLeavesTable_data()
 {
     QTest::addColumn<int>("failingRequest"); // 0: none, the insert fails
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("message");
     for (int i = 1; i <= 5; ++i)
-        QTest::newRow(qPrintable(QStringLiteral("request %1").arg(i))) << i;
-    QTest::newRow("insert") << 0;
+        QTest::newRow(qPrintable(QStringLiteral("request %1").arg(i))) << i << ratesPage() << "Kur sunucusu hata verdi (HTTP 500)";
+    // The last rate the update asks for is nonsense: the four good ones are not stored either.
+    QTest::newRow("euro selling 1e308") << 5 << ratesPage().replace("41,9000", "1e308")
+                                        << "Kur sayfasındaki EURO satış kuru (1e308) geçersiz";
+    QTest::newRow("insert") << 0 << ratesPage() << "kur yazılamadı";
 }
 
 void TestRates::failedUpdateLeavesTable()
 {
     QFETCH(int, failingRequest);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, message);
     Rates r;
-    PageServer server(ratesPage());
+    PageServer server(page);
     r.pointAt(server.url());
     ScriptedPrompter p;
+    p.expectMessage(message);
     if (failingRequest > 0) {
-        server.statuses = QList<int>(failingRequest - 1, 200) << 500;
-        p.expectMessage("Lütfen internet bağlantınızı kontrol edin");
+        if (page == ratesPage())
+            server.statuses = QList<int>(failingRequest - 1, 200) << 500;
     } else {
         QVERIFY(r.c.exec("CREATE TRIGGER boom BEFORE INSERT ON B_Doviz BEGIN SELECT RAISE(ABORT, 'kur yazılamadı'); END"));
-        p.expectMessage("kur yazılamadı");
     }
     QVERIFY(!UpdateTodayRates());
     VERIFY_PROMPTER(p);
     QCOMPARE(server.requests, failingRequest > 0 ? failingRequest : 5);
     QCOMPARE(r.rows(), RowsBefore);
     QVERIFY(!r.c.Conn().inTransaction());
+}
+
+void TestRates::stalledDownloadEndsAtTheLimit()
+{
+    Rates r;
+    DripServer server;
+    r.pointAt(server.url());
+    ScriptedPrompter p;
+    // Bytes keep coming, so only a limit on the whole request ends it.
+    p.expectMessage("Kur sayfası 1,5 saniye içinde alınamadı. Lütfen internet bağlantınızı kontrol edin");
+    QVERIFY(!UpdateTodayRates(RateRequestLimits{1500}));
+    VERIFY_PROMPTER(p);
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(r.rows(), RowsBefore);
+}
+
+void TestRates::cancelledDownloadStoresNothing()
+{
+    Rates r;
+    DripServer server;
+    r.pointAt(server.url());
+    ProgressWindowPrompter p;
+    TFDOVIZ w;
+    // The progress window shows while the page drips; "Vazgeç" is pressed in it.
+    QString shown;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<WorkProgressDialog*>(top);
+            if (!dialog || !dialog->isVisible() || !shown.isEmpty())
+                continue;
+            shown = dialog->labelText();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btn_vazgec"), Qt::LeftButton);
+        }
+    });
+    press.start(50);
+    w.btn_KurGuncelleClick(); // the default limit of 20 seconds stays far off
+    press.stop();
+    VERIFY_PROMPTER(p); // a cancel needs no message
+    QCOMPARE(shown, QStringLiteral("Hazırlanıyor… 0 / 5 kur"));
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(r.rows(), RowsBefore);
 }
 
 void TestRates::rateDateMatchesTheDay()
@@ -279,6 +492,8 @@ void TestRates::windowEntersAndCorrectsRows()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.DBTARIH));
+    // Today's stored rates are 1: typed forty is far from them.
+    p.expectChoice(1, FarRateQuestion);
     w.btn_KAYDETClick();
     VERIFY_PROMPTER(p);
     QCOMPARE(w.DailyState(), TFDOVIZ::Browse);
@@ -307,7 +522,12 @@ void TestRates::windowRefusesBadInputAndStaleRows()
     ScriptedPrompter p;
     w.btn_yeniClick();
     w.DBDALIS->setText("-1");
-    p.expectWarning("Kur sıfır ya da daha büyük bir sayı olmalıdır.");
+    p.expectWarning("USD Alış: kur 0,0001 ile 1.000 arasında olmalıdır");
+    w.btn_KAYDETClick();
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBDALIS));
+    w.DBEALIS->setText("41.123"); // forty-one, not forty-one thousand
+    w.DBDALIS->setText("38123");
+    p.expectWarning("USD Alış: kur 0,0001 ile 1.000 arasında olmalıdır");
     w.btn_KAYDETClick();
     w.DBDALIS->setText("1");
     w.DBTARIH->clear();
@@ -320,6 +540,7 @@ void TestRates::windowRefusesBadInputAndStaleRows()
     w.btn_DUZELTClick();
     QVERIFY(r.c.exec("UPDATE B_Doviz SET DALIS=2 WHERE TARIH LIKE '2025-03-14%'"));
     w.DBESATIS->setText("9");
+    p.expectChoice(1, FarRateQuestion);
     p.expectWarning("başka bir iş istasyonunda değiştirildi");
     w.btn_KAYDETClick();
     VERIFY_PROMPTER(p);
@@ -345,7 +566,7 @@ void TestRates::windowDropsPendingRowOnClose()
         // The window's update leaves the list as loaded.
         PageServer server("");
         r.pointAt(server.url());
-        p.expectMessage("Lütfen internet bağlantınızı kontrol edin");
+        p.expectMessage("Kur sayfasında ABD DOLARI alış kuru bulunamadı");
         w.btn_KurGuncelleClick();
         VERIFY_PROMPTER(p);
     }
@@ -366,13 +587,22 @@ void TestRates::defaultRates()
     w.vbtn_kaydetClick(); // not editing: nothing
     w.vbtn_duzeltClick();
     w.DBVDALIS->setText("37,5");
-    w.DBVESATIS->setText("41,0001");
+    w.DBVESATIS->setText("41.0001");
+    // Far from today's stored rates of 1: "Hayır" stores nothing and leaves the row in edit.
+    p.expectChoice(2, FarRateQuestion);
+    w.vbtn_kaydetClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(w.DefaultEditing());
+    QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM b_vdoviz").toInt(), 0);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBVDALIS));
+    p.expectChoice(1, FarRateQuestion);
     w.vbtn_kaydetClick();
     VERIFY_PROMPTER(p);
     QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM b_vdoviz").toInt(), 1);
     QCOMPARE(r.c.scalar("SELECT ESATIS FROM b_vdoviz").toDouble(), 41.0001);
     w.vbtn_duzeltClick();
     w.DBVDSATIS->setText("38");
+    p.expectChoice(1, FarRateQuestion);
     w.vbtn_kaydetClick();
     VERIFY_PROMPTER(p);
     QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM b_vdoviz").toInt(), 1);
@@ -380,6 +610,61 @@ void TestRates::defaultRates()
     QCOMPARE(r.c.scalar("SELECT DALIS FROM b_vdoviz").toDouble(), 37.5);
     w.PageControl->setCurrentIndex(0);
     QVERIFY(!DMSTOK->qvsdoviz->isOpen());
+}
+
+void TestRates::voucherRateBoxes()
+{
+    Rates r;
+    QVERIFY(r.c.exec("UPDATE B_Doviz SET DALIS=38,DSATIS=38.2,EALIS=41.5,ESATIS=41.9 WHERE TARIH LIKE '2025-03-14%'"));
+    QVERIFY(r.c.exec("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('D1','DOLAR MÜŞTERİ','USD')"));
+    QVERIFY(r.c.exec("INSERT INTO B_Rez(FISNO,DEPARTMAN,TARIH,MKODU) VALUES('1','S1','2025-03-14','D1')"));
+    const QString booking = r.c.scalar("SELECT MAX(ID) FROM B_Rez").toString();
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    auto newCollection = [&](const QString& tl, const QString& rate) {
+        w.NewVoucher();
+        w.PresetVoucher("Gelir Cari", "T", "Yeni : Cariden Tahsilat", QString(), "D1", booking);
+        w.TXTKODUExit();
+        w.TXTTAHSIL_TL->setText(tl);
+        w.TXTKUR_USD->setText(rate);
+    };
+    // Typed with a point, the rate is thirty-eight lira.
+    newCollection("3812,30", "38.123");
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::Show));
+    const QString first = w.TXTID->text();
+    QCOMPARE(r.c.scalar("SELECT KUR_USD FROM B_Kasa WHERE ID=" + first).toDouble(), 38.123);
+    QCOMPARE(r.c.scalar("SELECT C_T_USD FROM B_Kasa WHERE ID=" + first).toDouble(), 100.0);
+    // Ten times the stored rate asks; "Hayır" stores nothing and keeps the voucher open on the rate.
+    newCollection("100", "381.23");
+    p.expectChoice(2, FarRateQuestion);
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::New));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.TXTKUR_USD));
+    // A thousand times is out of range.
+    w.TXTKUR_USD->setText("38123");
+    p.expectWarning("Kur USD: kur 0,0001 ile 1.000 arasında olmalıdır");
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM B_Kasa").toInt(), 1);
+    // The rates jump; correcting the first voucher's text does not ask about the rate it keeps,
+    // a new rate typed into it does.
+    QVERIFY(r.c.exec("UPDATE B_Doviz SET DSATIS=80 WHERE TARIH LIKE '2025-03-14%'"));
+    w.ShowVoucher(first);
+    w.BTNDUZELTClick();
+    QCOMPARE(w.EditMode, int(TfKasaIsl::Edit));
+    w.TXTACIKLAMA->setText("düzeltildi");
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.c.scalar("SELECT ACIKLAMA FROM B_Kasa WHERE ID=" + first).toString(), QStringLiteral("düzeltildi"));
+    w.BTNDUZELTClick();
+    w.TXTKUR_USD->setText("38,5");
+    p.expectChoice(1, FarRateQuestion);
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.c.scalar("SELECT KUR_USD FROM B_Kasa WHERE ID=" + first).toDouble(), 38.5);
 }
 
 void TestRates::mainMenuCommands()

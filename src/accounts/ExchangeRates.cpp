@@ -1,4 +1,5 @@
 #include "accounts/ExchangeRates.h"
+#include "accounts/RateInput.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
@@ -6,54 +7,67 @@
 #include "core/SqlDataset.h"
 #include "core/db/SqlHelpers.h"
 #include "core/ui/WaitCursor.h"
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringDecoder>
-#include <cmath>
 #include <functional>
 
 namespace {
 
 const QString Failed = QStringLiteral("HATA");
-constexpr int RequestTimeoutMs = 30000;
+const QString CheckConnection = QStringLiteral("Lütfen internet bağlantınızı kontrol edin");
 
-// The page as text; false when the request failed, timed out or got an error status.
-bool downloadPage(const QString& address, QString* page)
+QString kindWord(const QString& kind) { return kind == QLatin1String("ALIS") ? QStringLiteral("alış") : QStringLiteral("satış"); }
+
+// Why a failed request failed, in the clerk's words; empty for a cancel, which the clerk asked for.
+QString failureMessage(const RatePage& page, const RateRequestLimits& limits)
 {
-    QNetworkAccessManager client;
-    QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(RequestTimeoutMs);
-    QNetworkReply* reply = client.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The program waits for the answer, as it always did, without taking input meanwhile.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = reply->error() == QNetworkReply::NoError && status < 400;
-    if (ok) {
-        const QByteArray body = reply->readAll();
-        auto utf8 = QStringDecoder(QStringDecoder::Utf8);
-        *page = utf8.decode(body);
-        if (utf8.hasError())
-            *page = QString::fromLatin1(body);
+    switch (page.outcome) {
+    case RatePage::Outcome::NoConnection:
+        return CheckConnection;
+    case RatePage::Outcome::TimedOut:
+        return QStringLiteral("Kur sayfası %1 saniye içinde alınamadı. %2")
+            .arg(QLocale(QLocale::Turkish).toString(limits.timeLimitMs / 1000.0), CheckConnection);
+    case RatePage::Outcome::ServerError:
+        return page.httpStatus >= 400
+            ? QStringLiteral("Kur sunucusu hata verdi (HTTP %1). Daha sonra yeniden deneyin.").arg(page.httpStatus)
+            : QStringLiteral("Kur sunucusu anlaşılmayan bir yanıt verdi. Daha sonra yeniden deneyin.");
+    case RatePage::Outcome::TooLarge:
+        return QStringLiteral("Kur sayfası yerine %1 KB'tan büyük bir yanıt geldi; kur sayfası adresini kontrol edin.")
+            .arg(limits.maxBytes / 1024);
+    case RatePage::Outcome::Cancelled:
+    case RatePage::Outcome::Fetched:
+        break;
     }
-    delete reply;
-    return ok;
+    return QString();
 }
 
-// A rate text as a number; none when it is no positive number.
-std::optional<double> positiveRate(const QString& text)
+// One request: the rate of the currency and kind, or "HATA" after the message that tells why.
+QString fetchRate(const QString& name, const QString& kind, const RateRequestLimits& limits, WorkProgress* progress,
+                  int done, int total)
 {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v <= 0)
-        return std::nullopt;
-    return v;
+    const RatePage page = DownloadRatePage(RatePageAddress(), limits, progress, done, total);
+    if (page.outcome != RatePage::Outcome::Fetched) {
+        if (const QString message = failureMessage(page, limits); !message.isEmpty())
+            Prompter::instance().message(message);
+        return Failed;
+    }
+    const QString rate = page.text.contains(name) ? CutRateFromPage(page.text, name, kind) : QString();
+    bool number = false;
+    const double v = rate.toDouble(&number);
+    QString refusal;
+    if (!number)
+        refusal = QStringLiteral("Kur sayfasında %1 %2 kuru bulunamadı; sayfa beklenen biçimde değil.").arg(name, kindWord(kind));
+    // A rate the page got wrong is refused as a typed one would be, and 0 is no rate.
+    else if (v == 0 || !RateInRange(v))
+        refusal = QStringLiteral("Kur sayfasındaki %1 %2 kuru (%3) geçersiz: kur 0,0001 ile 1.000 arasında olmalıdır.")
+                      .arg(name, kindWord(kind), rate);
+    if (!refusal.isEmpty()) {
+        Prompter::instance().message(refusal);
+        return Failed;
+    }
+    return rate;
 }
 
 QDate nextDay(const QDate& d) { return d.addDays(1); }
@@ -85,18 +99,10 @@ QString RatePageAddress()
                                      QStringLiteral("http://www.tcmb.gov.tr/kurlar/today.html"));
 }
 
-QString FetchDailyRate(const QString& name, const QString& kind)
+QString FetchDailyRate(const QString& name, const QString& kind, const RateRequestLimits& limits)
 {
-    QString page;
-    const bool fetched = downloadPage(RatePageAddress(), &page);
-    QString rate;
-    if (fetched && page.contains(name))
-        rate = CutRateFromPage(page, name, kind);
-    if (!positiveRate(rate)) {
-        Prompter::instance().message(QStringLiteral("Lütfen internet bağlantınızı kontrol edin"));
-        return Failed;
-    }
-    return rate;
+    const auto progress = Prompter::instance().progress(QStringLiteral("kur"));
+    return fetchRate(name, kind, limits, progress.get(), 0, 1);
 }
 
 int RateRowsOnDay(const QDate& day)
@@ -127,21 +133,29 @@ std::optional<DailyRates> RatesOfDay(const QDate& day)
     return DailyRates{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
 }
 
-bool UpdateTodayRates()
+bool UpdateTodayRates(const RateRequestLimits& limits)
 {
-    const WaitCursor wait;
-    if (FetchDailyRate(QStringLiteral("ABD DOLARI"), QStringLiteral("ALIS")) == Failed)
+    // The wait lets events through for "Vazgeç": a second update started meanwhile does nothing.
+    static bool running = false;
+    if (running)
         return false;
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+    const WaitCursor wait;
+    // The probe first, then the four rates, one request each.
     const QList<QPair<QString, QString>> wanted = {{QStringLiteral("ABD DOLARI"), QStringLiteral("ALIS")},
+                                                   {QStringLiteral("ABD DOLARI"), QStringLiteral("ALIS")},
                                                    {QStringLiteral("ABD DOLARI"), QStringLiteral("SATIS")},
                                                    {QStringLiteral("EURO"), QStringLiteral("ALIS")},
                                                    {QStringLiteral("EURO"), QStringLiteral("SATIS")}};
+    const auto progress = Prompter::instance().progress(QStringLiteral("kur"));
     QList<double> rates;
-    for (const auto& [name, kind] : wanted) {
-        const QString text = FetchDailyRate(name, kind);
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QString text = fetchRate(wanted[i].first, wanted[i].second, limits, progress.get(), i, int(wanted.size()));
         if (text == Failed)
             return false;
-        rates << positiveRate(text).value_or(0);
+        if (i > 0)
+            rates << text.toDouble();
     }
     const QDate today = Clock::today();
     QString error;

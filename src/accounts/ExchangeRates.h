@@ -1,4 +1,5 @@
 #pragma once
+#include "accounts/RatePageDownload.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -20,10 +21,11 @@ QString CutRateFromPage(const QString& page, const QString& name, const QString&
 QString RatePageAddress();
 
 // Downloads the page and cuts the rate of the currency ("ABD DOLARI", "EURO") and kind ("ALIS",
-// "SATIS"). A failed request (network error, HTTP error status, 30 seconds without an answer),
-// a page without the name or a text that is no positive number gives "HATA" after the message
-// "Lütfen internet bağlantınızı kontrol edin". One request per call.
-QString FetchDailyRate(const QString& name, const QString& kind);
+// "SATIS"). One request per call, within the limits, showing the progress window with "Vazgeç".
+// "HATA" after a message that tells apart no connection ("Lütfen internet bağlantınızı kontrol
+// edin"), the time limit, a server error, an answer too large, a page without the rate and a rate
+// out of range (RateInRange; 0 too); a cancel gives "HATA" without a message.
+QString FetchDailyRate(const QString& name, const QString& kind, const RateRequestLimits& limits = {});
 
 struct DailyRates {
     double dalis = 0, dsatis = 0, ealis = 0, esatis = 0;
@@ -37,10 +39,10 @@ int RateRowsOnDay(const QDate& day);
 // for an edited one a second row.
 bool RateDateExists(const QDate& day, bool editing);
 
-// The update: a probe and the four rates (five requests); when all came, today's rows are
-// replaced by one new row in one transaction. False when a request failed (said) or the database
-// refused (said); today's row is then left as it was.
-bool UpdateTodayRates();
+// The update: a probe and the four rates (five requests, one progress window); when all came,
+// today's rows are replaced by one new row in one transaction. False when a request failed or was
+// cancelled or the database refused (said); today's row is then left as it was.
+bool UpdateTodayRates(const RateRequestLimits& limits = {});
 
 // QKur with today's row (after the rate window and the menu's update).
 bool LoadTodayRates(SqlDataset* QKur);

@@ -51,6 +51,23 @@ std::optional<double> parseAmount(const QString& text)
     return v;
 }
 
+std::optional<double> parseRate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.contains(QLatin1Char(',')))
+        return parseAmount(t);
+    static const QRegularExpression pointed(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (t.isEmpty())
+        return 0.0;
+    if (!pointed.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 std::optional<int> parseCount(const QString& text)
 {
     const QString t = text.trimmed();

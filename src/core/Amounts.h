@@ -8,6 +8,10 @@
 // thousand two hundred fifty. An empty text counts as 0; anything else ("abc", "1e5", "1.2.3",
 // "12.345,6,7") is rejected, never read as 0.
 std::optional<double> parseAmount(const QString& text);
+// An exchange rate as typed into a box that keeps four decimals: without a comma a single point is
+// the decimal point ("38.123" is thirty-eight and a bit, not thirty-eight thousand); with a comma the
+// text reads as an amount ("1.000,5"). Empty counts as 0; "1.2.3", "1e5" and "abc" are rejected.
+std::optional<double> parseRate(const QString& text);
 // A whole number ("1.200" is twelve hundred); "12,5" is rejected.
 std::optional<int> parseCount(const QString& text);
 

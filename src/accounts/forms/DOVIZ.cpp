@@ -1,5 +1,6 @@
 #include "accounts/forms/DOVIZ.h"
 #include "accounts/ExchangeRates.h"
+#include "accounts/forms/RateBoxes.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
@@ -25,14 +26,6 @@
 namespace {
 
 const QStringList RateColumns = {QStringLiteral("DALIS"), QStringLiteral("DSATIS"), QStringLiteral("EALIS"), QStringLiteral("ESATIS")};
-
-AmountBox* rateBox(QWidget* parent, const QString& name)
-{
-    auto* b = new AmountBox(AmountBox::Kind::Amount, parent);
-    b->setObjectName(name);
-    b->setDecimals(4, 4);
-    return b;
-}
 
 // The four boxes in a grid of labels: rows "USD" and "EURO", columns "Alış" and "Satış".
 QGridLayout* rateGrid(QWidget* parent, const QList<AmountBox*>& boxes)
@@ -230,14 +223,14 @@ bool TFDOVIZ::readRates(const QList<AmountBox*>& boxes, QList<double>* rates)
 {
     if (!UnreadableBoxes::warnAndFocus(boxes.first()->parentWidget()))
         return false;
-    for (AmountBox* b : boxes) {
-        if (b->value() < 0) {
-            DMSTOK->ShowWarning(QStringLiteral("Kur sıfır ya da daha büyük bir sayı olmalıdır."));
-            b->setFocus();
-            return false;
-        }
-        *rates << b->value();
-    }
+    // Dollar buying and selling, then euro buying and selling.
+    const auto accepted = AcceptRateBoxes({{boxes[0], RateCurrency::Usd},
+                                           {boxes[1], RateCurrency::Usd},
+                                           {boxes[2], RateCurrency::Euro},
+                                           {boxes[3], RateCurrency::Euro}});
+    if (!accepted)
+        return false;
+    *rates = *accepted;
     return true;
 }
 

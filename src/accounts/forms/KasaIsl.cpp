@@ -4,6 +4,7 @@
 #include "accounts/VoucherRecord.h"
 #include "accounts/VoucherSave.h"
 #include "accounts/VoucherTotals.h"
+#include "accounts/forms/RateBoxes.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
@@ -147,10 +148,8 @@ void TfKasaIsl::buildWindow()
 
     auto* rates = new QGroupBox(QStringLiteral(" Fiş İçin Kurlar "), content);
     auto* ratesLayout = new QHBoxLayout(rates);
-    TXTKUR_USD = namedAmountBox(rates, QStringLiteral("TXTKUR_USD"));
-    TXTKUR_EURO = namedAmountBox(rates, QStringLiteral("TXTKUR_EURO"));
-    for (AmountBox* r : {TXTKUR_USD, TXTKUR_EURO})
-        r->setDecimals(4, 4);
+    TXTKUR_USD = rateBox(rates, QStringLiteral("TXTKUR_USD"));
+    TXTKUR_EURO = rateBox(rates, QStringLiteral("TXTKUR_EURO"));
     TXTKUR_USD->setCaption(QStringLiteral("Kur USD"));
     TXTKUR_EURO->setCaption(QStringLiteral("Kur EURO"));
     GKur = new QPushButton(QStringLiteral("Varsa."), rates);
@@ -488,6 +487,8 @@ void TfKasaIsl::BTNKAYDETClick()
         DMSTOK->ShowWarning(missing);
         return;
     }
+    if (!AcceptRateBoxes({{TXTKUR_USD, RateCurrency::Usd}, {TXTKUR_EURO, RateCurrency::Euro}}))
+        return;
     cari_yaz();
     TXTTAHSIL_TLPropertiesChange();
 

@@ -1,15 +1,17 @@
 #pragma once
 #include <QLineEdit>
+#include <optional>
 
 // A box for a whole number (guest counts) or an amount (prices, fees), typed the Turkish way
 // ("1.234,50", or "350.5" with a decimal point). Only digits, points, a comma and a leading minus get
 // in; an empty box counts as 0. Text that cannot be read is marked at once (UnreadableBoxes).
 // Amounts are shown grouped with two decimals once the box is left or set; a box may keep more
-// decimals than it shows (a voucher's amounts keep four and show two, its rates keep and show four).
+// decimals than it shows (a voucher's amounts keep four and show two). A rate box keeps and shows
+// four decimals and reads a lone point as the decimal point ("38.123" is 38,123; parseRate).
 class AmountBox : public QLineEdit {
     Q_OBJECT
 public:
-    enum class Kind { Count, Amount };
+    enum class Kind { Count, Amount, Rate };
     explicit AmountBox(Kind kind, QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
@@ -21,6 +23,8 @@ public:
     void setValue(double value);
     // Decimals the value keeps and the text shows (amounts only; 2 and 2 by default).
     void setDecimals(int kept, int shown);
+    // True when the text is not the one code last set: the user typed or changed it since.
+    bool isTyped() const { return m_typed || text() != m_setText; }
     // The field's name in messages ("Fiyat 1"); the buddy label's text when not set.
     void setCaption(const QString& caption);
 
@@ -29,9 +33,14 @@ protected:
 
 private:
     QString shownText(double value) const;
+    std::optional<double> parse(const QString& text) const;
     Kind m_kind;
     int m_kept = 2, m_shown = 2;
     // The value last set, while the text still shows it: kept decimals the text does not show.
     double m_exact = 0;
     QString m_exactText;
+    // The text setValue wrote, and whether the user edited the box since (a reformat on leaving
+    // the box keeps that).
+    QString m_setText;
+    bool m_typed = false;
 };
