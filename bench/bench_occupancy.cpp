@@ -44,7 +44,7 @@ double fillGrid(const QDate& d1, const QDate& d2, int* filled)
 {
     return timeMs([&] {
         OccupancyGrid g;
-        QList<QDate> special;
+        QList<SpecialDay> special;
         QList<OccupancyBooking> bookings;
         QString error;
         ReadSpecialDays(d1, d2, &special, &error);

@@ -7,6 +7,7 @@
 #include "core/forms/CIKTI.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/FrozenColumnsTable.h"
 #include "reservations/Occupancy.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/AylikOda.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QTabBar>
 #include <QTableView>
@@ -33,13 +35,17 @@ struct Booking {
     QString approval = QStringLiteral("EVET");
     QString status = QStringLiteral("R");
     QString name = QStringLiteral("AYŞE");
+    qlonglong id = 0;   // a cancellation-table row keeps the ID its booking had
 };
 
 qlonglong add(TestCatalog& c, const Booking& b)
 {
     QSqlQuery q(c.Conn().db());
-    q.prepare(QStringLiteral("INSERT INTO %1 (FISNO,DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,DURUM,ADISOYADI) "
-                             "VALUES ('F',:D,:Z,:T,:TIPI,:K,:O,:DURUM,:A)").arg(b.table));
+    q.prepare(QStringLiteral("INSERT INTO %1 (FISNO,DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,DURUM,ADISOYADI%2) "
+                             "VALUES ('F',:D,:Z,:T,:TIPI,:K,:O,:DURUM,:A%3)")
+                  .arg(b.table, b.id ? QStringLiteral(",ID") : QString(), b.id ? QStringLiteral(",:ID") : QString()));
+    if (b.id)
+        q.bindValue(":ID", b.id);
     q.bindValue(":D", b.hall);
     q.bindValue(":Z", b.slot);
     q.bindValue(":T", b.date);
@@ -86,7 +92,7 @@ OccupancyGrid fill(const QDate& d1, const QDate& d2, OccupancyFilter f = Occupan
                    const QString& field = QStringLiteral("TIPI"), bool* cellsOk = nullptr)
 {
     OccupancyGrid g;
-    QList<QDate> special;
+    QList<SpecialDay> special;
     QList<OccupancyBooking> rows;
     QString error;
     if (!ReadSpecialDays(d1, d2, &special, &error) || !FillOccupancyRows(&g, d1, d2, special, fridays, colours(), &error)
@@ -119,6 +125,8 @@ private Q_SLOTS:
     void cleanup() { Clock::setToday(QDate()); }
     void cellCode_data();
     void cellCode();
+    void liveBookingsFirst_data();
+    void liveBookingsFirst();
     void colourText_data();
     void colourText();
     void badColourSetting();
@@ -129,6 +137,8 @@ private Q_SLOTS:
     void cellFieldAndLength();
     void noSlots();
     void windowPeriod();
+    void frozenColumnsStayInView();
+    void dayTitlesAndColoursAtEveryFill();
     void showAndNewFromCell();
     void printRows();
 };
@@ -155,6 +165,46 @@ void TestOccupancy::cellCode()
     OccupancyBooking b;
     b.values = {"S1", "AKŞAM", QDate(2026, 2, 3), "DÜĞÜN", 100, approval, status, "AYŞE"};
     QCOMPARE(OccupancyCellCode(b), code);
+}
+
+void TestOccupancy::liveBookingsFirst_data()
+{
+    // Bookings of one cell in the order they were written: table, DURUM, ONAYLA, KISI.
+    QTest::addColumn<QStringList>("bookings");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("cancelled in place, then live") << QStringList{"B_Rez I EVET 90", "B_Rez R HAYIR 150"}
+                                                   << ".150 DÜĞÜN -90 DÜĞÜN";
+    QTest::newRow("moved to cancellations, then live") << QStringList{"B_Iptal I EVET 80", "B_Rez R EVET 150"}
+                                                       << ":150 DÜĞÜN -80 DÜĞÜN";
+    QTest::newRow("two live by ID") << QStringList{"B_Rez R HAYIR 120", "B_Rez R EVET 130"} << ".120 DÜĞÜN :130 DÜĞÜN";
+    QTest::newRow("live amid cancelled") << QStringList{"B_Rez I EVET 90", "B_Iptal I EVET 70", "B_Rez R EVET 150", "B_Rez I HAYIR 60"}
+                                         << ":150 DÜĞÜN -90 DÜĞÜN -60 DÜĞÜN -70 DÜĞÜN";
+    QTest::newRow("none live") << QStringList{"B_Iptal I EVET 70", "B_Rez I EVET 90"} << "-90 DÜĞÜN -70 DÜĞÜN";
+}
+
+void TestOccupancy::liveBookingsFirst()
+{
+    // A taken slot is never painted as cancelled: the cell begins with its live booking.
+    QFETCH(QStringList, bookings);
+    QFETCH(QString, cell);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    definitions(c);
+    const QDate day(2026, 2, 3);
+    for (const QString& b : bookings) {
+        const QStringList f = b.split(QLatin1Char(' '));
+        // A booking moved to the cancellations keeps its ID, which is above those written before it.
+        add(c, {.table = f[0], .hall = "S1", .slot = "AKŞAM", .date = day, .persons = f[3].toInt(), .approval = f[2],
+                .status = f[1], .id = f[0] == "B_Iptal" ? 1000 : 0});
+    }
+    OccupancyModel m;
+    m.setGrid(fill(QDate(2026, 2, 1), QDate(2026, 2, 28)), colours());
+    int row = 0;
+    while (m.grid().rows[row].SALONADI != "S1" || m.grid().rows[row].ZAMAN != "AKŞAM")
+        ++row;
+    QCOMPARE(m.grid().rows[row].cells[2], cell);
+    const QColor byFirst = cell.startsWith(':') ? QColor(Qt::yellow) : cell.startsWith('.') ? QColor(Qt::blue) : QColor(Qt::red);
+    QCOMPARE(m.data(m.index(row, OccupancyModel::FirstDayColumn + 2), Qt::BackgroundRole).value<QColor>(), byFirst);
 }
 
 void TestOccupancy::colourText_data()
@@ -304,6 +354,24 @@ void TestOccupancy::columnColours()
     QCOMPARE(m.headerData(OccupancyModel::FirstDayColumn + 13, Qt::Horizontal).toString(), QStringLiteral("14.02.2026"));
     QCOMPARE(m.headerData(OccupancyModel::FirstDayColumn + 13, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
              QColor(Qt::magenta));
+
+    // A special day names itself in its title's hint and in the hint of each of its cells.
+    add(c, {.hall = "S1", .slot = "AKŞAM", .date = QDate(2026, 2, 14)});
+    m.setGrid(fill(d1, QDate(2026, 2, 28)), colours());
+    auto hint = [&](int row, int day) {
+        return m.data(m.index(row, OccupancyModel::FirstDayColumn + day), Qt::ToolTipRole).toString();
+    };
+    auto titleHint = [&](int day) {
+        return m.headerData(OccupancyModel::FirstDayColumn + day, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(titleHint(13), QStringLiteral("14.02.2026 Cumartesi\nSEVGİLİLER"));
+    QCOMPARE(titleHint(14), QStringLiteral("15.02.2026 Pazar"));
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const bool booked = m.grid().rows[r].SALONADI == "S1" && m.grid().rows[r].ZAMAN == "AKŞAM";
+        QCOMPARE(hint(r, 13), booked ? QStringLiteral("SEVGİLİLER\n:100 DÜĞÜN") : QStringLiteral("SEVGİLİLER"));
+        QCOMPARE(hint(r, 14), QString());
+    }
+    QCOMPARE(hint(0, 1), QStringLiteral(".100 DÜĞÜN :100 DÜĞÜN"));
 }
 
 void TestOccupancy::cellFieldAndLength()
@@ -320,8 +388,13 @@ void TestOccupancy::cellFieldAndLength()
     QCOMPARE(cell.size(), OccupancyCellWidth);
     QVERIFY(cell.startsWith(":100 DÜĞÜN :101 DÜĞÜN"));
 
-    g = fill(d1, d2, OccupancyFilter::All, false, "ADISOYADI");
-    QVERIFY(rowOf(g, "S1", "AKŞAM")->cells[2].startsWith(":100 MİSAFİR 0 :101 MİSAFİR 1"));
+    // The setting names its field in any case, in plain or Turkish letters.
+    for (const char* field : {"ADISOYADI", "adisoyadi", "AdıSoyadı", "adısoyadı"}) {
+        g = fill(d1, d2, OccupancyFilter::All, false, QString::fromUtf8(field));
+        QVERIFY2(rowOf(g, "S1", "AKŞAM")->cells[2].startsWith(":100 MİSAFİR 0 :101 MİSAFİR 1"), field);
+    }
+    g = fill(d1, d2, OccupancyFilter::All, false, "kisi");
+    QVERIFY(rowOf(g, "S1", "AKŞAM")->cells[2].startsWith(":100 100 :101 101"));
 
     // A field the query does not have fails at the first booking; nothing reaches SQL.
     bool ok = true;
@@ -383,6 +456,150 @@ void TestOccupancy::windowPeriod()
     VERIFY_PROMPTER(p);
 }
 
+void TestOccupancy::frozenColumnsStayInView()
+{
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    definitions(r.c);
+    // Enough halls that the rows scroll too.
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(r.c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,VEVOVE) VALUES('K%1','KAT SALONU %1',1)").arg(i, 2, 10, QLatin1Char('0'))));
+    Clock::setToday(QDate(2026, 2, 10));
+    add(r.c, {.hall = "S2", .slot = "ÖĞLE", .date = QDate(2026, 2, 28)});
+    r.f.resize(1366, 768);
+    ScriptedPrompter p;
+    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
+    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    QVERIFY(w);
+    FrozenColumnsTable* grid = w->Grid;
+    QTableView* frozen = grid->frozenView();
+    const int lastDay = OccupancyModel::FirstDayColumn + OccupancyDays - 1;
+
+    // Scrolled to the month's end and to the last rows, the hall and slot still stand at the left
+    // edge, beside the rows they name, and the last day is clear of them.
+    auto checkAtMonthEnd = [&](const QString& where) {
+        QCoreApplication::processEvents();
+        const QByteArray name = where.toUtf8();
+        const char* at = name.constData();
+        QScrollBar* across = grid->horizontalScrollBar();
+        QScrollBar* down = grid->verticalScrollBar();
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QVERIFY2(down->value() > 0, at);
+        QVERIFY2(frozen->isVisible(), at);
+        QCOMPARE(grid->frozenWidth(), 126 + 69);
+        QCOMPARE(frozen->geometry(), QRect(grid->frameWidth(), grid->frameWidth(), 126 + 69,
+                                           grid->horizontalHeader()->height() + grid->viewport()->height()));
+        for (int c = 0; c < w->SQLTBL->columnCount(); ++c)
+            QVERIFY2(frozen->isColumnHidden(c) == (c >= OccupancyModel::FirstDayColumn), at);
+        QCOMPARE(frozen->columnViewportPosition(0), 0);
+        QCOMPARE(frozen->columnViewportPosition(1), 126);
+        // What covers the left edge of the table is the frozen view, title and rows.
+        const int body = grid->frameWidth() + grid->horizontalHeader()->height();
+        for (const QPoint& spot : {QPoint(grid->frameWidth() + 10, body + 5), QPoint(grid->frameWidth() + 150, body + 40)}) {
+            QWidget* top = grid->childAt(spot);
+            QVERIFY2(top && (top == frozen || frozen->isAncestorOf(top)), at);
+        }
+        QVERIFY2(frozen->isAncestorOf(grid->childAt(grid->frameWidth() + 10, grid->frameWidth() + 3)), at);
+        // The frozen rows follow the scrolled rows.
+        QCOMPARE(frozen->verticalScrollBar()->value(), down->value());
+        const int topRow = grid->rowAt(0);
+        QCOMPARE(frozen->rowAt(0), topRow);
+        QCOMPARE(frozen->indexAt(QPoint(5, 5)), w->SQLTBL->index(topRow, 0));
+        QCOMPARE(frozen->rowViewportPosition(topRow), grid->rowViewportPosition(topRow));
+        // The last day is in view, right of the frozen columns.
+        QVERIFY2(grid->columnViewportPosition(lastDay) >= grid->frozenWidth(), at);
+        QVERIFY2(grid->columnViewportPosition(lastDay) + grid->columnWidth(lastDay) <= grid->viewport()->width(), at);
+        down->setValue(0);
+        QCOMPARE(frozen->verticalScrollBar()->value(), 0);
+    };
+    const QStringList views = {"Küçük", "Büyük", "Daha B.", "En Büyük"};
+    for (int id = 0; id < 4; ++id) {
+        w->RadioGroup3Items->button(id)->click();
+        checkAtMonthEnd(views[id]);
+    }
+    w->TabControl1->setCurrentIndex(4);
+    checkAtMonthEnd(QStringLiteral("after a month change"));
+    QTest::mouseClick(w->btn_goster, Qt::LeftButton);
+    checkAtMonthEnd(QStringLiteral("after a refill"));
+    QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+
+    // Walking left from the month's end, each day comes out from under the frozen columns; the
+    // cursor stops at day 1.
+    grid->setFocus();
+    grid->setCurrentIndex(w->SQLTBL->index(3, lastDay));
+    for (int i = 0; i < OccupancyDays; ++i) {
+        QTest::keyClick(grid, Qt::Key_Left);
+        const QModelIndex now = grid->currentIndex();
+        QCOMPARE(now.row(), 3);
+        QVERIFY(now.column() >= OccupancyModel::FirstDayColumn);
+        QVERIFY2(grid->visualRect(now).left() >= grid->frozenWidth(), qPrintable(QString::number(now.column())));
+    }
+    QCOMPARE(grid->currentIndex().column(), int(OccupancyModel::FirstDayColumn));
+
+    // A click on a hall moves to its row on the same day, without scrolling the days away.
+    grid->setCurrentIndex(w->SQLTBL->index(3, lastDay));
+    const int across = grid->horizontalScrollBar()->value();
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(w->SQLTBL->index(5, 0)).center());
+    QCOMPARE(grid->currentIndex(), w->SQLTBL->index(5, lastDay));
+    QCOMPARE(grid->horizontalScrollBar()->value(), across);
+    VERIFY_PROMPTER(p);
+}
+
+void TestOccupancy::dayTitlesAndColoursAtEveryFill()
+{
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    definitions(r.c);
+    Clock::setToday(QDate(2026, 2, 10));
+    r.f.resize(1366, 768);
+    ScriptedPrompter p;
+    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
+    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    QVERIFY(w);
+    auto* titles = qobject_cast<OccupancyDayHeader*>(w->Grid->horizontalHeader());
+    QVERIFY(titles);
+
+    // Every view shows each day's number, at least, within its title.
+    const int fifth = OccupancyModel::FirstDayColumn + 4;
+    for (int id = 0; id < 4; ++id) {
+        w->RadioGroup3Items->button(id)->click();
+        const QString shown = titles->shownText(fifth);
+        QVERIFY2(shown.startsWith(QStringLiteral("05")), qPrintable(shown));
+        QVERIFY2(titles->fontMetrics().horizontalAdvance(shown) < titles->sectionSize(fifth), qPrintable(shown));
+    }
+    QCOMPARE(titles->shownText(fifth), QStringLiteral("05.02.2026"));
+
+    // The day colours are read at every fill: a colour changed meanwhile shows at "Listele".
+    const int saturday = OccupancyModel::FirstDayColumn + 6;   // 07.02.2026
+    QCOMPARE(w->SQLTBL->headerData(saturday, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0xF7, 0xF5, 0xBB));
+    QFile ini(AppPaths::workstationIni());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QString settings = QString::fromUtf8(ini.readAll());
+    ini.close();
+    QVERIFY(settings.contains(QStringLiteral("Gosterge-HaftaSonuRengi=$00BBF5F7")));
+    settings.replace(QStringLiteral("Gosterge-HaftaSonuRengi=$00BBF5F7"), QStringLiteral("Gosterge-HaftaSonuRengi=$0000FF00"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(settings.toUtf8());
+    ini.close();
+    QTest::mouseClick(w->btn_goster, Qt::LeftButton);
+    QCOMPARE(w->SQLTBL->headerData(saturday, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+
+    // "Listele" has an accelerator of its own: none of the tool bar's buttons nor the window's
+    // other buttons answers to it.
+    const QKeySequence listele = QKeySequence::mnemonic(w->btn_goster->text());
+    QVERIFY(!listele.isEmpty());
+    QList<QAbstractButton*> buttons;
+    for (QToolButton* b : r.f.findChildren<QToolButton*>())
+        buttons << b;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b != w->btn_goster)
+            buttons << b;
+    for (QAbstractButton* b : buttons)
+        QVERIFY2(QKeySequence::mnemonic(b->text()) != listele, qPrintable(b->text()));
+    VERIFY_PROMPTER(p);
+}
+
 void TestOccupancy::showAndNewFromCell()
 {
     Frame r;
@@ -418,21 +635,26 @@ void TestOccupancy::showAndNewFromCell()
     w->Gster1Click();
     VERIFY_PROMPTER(p);
 
-    // The first booking of this cell is cancelled in place: red, and "Göster" refuses it too.
+    // The booking cancelled in place was written first, yet the cell begins with the live one and
+    // "Göster" opens it.
     w->Grid->setCurrentIndex(cellIndex("S1", "ÖĞLE", day));
-    QCOMPARE(w->SQLTBL->data(w->Grid->currentIndex()).toString(), QStringLiteral("-100 DÜĞÜN :100 DÜĞÜN"));
-    p.expectWarning("iptal listesindedir");
-    w->Gster1Click();
-    VERIFY_PROMPTER(p);
-    // The booking a cell opens is the live one, whatever the order of the rows.
+    QCOMPARE(w->SQLTBL->data(w->Grid->currentIndex()).toString(), QStringLiteral(":100 DÜĞÜN -100 DÜĞÜN"));
     QString error;
     QCOMPARE(OccupancyBookingId("S1", "ÖĞLE", day, &error), live);
+    w->Gster1Click();
+    auto* shown = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
+    QVERIFY(shown);
+    QCOMPARE(shown->TXTID->text(), QString::number(live));
+    QCOMPARE(shown->TXTADISOYADI->text(), QStringLiteral("CANLI"));
+    VERIFY_PROMPTER(p);
 
     // A live cell opens its booking in the editor, after its hall is set.
     const qlonglong other = add(r.c, {.hall = "S2", .slot = "AKŞAM", .date = day.addDays(1), .name = "DİĞER"});
     QTest::mouseClick(w->btn_goster, Qt::LeftButton);
     w->Grid->setCurrentIndex(cellIndex("S2", "AKŞAM", day.addDays(1)));
+    p.expectChoice(1, "Form kapatilsin mi?");
     w->GridDblClick();
+    VERIFY_PROMPTER(p);
     auto* editor = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(), QStringLiteral("Rezervasyon İşlemleri- Aylık"));
@@ -465,7 +687,6 @@ void TestOccupancy::showAndNewFromCell()
     p.expectWarning("Bu işlem için yetkiniz bulunmamaktadır.");
     QTest::mouseClick(w->btn_YENI, Qt::LeftButton);
     VERIFY_PROMPTER(p);
-    Q_UNUSED(live);
 }
 
 void TestOccupancy::printRows()

@@ -72,15 +72,25 @@ QColor ReadColourSetting(const QString& key, const QString& def)
     return ParseColourText(def).value_or(QColor(Qt::white));
 }
 
+void ReadCellColours(OccupancyColours* c)
+{
+    c->unconfirmed = ReadColourSetting(QStringLiteral("Gosterge-CINRenk"), QStringLiteral("$00E19D80"));
+    c->confirmed = ReadColourSetting(QStringLiteral("Gosterge-RezRenk"), QStringLiteral("$0091DBFF"));
+}
+
+void ReadDayColumnColours(OccupancyColours* c)
+{
+    c->weekend = ReadColourSetting(QStringLiteral("Gosterge-HaftaSonuRengi"), QStringLiteral("$00BBF5F7"));
+    c->weekday = ReadColourSetting(QStringLiteral("Gosterge-HaftaIciRengi"), QStringLiteral("$00EAFCFD"));
+    c->friday = ReadColourSetting(QStringLiteral("Gosterge-CumaRengi"), QStringLiteral("$00CAC2A6"));
+    c->special = ReadColourSetting(QStringLiteral("Gosterge-OzelGunRengi"), QStringLiteral("$0085A9B1"));
+}
+
 OccupancyColours ReadOccupancyColours()
 {
     OccupancyColours c;
-    c.unconfirmed = ReadColourSetting(QStringLiteral("Gosterge-CINRenk"), QStringLiteral("$00E19D80"));
-    c.confirmed = ReadColourSetting(QStringLiteral("Gosterge-RezRenk"), QStringLiteral("$0091DBFF"));
-    c.weekend = ReadColourSetting(QStringLiteral("Gosterge-HaftaSonuRengi"), QStringLiteral("$00BBF5F7"));
-    c.weekday = ReadColourSetting(QStringLiteral("Gosterge-HaftaIciRengi"), QStringLiteral("$00EAFCFD"));
-    c.friday = ReadColourSetting(QStringLiteral("Gosterge-CumaRengi"), QStringLiteral("$00CAC2A6"));
-    c.special = ReadColourSetting(QStringLiteral("Gosterge-OzelGunRengi"), QStringLiteral("$0085A9B1"));
+    ReadCellColours(&c);
+    ReadDayColumnColours(&c);
     return c;
 }
 
@@ -111,9 +121,9 @@ QDate CheckedPeriodEnd(const QDate& d1, const QDate& d2)
     return d2;
 }
 
-QColor DayColumnColour(const QDate& day, const QList<QDate>& specialDays, bool colourFridays, const OccupancyColours& c)
+QColor DayColumnColour(const QDate& day, bool special, bool colourFridays, const OccupancyColours& c)
 {
-    if (specialDays.contains(day))
+    if (special)
         return c.special;
     if (colourFridays && day.dayOfWeek() == Qt::Friday)
         return c.friday;
@@ -122,23 +132,23 @@ QColor DayColumnColour(const QDate& day, const QList<QDate>& specialDays, bool c
     return c.weekday;
 }
 
-bool ReadSpecialDays(const QDate& d1, const QDate& d2, QList<QDate>* days, QString* error)
+bool ReadSpecialDays(const QDate& d1, const QDate& d2, QList<SpecialDay>* days, QString* error)
 {
     days->clear();
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT BASLAMA FROM B_OzelGunler WHERE BASLAMA BETWEEN :P1 AND :P2")))
+    if (!q.prepare(QStringLiteral("SELECT BASLAMA, ACIKLAMA FROM B_OzelGunler WHERE BASLAMA BETWEEN :P1 AND :P2 ORDER BY BASLAMA, ID")))
         return fail(error, q);
     q.bindValue(QStringLiteral(":P1"), d1);
     q.bindValue(QStringLiteral(":P2"), d2);
     if (!q.exec())
         return fail(error, q);
     while (q.next())
-        days->append(DateTimeFromValue(q.value(0)).date());
+        days->append({DateTimeFromValue(q.value(0)).date(), q.value(1).toString().trimmed()});
     return true;
 }
 
-bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, const QList<QDate>& specialDays,
+bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, const QList<SpecialDay>& specialDays,
                        bool colourFridays, const OccupancyColours& colours, QString* error)
 {
     grid->start = d1;
@@ -147,7 +157,16 @@ bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, co
     grid->days.clear();
     for (int k = 0; k < OccupancyDays; ++k) {
         const QDate day = d1.addDays(k);
-        grid->days.append({day, day.toString(kDateFormat), DayColumnColour(day, specialDays, colourFridays, colours)});
+        QStringList names;
+        bool special = false;
+        for (const SpecialDay& s : specialDays)
+            if (s.date == day) {
+                special = true;
+                if (!s.name.isEmpty() && !names.contains(s.name))
+                    names << s.name;
+            }
+        grid->days.append({day, day.toString(kDateFormat), DayColumnColour(day, special, colourFridays, colours),
+                           names.join(QStringLiteral(", "))});
     }
 
     QSqlQuery q = DMSTOK->newQuery();
@@ -179,12 +198,14 @@ bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, co
 QString OccupancyQuerySql(OccupancyFilter filter)
 {
     const bool filtered = filter != OccupancyFilter::All;
-    return QStringLiteral("SELECT DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,DURUM,ADISOYADI FROM B_Rez "
+    // CANLI and ID only order the rows: a compound statement orders by its own columns.
+    return QStringLiteral("SELECT DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,DURUM,ADISOYADI,"
+                          "CASE WHEN DURUM='R' THEN 0 ELSE 1 END AS CANLI,ID FROM B_Rez "
                           "WHERE (TARIH BETWEEN :P1 AND :P2)%1 "
                           "UNION ALL "
-                          "SELECT DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,'I',ADISOYADI FROM B_Iptal "
+                          "SELECT DEPARTMAN,ZAMAN,TARIH,TIPI,KISI,ONAYLA,'I',ADISOYADI,1,ID FROM B_Iptal "
                           "WHERE (TARIH BETWEEN :I1 AND :I2)%2 "
-                          "ORDER BY DEPARTMAN,ZAMAN,TARIH")
+                          "ORDER BY DEPARTMAN,ZAMAN,TARIH,CANLI,ID")
         .arg(filtered ? QStringLiteral(" AND (ONAYLA=:O1)") : QString(),
              filtered ? QStringLiteral(" AND (ONAYLA=:O2)") : QString());
 }
@@ -236,13 +257,24 @@ QString FindDayColumn(const QList<OccupancyDay>& days, const QString& dateText)
     return QString();
 }
 
+int OccupancyFieldIndex(const QString& name)
+{
+    // Typed in plain letters ("adisoyadi") or the Turkish way ("adısoyadı"): both name ADISOYADI.
+    const QString turkishUpper = QLocale(QLocale::Turkish).toUpper(name);
+    const QStringList& fields = OccupancyBooking::fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0 || fields[i] == turkishUpper)
+            return i;
+    return -1;
+}
+
 bool FillOccupancyCells(OccupancyGrid* grid, const QList<OccupancyBooking>& bookings, const QString& cellField)
 {
     // The grid rows of each hall and slot, found once instead of a search per booking.
     QHash<QPair<QString, QString>, QList<int>> rowsOf;
     for (int i = 0; i < grid->rows.size(); ++i)
         rowsOf[{grid->rows[i].SALONADI, grid->rows[i].ZAMAN}].append(i);
-    const int fieldIndex = int(OccupancyBooking::fields().indexOf(cellField));
+    const int fieldIndex = OccupancyFieldIndex(cellField);
 
     for (const OccupancyBooking& b : bookings) {
         const auto rows = rowsOf.constFind({b.hall(), b.slot()});

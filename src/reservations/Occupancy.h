@@ -26,13 +26,23 @@ std::optional<QColor> ParseColourText(const QString& text);
 // The colour under key (written with its default when missing); a text that is not a colour
 // is reported in a message naming the key, and the default is used.
 QColor ReadColourSetting(const QString& key, const QString& def);
+// The colours of the cells' first bookings (read when the window shows) and of the day columns
+// (read at every fill, so a colour changed meanwhile shows at the next "Listele").
+void ReadCellColours(OccupancyColours* colours);
+void ReadDayColumnColours(OccupancyColours* colours);
 // All colours of the grid (the cancelled colour is fixed red).
 OccupancyColours ReadOccupancyColours();
 
+struct SpecialDay {
+    QDate date;      // its first day; only that day is marked
+    QString name;    // ACIKLAMA
+};
+
 struct OccupancyDay {
     QDate date;
-    QString title;   // "DD.MM.YYYY"
+    QString title;     // "DD.MM.YYYY"
     QColor colour;
+    QString special;   // the special days starting that day, by name; empty on other days
 };
 
 struct OccupancyRow {
@@ -66,18 +76,19 @@ QDate PeriodEndFor(const QDate& d1);
 QDate CheckedPeriodEnd(const QDate& d1, const QDate& d2);
 
 // The column colour of a day: special day, Friday (when colourFridays), weekend, weekday.
-QColor DayColumnColour(const QDate& day, const QList<QDate>& specialDays, bool colourFridays, const OccupancyColours& c);
+QColor DayColumnColour(const QDate& day, bool special, bool colourFridays, const OccupancyColours& c);
 
-// The special days (their first day only) between d1 and d2.
-bool ReadSpecialDays(const QDate& d1, const QDate& d2, QList<QDate>* days, QString* error);
+// The special days starting between d1 and d2.
+bool ReadSpecialDays(const QDate& d1, const QDate& d2, QList<SpecialDay>* days, QString* error);
 // Every banquet hall with every time slot (one row with an empty slot when there are no slots),
 // in Turkish order of hall name, then slot code; and the 31 day columns from d1 with their titles
 // and colours. Cells stay empty.
-bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, const QList<QDate>& specialDays,
+bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, const QList<SpecialDay>& specialDays,
                        bool colourFridays, const OccupancyColours& colours, QString* error);
 
-// The statement of the period's bookings from both tables, in hall, slot and date order, and
-// its rows. Duplicates are kept (UNION ALL): two equal bookings are two bookings.
+// The statement of the period's bookings from both tables, in hall, slot and date order, within a
+// day the live bookings first, then by ID, so that a cell begins with the booking that holds the
+// slot; and its rows. Duplicates are kept (UNION ALL): two equal bookings are two bookings.
 QString OccupancyQuerySql(OccupancyFilter filter);
 bool ReadOccupancyBookings(const QDate& d1, const QDate& d2, OccupancyFilter filter, QList<OccupancyBooking>* rows,
                            QString* error);
@@ -86,6 +97,8 @@ bool ReadOccupancyBookings(const QDate& d1, const QDate& d2, OccupancyFilter fil
 QString OccupancyCellCode(const OccupancyBooking& b);
 // The field of the day column whose title is dateText ("A1" ... "A31"); empty when none is.
 QString FindDayColumn(const QList<OccupancyDay>& days, const QString& dateText);
+// The query field a setting names, whatever its case ("tipi", "AdiSoyadi"); -1 when none.
+int OccupancyFieldIndex(const QString& name);
 // Writes each booking into its row's day cell: code + KISI + " " + the field cellField, bookings
 // joined by one blank, cut at 100 characters. Bookings of halls, slots or days outside the grid are
 // skipped. A cellField that is not a field of the query fails at the first booking (false), the

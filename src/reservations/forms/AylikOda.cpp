@@ -7,6 +7,7 @@
 #include "core/forms/ListWindowParts.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/FrozenColumnsTable.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -16,9 +17,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLocale>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <QTabBar>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,12 +69,22 @@ QVariant OccupancyModel::data(const QModelIndex& index, int role) const
         return {};
     const OccupancyRow& r = m_grid.rows[index.row()];
     const int day = index.column() - FirstDayColumn;
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    if (role == Qt::DisplayRole) {
         if (index.column() == 0)
             return r.DEPARTMAN;
         if (index.column() == 1)
             return r.ZAMAN;
         return r.cells[day];
+    }
+    if (role == Qt::ToolTipRole) {
+        if (day < 0)
+            return index.column() == 0 ? r.DEPARTMAN : r.ZAMAN;
+        QStringList hint;
+        if (day < m_grid.days.size() && !m_grid.days[day].special.isEmpty())
+            hint << m_grid.days[day].special;
+        if (!r.cells[day].isEmpty())
+            hint << r.cells[day];
+        return hint.join(QLatin1Char('\n'));
     }
     if (role == Qt::BackgroundRole) {
         if (index.column() == 0)
@@ -104,9 +116,42 @@ QVariant OccupancyModel::headerData(int section, Qt::Orientation orientation, in
             return QStringLiteral("ZAMAN");
         return day < m_grid.days.size() ? m_grid.days[day].title : QString();
     }
-    if (role == Qt::BackgroundRole && day >= 0 && day < m_grid.days.size())
-        return m_grid.days[day].colour;
-    return {};
+    if (day < 0 || day >= m_grid.days.size())
+        return {};
+    const OccupancyDay& d = m_grid.days[day];
+    switch (role) {
+    case Qt::BackgroundRole:
+        return d.colour;
+    case DateRole:
+        return d.date;
+    case Qt::ToolTipRole: {
+        const QString title = d.title + QLatin1Char(' ') + QLocale(QLocale::Turkish).dayName(d.date.dayOfWeek());
+        return d.special.isEmpty() ? title : title + QLatin1Char('\n') + d.special;
+    }
+    default:
+        return {};
+    }
+}
+
+QString OccupancyDayHeader::shownText(int section) const
+{
+    if (!model())
+        return {};
+    const QString title = model()->headerData(section, orientation()).toString();
+    const QDate date = model()->headerData(section, orientation(), OccupancyModel::DateRole).toDate();
+    if (!date.isValid())
+        return title;
+    const int room = sectionSize(section) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    for (const QString& text : {title, date.toString(QStringLiteral("dd.MM"))})
+        if (fontMetrics().horizontalAdvance(text) <= room)
+            return text;
+    return date.toString(QStringLiteral("dd"));
+}
+
+void OccupancyDayHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int section) const
+{
+    QHeaderView::initStyleOptionForIndex(option, section);
+    option->text = shownText(section);
 }
 
 void SetDayColumnWidth(QTableView* grid, int width)
@@ -141,7 +186,8 @@ TFAylikOda::TFAylikOda(QWidget* parent) : QWidget(parent)
                              &RadioGroup3Items);
     connect(RadioGroup3Items, &QButtonGroup::idClicked, this, [this](int id) { RadioGroup3Click(id); });
 
-    btn_goster = createButton(this, QStringLiteral("btn_goster"), QStringLiteral("&Listele"), [this] { btn_gosterClick(); });
+    // Alt+I: Alt+L belongs to the tool bar's "Rezer. &Listesi".
+    btn_goster = createButton(this, QStringLiteral("btn_goster"), QStringLiteral("L&istele"), [this] { btn_gosterClick(); });
     btn_YENI = createButton(this, QStringLiteral("btn_YENI"), QStringLiteral("Y&eni Kayıt"), [this] { btn_YENIClick(); });
     Btn_Yazdir = createButton(this, QStringLiteral("Btn_Yazdir"), QStringLiteral("&Yazdır"), [this] { Btn_YazdirClick(); });
 
@@ -159,9 +205,14 @@ TFAylikOda::TFAylikOda(QWidget* parent) : QWidget(parent)
     PYukleniyor->hide();
 
     SQLTBL = new OccupancyModel(this);
-    Grid = new QTableView(this);
+    Grid = new FrozenColumnsTable(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    auto* titles = new OccupancyDayHeader(Grid);
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(true);
+    Grid->setHorizontalHeader(titles);
     Grid->setModel(SQLTBL);
+    Grid->setFrozenColumnCount(OccupancyModel::FirstDayColumn);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -171,11 +222,16 @@ TFAylikOda::TFAylikOda(QWidget* parent) : QWidget(parent)
     Grid->setColumnWidth(1, 69);
     for (int c = OccupancyModel::FirstDayColumn; c < SQLTBL->columnCount(); ++c)
         Grid->setColumnWidth(c, 100);
-    // The cursor stays on a day: hall and slot only name the row.
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
-        if (now.isValid() && now.column() < OccupancyModel::FirstDayColumn)
-            Grid->setCurrentIndex(SQLTBL->index(now.row(), OccupancyModel::FirstDayColumn));
-    });
+    // The cursor stays on a day: a click on the hall or slot moves to that row on the same day.
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (!now.isValid() || now.column() >= OccupancyModel::FirstDayColumn)
+                    return;
+                const int day = before.isValid() && before.column() >= OccupancyModel::FirstDayColumn
+                                    ? before.column()
+                                    : int(OccupancyModel::FirstDayColumn);
+                Grid->setCurrentIndex(SQLTBL->index(now.row(), day));
+            });
     connect(Grid, &QTableView::doubleClicked, this, [this] { GridDblClick(); });
 
     GridMenu = new QMenu(this);
@@ -216,7 +272,7 @@ void TFAylikOda::showEvent(QShowEvent* event)
 
 void TFAylikOda::FormShow()
 {
-    Colours = ReadOccupancyColours();
+    ReadCellColours(&Colours);
     ColourFridays = DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("Cuma gunlerini renklendir"), QStringLiteral("0"))
                     == QLatin1String("1");
     const int month = Clock::today().month() - 1;
@@ -275,8 +331,9 @@ void TFAylikOda::btn_gosterClick()
         return;
     }
     const QDate from = d1->date(), to = d2->date();
+    ReadDayColumnColours(&Colours);
     QString error;
-    QList<QDate> special;
+    QList<SpecialDay> special;
     OccupancyGrid grid;
     QList<OccupancyBooking> bookings;
     if (!ReadSpecialDays(from, to, &special, &error)

@@ -1,6 +1,7 @@
 #pragma once
 #include "reservations/Occupancy.h"
 #include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QWidget>
 
 class DateEdit;
@@ -11,13 +12,16 @@ class QMenu;
 class QPushButton;
 class QTabBar;
 class QTableView;
+class FrozenColumnsTable;
 
 // The grid's rows as the table shows them: hall name, slot, then the 31 days titled by date and
-// coloured by their kind; a day cell takes the colour of its first booking's code.
+// coloured by their kind; a day cell takes the colour of its first booking's code. A special day
+// names itself in its title's and its cells' hints.
 class OccupancyModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int FirstDayColumn = 2;
+    static constexpr int DateRole = Qt::UserRole;   // the date of a day column's title
     using QAbstractTableModel::QAbstractTableModel;
     void setGrid(const OccupancyGrid& grid, const OccupancyColours& colours);
     const OccupancyGrid& grid() const { return m_grid; }
@@ -29,6 +33,19 @@ public:
 private:
     OccupancyGrid m_grid;
     OccupancyColours m_colours;
+};
+
+// The day titles: the whole date where it fits, else as much of it as fits, the day number at
+// least, so that the narrowest view still tells the days apart.
+class OccupancyDayHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit OccupancyDayHeader(QWidget* parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
+    // The text the section shows at its present width.
+    QString shownText(int section) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int section) const override;
 };
 
 // Gives every day column the width w; the hall and slot columns keep theirs. The grid is hidden
@@ -70,7 +87,8 @@ public:
     QPushButton *btn_goster, *btn_YENI, *Btn_Yazdir;
     QTabBar* TabControl1;
     QLabel* PYukleniyor;
-    QTableView* Grid;
+    // The hall and slot columns stay in place while the days scroll.
+    FrozenColumnsTable* Grid;
     QMenu* GridMenu;
     OccupancyModel* SQLTBL;
 
