@@ -114,6 +114,12 @@ struct Frame {
         f.show();
         QTest::qWaitForWindowExposed(&f);
     }
+    // The grid as the tool bar opens it.
+    TFAylikOda* openGrid()
+    {
+        QTest::mouseClick(f.toolButton("baylikoda"), Qt::LeftButton);
+        return qobject_cast<TFAylikOda*>(f.findMdiChild("TFAylikOda"));
+    }
 };
 
 }
@@ -425,8 +431,7 @@ void TestOccupancy::windowPeriod()
     add(r.c, {.hall = "S1", .slot = "AKŞAM", .date = QDate(2026, 4, 1)});
     add(r.c, {.hall = "S1", .slot = "AKŞAM", .date = QDate(2026, 4, 2)});
     ScriptedPrompter p;
-    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
-    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    auto* w = r.openGrid();
     QVERIFY(w);
     QCOMPARE(w->TabControl1->currentIndex(), 1);
     QCOMPARE(w->d1->date(), QDate(2026, 2, 1));
@@ -468,8 +473,7 @@ void TestOccupancy::frozenColumnsStayInView()
     add(r.c, {.hall = "S2", .slot = "ÖĞLE", .date = QDate(2026, 2, 28)});
     r.f.resize(1366, 768);
     ScriptedPrompter p;
-    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
-    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    auto* w = r.openGrid();
     QVERIFY(w);
     FrozenColumnsTable* grid = w->Grid;
     QTableView* frozen = grid->frozenView();
@@ -554,8 +558,7 @@ void TestOccupancy::dayTitlesAndColoursAtEveryFill()
     Clock::setToday(QDate(2026, 2, 10));
     r.f.resize(1366, 768);
     ScriptedPrompter p;
-    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
-    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    auto* w = r.openGrid();
     QVERIFY(w);
     auto* titles = qobject_cast<OccupancyDayHeader*>(w->Grid->horizontalHeader());
     QVERIFY(titles);
@@ -612,8 +615,7 @@ void TestOccupancy::showAndNewFromCell()
     const qlonglong live = add(r.c, {.hall = "S1", .slot = "ÖĞLE", .date = day, .name = "CANLI"});
     add(r.c, {.table = "B_Iptal", .hall = "S1", .slot = "AKŞAM", .date = day});
     ScriptedPrompter p;
-    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
-    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    auto* w = r.openGrid();
     QVERIFY(w);
     auto cellIndex = [&](const QString& hall, const QString& slot, const QDate& d) {
         for (int i = 0; i < w->SQLTBL->rowCount(); ++i)
@@ -696,8 +698,7 @@ void TestOccupancy::printRows()
     definitions(r.c);
     Clock::setToday(QDate(2026, 2, 10));
     add(r.c, {.hall = "S1", .slot = "AKŞAM", .date = QDate(2026, 2, 10)});
-    QTest::mouseClick(r.f.toolButton("baylikoda"), Qt::LeftButton);
-    auto* w = qobject_cast<TFAylikOda*>(r.f.findMdiChild("TFAylikOda"));
+    auto* w = r.openGrid();
     QVERIFY(w);
     const QList<QVariantList> header = w->headerRow();
     QCOMPARE(header.size(), 1);

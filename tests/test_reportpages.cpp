@@ -5,14 +5,17 @@
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/SqlDataset.h"
+#include "core/report/ReportFonts.h"
 #include "core/report/ReportPages.h"
 #include "core/report/ReportRenderer.h"
 #include "core/report/TfrReport.h"
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTest>
 
 namespace {
@@ -150,6 +153,9 @@ private Q_SLOTS:
     void totalsWiderThanTheRows();
     void cancelledPrintLeavesNoFile_data();
     void cancelledPrintLeavesNoFile();
+    void standInFonts_data();
+    void standInFonts();
+    void pagesAskForAnInstalledFont();
 };
 
 void TestReportPages::longListStreamsPageByPage_data() { bothLayouts(); }
@@ -260,12 +266,16 @@ void TestReportPages::rowTallerThanAPage()
 
 void TestReportPages::whatFollowsTheRows_data()
 {
+    // How many rows fill the first page depends on the fonts: it is read from the layout of a long list.
+    ReportPages probe(render(kListTemplate, {{QStringLiteral("L"), rowsOf(200)}}));
+    const int perPage = int(linesOn(probe.pageText(0)).size());
+    QVERIFY2(perPage > 8 && perPage < 200, qPrintable(QString::number(perPage)));
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("notes");
     QTest::addColumn<bool>("totalsWithLastRow");
-    QTest::newRow("on the last rows' page") << 20 << 20 << true;
-    QTest::newRow("on a page of its own") << 61 << 20 << false;
-    QTest::newRow("longer than a page") << 100 << 150 << false;
+    QTest::newRow("on the last rows' page") << perPage / 4 << perPage / 4 << true;
+    QTest::newRow("on a page of its own") << perPage << perPage / 4 << false;
+    QTest::newRow("longer than a page") << perPage * 3 / 2 << perPage * 5 / 2 << false;
 }
 
 void TestReportPages::whatFollowsTheRows()
@@ -387,6 +397,51 @@ void TestReportPages::cancelledPrintLeavesNoFile()
     p.cancelProgressAt(1);
     QVERIFY(!rep.showPreview());
     VERIFY_PROMPTER(p);
+}
+
+void TestReportPages::standInFonts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("asked");
+    const QStringList both = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    const QStringList dejaVu = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Sans"};
+    QTest::newRow("installed") << "Arial" << QStringList{"Arial", "DejaVu Sans"} << "Arial";
+    QTest::newRow("installed, other case") << "arial" << QStringList{"Arial", "DejaVu Sans"} << "Arial";
+    QTest::newRow("Arial, metric twin") << "Arial" << both << "Liberation Sans";
+    QTest::newRow("Arial, DejaVu only") << "Arial" << dejaVu << "DejaVu Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman" << both << "Liberation Serif";
+    QTest::newRow("Times New Roman, DejaVu only") << "Times New Roman" << dejaVu << "DejaVu Serif";
+    QTest::newRow("Courier New") << "Courier New" << dejaVu << "DejaVu Sans Mono";
+    QTest::newRow("sans serif by name") << "Microsoft Sans Serif" << both << "Liberation Sans";
+    QTest::newRow("unknown kind") << "Tahoma" << dejaVu << "DejaVu Sans";
+    QTest::newRow("no family named") << "" << both << "Liberation Sans";
+    QTest::newRow("no stand-in installed") << "Arial" << QStringList{"Nimbus Sans"} << "Arial";
+}
+
+void TestReportPages::standInFonts()
+{
+    QFETCH(QString, family);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, asked);
+    QCOMPARE(ReportFontFamilyAmong(family, installed), asked);
+}
+
+void TestReportPages::pagesAskForAnInstalledFont()
+{
+    // A template's font this machine lacks gives way to one it has, so that the pages break alike
+    // wherever the install script ran.
+    const QStringList installed = QFontDatabase::families();
+    const QString missing = QStringLiteral("Yok Böyle Bir Yazı Tipi");
+    QVERIFY(!installed.contains(missing, Qt::CaseInsensitive));
+    QString source = kListTemplate;
+    source.replace(QStringLiteral("fontsize=9"), QStringLiteral("font=\"%1\" fontsize=9").arg(missing));
+    ReportPages pages(render(source, {{QStringLiteral("L"), rowsOf(3)}}));
+    const QFont font = pages.body()->defaultFont();
+    QCOMPARE(font.family(), ReportFontFamily(missing));
+    QCOMPARE(font.pointSizeF(), 9.0);
+    if (installed.contains(QStringLiteral("DejaVu Sans")) || installed.contains(QStringLiteral("Liberation Sans")))
+        QVERIFY2(installed.contains(font.family()), qPrintable(font.family()));
 }
 
 QTEST_MAIN(TestReportPages)

@@ -1,6 +1,7 @@
 #include "ReportPages.h"
 #include "DrawnBand.h"
 #include "ReportDocumentTools.h"
+#include "ReportFonts.h"
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
@@ -33,9 +34,7 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) co
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
-    QFont font(m_report.page.fontFamily);
-    font.setPointSizeF(m_report.page.fontPointSize);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(ReportDefaultFont(m_report.page));
     doc->setDocumentMargin(0);
     doc->setHtml(html);
     return doc;

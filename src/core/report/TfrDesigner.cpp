@@ -1,6 +1,7 @@
 #include "TfrDesigner.h"
 #include "TfrPreview.h"
 #include "TfrReport.h"
+#include "ReportFonts.h"
 #include "core/Prompter.h"
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -169,9 +170,7 @@ void TfrDesigner::refreshPreview()
     }
     for (const QString& p : rendered.problems)
         m_problems->addItem(p);
-    QFont font(rendered.page.fontFamily);
-    font.setPointSizeF(rendered.page.fontPointSize);
-    m_preview->document()->setDefaultFont(font);
+    m_preview->document()->setDefaultFont(ReportDefaultFont(rendered.page));
     // Laid out as wide as the page prints, so a wide table scrolls instead of wrapping letter by letter.
     const QRectF printable = rendered.page.pageLayout().paintRect(QPageLayout::Point);
     m_preview->setLineWrapMode(QTextEdit::FixedPixelWidth);
