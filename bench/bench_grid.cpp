@@ -7,6 +7,7 @@
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/forms/MainForm.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
@@ -90,7 +91,7 @@ void benchReservationList(TestCatalog& cat)
     w.show();
     QApplication::processEvents();
     auto step = [&](const char* what, const std::function<void()>& f) { timedStep(what, w.stok, QStringLiteral("ADISOYADI"), f); };
-    const QString month = QStringLiteral("SELECT * FROM B_Rez WHERE %1 ORDER BY TARIH ASC ").arg(cat.Conn().dialect().inCurrentMonth(QStringLiteral("TARIH")));
+    const QString month = TfMainForm::thisMonthSql(cat.Conn().dialect(), QStringLiteral("B_Rez"));
     step("open on this month", [&] { w.LoadSql(month); });
     step("tab Tümü", [&] { w.TabControl1->setCurrentIndex(0); });
     step("tab MART", [&] { w.TabControl1->setCurrentIndex(3); });

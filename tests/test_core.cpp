@@ -266,7 +266,8 @@ void TestCore::sqlServerDialect()
              QStringLiteral("SELECT TOP 1 FISNO FROM B_Rez ORDER BY ID DESC"));
     QCOMPARE(d.selectFirst(QStringLiteral(" select distinct ADI FROM T")), QStringLiteral("select distinct TOP 1 ADI FROM T"));
     QCOMPARE(d.selectFirst(QStringLiteral("SELECT DISTINCTADI FROM T")), QStringLiteral("SELECT TOP 1 DISTINCTADI FROM T"));
-    QCOMPARE(d.inCurrentMonth(QStringLiteral("TARIH")), QStringLiteral("(DATEDIFF(MONTH,TARIH,GETDATE())=0)"));
+    // A month is a range on the column, across the year's end too.
+    QCOMPARE(d.inMonthOf(QStringLiteral("TARIH"), QDate(2025, 12, 17)), QStringLiteral("(TARIH >= '20251201' AND TARIH < '20260101')"));
     QCOMPARE(d.afterOpen(), QStringList{QStringLiteral("SET DATEFORMAT DMY")});
     QCOMPARE(d.centralTable(QStringLiteral("YETKI")), QStringLiteral("TRUVANEL..YETKI"));
     QCOMPARE(d.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A+B"));
@@ -283,6 +284,7 @@ void TestCore::sqlServerDialect()
     QCOMPARE(s.selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC")),
              QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC LIMIT 1"));
     QCOMPARE(s.concat({QStringLiteral("A"), QStringLiteral("B")}), QStringLiteral("A || B"));
+    QCOMPARE(s.inMonthOf(QStringLiteral("TARIH"), QDate(2024, 2, 29)), QStringLiteral("(TARIH >= '2024-02-01' AND TARIH < '2024-03-01')"));
     QCOMPARE(s.textLiteral(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
     QCOMPARE(s.insertReturningId(QStringLiteral("INSERT INTO T (A) VALUES (1)")), QString());
 }

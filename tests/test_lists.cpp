@@ -808,7 +808,9 @@ void TestLists::reservationListOpensOnThisMonth()
     Frame r;
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
     QVERIFY(addHall(r.c, "S1", "BÜYÜK SALON"));
-    const QDate today = QDate::currentDate();
+    // The month is the program's, not the database's: a leap February that the machine is not in.
+    const PinnedToday pinned(QDate(2028, 2, 29));
+    const QDate today = Clock::today();
     const QDate first(today.year(), today.month(), 1);
     QVERIFY(insertBooking(r.c, named("B2", first.addDays(first.daysInMonth() - 1), "MEHMET YILMAZ")));
     QVERIFY(insertBooking(r.c, named("B1", first, "AYŞE KAYA")));

@@ -1,9 +1,14 @@
 // What keeps big catalogs quick, checked on what the engine is asked, never on times: query plans
-// of the name search and the balance sum, the installer's one transaction per script, a reload
+// of the name search, the balance sum and the lists that open on this month, the installer's one transaction per script, a reload
 // that keeps the grid's header as the user left it and a new order that keeps the footer sums.
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "accounts/RegisterWindows.h"
+#include "core/DataModule.h"
+#include "core/forms/MainForm.h"
+#include "reservations/RegisterWindows.h"
+#include "reservations/forms/RezerLis.h"
 #include "core/SqlDataset.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
@@ -13,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -29,12 +36,24 @@ QString planOf(QSqlDatabase db, const QString& sql, const QVariantMap& binds = {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Generated bookings, with the statistics the planner reads; the reason when that fails.
+QString withPlannedBookings(TestCatalog& cat)
+{
+    QString error;
+    if (!cat.ok())
+        return cat.error();
+    if (!GenerateBookings(cat.Conn().db(), 2000, &error, 5))
+        return error;
+    return cat.exec(QStringLiteral("ANALYZE")) ? QString() : QStringLiteral("ANALYZE failed");
+}
+
 } // namespace
 
 class TestSpeedPlans : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void queryPlans();
+    void thisMonthListsSearchTheDateIndex();
     void scriptRunsInOneTransaction();
     void reloadKeepsHeaderAndReorderKeepsSums();
 };
@@ -42,10 +61,8 @@ private Q_SLOTS:
 void TestSpeedPlans::queryPlans()
 {
     TestCatalog cat{TestCatalog::Options{true, true, QString()}};
-    QVERIFY2(cat.ok(), qPrintable(cat.error()));
-    QString error;
-    QVERIFY2(GenerateBookings(cat.Conn().db(), 2000, &error, 5), qPrintable(error));
-    QVERIFY(cat.exec(QStringLiteral("ANALYZE")));
+    const QString error = withPlannedBookings(cat);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     // The name search reads the table once and sorts what matches; it never walks the date index.
     const BoundSql search = nameSearchSql(QStringLiteral("zzz"));
     const QString plan = planOf(cat.Conn().db(), search.sql, search.bindings);
@@ -59,6 +76,43 @@ void TestSpeedPlans::queryPlans()
     const QString vouchers = planOf(cat.Conn().db(), QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0), COALESCE(SUM(C_T_USD),0), "
                                                                     "COALESCE(SUM(C_T_EURO),0) FROM B_Kasa WHERE (GC= 'O') AND KODU='C1'"));
     QVERIFY2(vouchers.contains(QStringLiteral("COVERING INDEX IX_B_Kasa_KODU_GC")), qPrintable(vouchers));
+}
+
+void TestSpeedPlans::thisMonthListsSearchTheDateIndex()
+{
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    const QString error = withPlannedBookings(cat);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    RegisterReservationWindows();
+    RegisterAccountWindows();
+    DMSTOK = &cat.dm();
+    TfMainForm f;
+    f.StartUpOnShow = false;
+    // Each list of the tool bar that opens on this month, with the statement it really runs (the
+    // reservation list's month tab adds its own conditions around the text).
+    struct Case {
+        const char* button;
+        const char* index;
+        std::function<SqlDataset*()> dataset;
+    };
+    const Case cases[] = {
+        {"Btn_RezerLis", "IX_B_Rez_TARIH",
+         [&] {
+             auto* w = qobject_cast<TFRezerLis*>(f.findMdiChild(QStringLiteral("TFRezerLis")));
+             return w ? w->QRezListe : nullptr;
+         }},
+        {"Btn_KasaLis", "IX_B_Kasa_TARIH", [&] { return cat.dm().dataset(QStringLiteral("QKasa")); }},
+        {"Btn_MasaRezLis", "IX_B_MasaRez_TARIH", [&] { return cat.dm().dataset(QStringLiteral("QMasaRez")); }},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(f.toolButton(QLatin1String(c.button)), Qt::LeftButton);
+        SqlDataset* ds = c.dataset();
+        QVERIFY2(ds && ds->isOpen(), c.button);
+        QVERIFY2(ds->effectiveSql().contains(QStringLiteral("TARIH < ")), qPrintable(ds->effectiveSql()));
+        const QString plan = planOf(cat.Conn().db(), ds->effectiveSql(), ds->boundValues());
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX %1 (TARIH>? AND TARIH<?)").arg(QLatin1String(c.index))),
+                 qPrintable(QStringLiteral("%1: %2\n%3").arg(QLatin1String(c.button), ds->effectiveSql(), plan)));
+    }
 }
 
 void TestSpeedPlans::scriptRunsInOneTransaction()

@@ -1,7 +1,9 @@
 // The SQL Server path without a server: the program's own statements, built with the SQL Server
 // dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
 #include "accounts/VoucherRecord.h"
+#include "core/Clock.h"
 #include "core/GridFilter.h"
+#include "core/forms/MainForm.h"
 #include "core/db/CatalogCollation.h"
 #include "core/SqlDataset.h"
 #include "core/db/Dialect.h"
@@ -63,6 +65,12 @@ QList<Statement> programStatements()
         {QStringLiteral("last voucher number"), lastVoucherNumberSql()},
         {QStringLiteral("duplicate voucher numbers"), Installer::duplicateVoucherNumbersSql()},
     };
+    // The lists of the tool bar that open on this month, the month taken from the program's clock.
+    Clock::setToday(from);
+    for (const QString& table : {QStringLiteral("B_Rez"), QStringLiteral("B_Kasa"), QStringLiteral("B_MasaRez")})
+        out << Statement{QStringLiteral("this month ") + table, TfMainForm::thisMonthSql(d, table)};
+    out << Statement{QStringLiteral("this month's bookings listed"), withHallName(TfMainForm::thisMonthSql(d, QStringLiteral("B_Rez")))};
+    Clock::setToday({});
     // The installer's seeding and catalog creation, and the demo data's statements.
     for (const auto& [name, sql] : Installer::seedSql().all())
         out << Statement{QStringLiteral("seed ") + name, sql};
@@ -175,6 +183,11 @@ void TestSqlServer::statementsUseTheServersForms()
     QVERIFY(sql(QStringLiteral("date range")).contains(QStringLiteral("'20250305'")));
     QVERIFY(!sql(QStringLiteral("date range")).contains(QStringLiteral("05.03.2025")));
     QVERIFY(sql(QStringLiteral("clash count")).contains(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")));
+    // This month is a range on the date's index, the days the program's; the server's clock is never read.
+    QCOMPARE(sql(QStringLiteral("this month B_Kasa")),
+             QStringLiteral("SELECT * FROM B_Kasa WHERE (TARIH >= '20250301' AND TARIH < '20250401') ORDER BY TARIH ASC"));
+    for (const Statement& s : all)
+        QVERIFY2(!s.sql.contains(QStringLiteral("GETDATE"), Qt::CaseInsensitive), qPrintable(s.name));
     // The voucher's number is taken under update locks held to the end of the save's transaction.
     QCOMPARE(sql(QStringLiteral("voucher number count")),
              QStringLiteral("SELECT COUNT(*) FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) WHERE FISNO=:FISNO AND ID<>:ID"));

@@ -26,11 +26,6 @@ public:
         return QStringLiteral("%1 LIMIT %2 OFFSET %3").arg(s.trimmed()).arg(count).arg(offset);
     }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral(" || ")); }
-    QString inCurrentMonth(const QString& c) const override
-    {
-        return QStringLiteral("(strftime('%Y-%m',%1)=strftime('%Y-%m','now','localtime'))").arg(c);
-    }
-    QString today() const override { return QStringLiteral("date('now','localtime')"); }
     QString castText(const QString& e, int) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(e); }
     QStringList afterOpen() const override { return {}; }
     QString orderText(const QString& e) const override { return e + QStringLiteral(" COLLATE ") + QLatin1String(TurkishCollation); }
@@ -79,11 +74,6 @@ public:
             .arg(count);
     }
     QString concat(const QStringList& parts) const override { return parts.join(QStringLiteral("+")); }
-    QString inCurrentMonth(const QString& c) const override
-    {
-        return QStringLiteral("(DATEDIFF(MONTH,%1,GETDATE())=0)").arg(c);
-    }
-    QString today() const override { return QStringLiteral("CAST(GETDATE() AS DATE)"); }
     QString castText(const QString& e, int n) const override { return QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(e).arg(n); }
     QStringList afterOpen() const override { return {QStringLiteral("SET DATEFORMAT DMY")}; }
     QString orderText(const QString& e) const override { return e; }
@@ -93,6 +83,12 @@ public:
 
 const Dialect* g_current = nullptr;
 
+}
+
+QString Dialect::inMonthOf(const QString& column, const QDate& day) const
+{
+    const QDate first(day.year(), day.month(), 1);
+    return QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(column, dateLiteral(first), dateLiteral(first.addMonths(1)));
 }
 
 const Dialect& Dialect::sqlite()

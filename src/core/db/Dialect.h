@@ -31,10 +31,10 @@ public:
     virtual QString paged(const QString& selectStatement, bool ordered, qint64 offset, int count) const = 0;
     // String concatenation of SQL expressions.
     virtual QString concat(const QStringList& parts) const = 0;
-    // Condition: the date column lies in the current month of the server.
-    virtual QString inCurrentMonth(const QString& column) const = 0;
-    // Today's date as an SQL expression.
-    virtual QString today() const = 0;
+    // Condition: the date column lies in the month of day, as a range on the column that its index
+    // serves ("(TARIH >= '2025-03-01' AND TARIH < '2025-04-01')" on SQLite). The day comes from the
+    // program's clock, never the server's.
+    QString inMonthOf(const QString& column, const QDate& day) const;
     // A text cast of an expression of at most n characters.
     virtual QString castText(const QString& expr, int n) const = 0;
     // Statements run right after a connection opens.

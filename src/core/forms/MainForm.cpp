@@ -454,10 +454,15 @@ bool TfMainForm::ShowModalList(const QString& className, const QString& datasetN
     return ok;
 }
 
+QString TfMainForm::thisMonthSql(const Dialect& dialect, const QString& table)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY TARIH ASC")
+        .arg(table, dialect.inMonthOf(QStringLiteral("TARIH"), Clock::today()));
+}
+
 void TfMainForm::Btn_RezerLisClick()
 {
-    const Dialect& d = Conn.dialect();
-    const QString sql = QStringLiteral("SELECT * FROM B_Rez WHERE %1 ORDER BY TARIH ASC ").arg(d.inCurrentMonth(QStringLiteral("TARIH")));
+    const QString sql = thisMonthSql(Conn.dialect(), QStringLiteral("B_Rez"));
     childWindowCommand(QStringLiteral("Rez"), QStringLiteral("LISTE"), QStringLiteral("TFRezerLis"), [sql](QWidget* w) {
         const WindowKind* k = WindowRegistry::find(QStringLiteral("TFRezerLis"));
         return k->loadSql ? k->loadSql(w, sql) : true;
@@ -467,7 +472,7 @@ void TfMainForm::Btn_RezerLisClick()
 void TfMainForm::Btn_KasaLisClick()
 {
     openSharedList(QStringLiteral("TFKasaLis"), QStringLiteral("Kasa"), QStringLiteral("QKasa"),
-                   QStringLiteral("select * from B_Kasa WHERE %1 ORDER BY TARIH ASC").arg(Conn.dialect().inCurrentMonth(QStringLiteral("TARIH"))));
+                   thisMonthSql(Conn.dialect(), QStringLiteral("B_Kasa")));
 }
 
 void TfMainForm::BTN_IptalLisClick()
@@ -485,7 +490,7 @@ void TfMainForm::Btn_UyariLisClick()
 void TfMainForm::Btn_MasaRezLisClick()
 {
     openSharedList(QStringLiteral("TFMasaRezLis"), QStringLiteral("Masa"), QStringLiteral("QMasaRez"),
-                   QStringLiteral("SELECT * FROM B_MasaRez WHERE %1 ORDER BY TARIH ASC ").arg(Conn.dialect().inCurrentMonth(QStringLiteral("TARIH"))));
+                   thisMonthSql(Conn.dialect(), QStringLiteral("B_MasaRez")));
 }
 
 void TfMainForm::Btn_CariLisClick()

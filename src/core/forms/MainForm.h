@@ -49,6 +49,10 @@ public:
     QToolButton* toolButton(const QString& objectName) const;
     QMenu* menu(const QString& objectName) const;
 
+    // The statement a list of the tool bar opens on: the rows of table dated in this month (by the
+    // program's clock), oldest first.
+    static QString thisMonthSql(const Dialect& dialect, const QString& table);
+
     // Tool bar and menu commands.
     void Btn_RezerLisClick();
     void Btn_KasaLisClick();
