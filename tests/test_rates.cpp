@@ -117,10 +117,25 @@ private:
     QList<QPointer<QTcpSocket>> m_dripping;
 };
 
-// The scripted prompter with the program's own progress window, so that a test can press "Vazgeç".
+bool progressWindowShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<WorkProgressDialog*>(top) && top->isVisible())
+            return true;
+    return false;
+}
+
+// The scripted prompter with the program's own progress window, so that a test can press "Vazgeç"
+// and see that a message never comes under it.
 class ProgressWindowPrompter : public ScriptedPrompter {
 public:
     std::unique_ptr<WorkProgress> progress(const QString& unit) override { return std::make_unique<WorkProgressDialog>(unit); }
+    void message(const QString& text, const QString& caption, Icon icon) override
+    {
+        messageUnderProgress = messageUnderProgress || progressWindowShown();
+        ScriptedPrompter::message(text, caption, icon);
+    }
+    bool messageUnderProgress = false;
 };
 
 struct Rates {
@@ -413,11 +428,12 @@ void TestRates::stalledDownloadEndsAtTheLimit()
     Rates r;
     DripServer server;
     r.pointAt(server.url());
-    ScriptedPrompter p;
+    ProgressWindowPrompter p;
     // Bytes keep coming, so only a limit on the whole request ends it.
     p.expectMessage("Kur sayfası 1,5 saniye içinde alınamadı. Lütfen internet bağlantınızı kontrol edin");
     QVERIFY(!UpdateTodayRates(RateRequestLimits{1500}));
     VERIFY_PROMPTER(p);
+    QVERIFY(!p.messageUnderProgress);
     QCOMPARE(server.requests, 1);
     QCOMPARE(r.rows(), RowsBefore);
 }
@@ -636,6 +652,7 @@ void TestRates::voucherRateBoxes()
     const QString first = w.TXTID->text();
     QCOMPARE(r.c.scalar("SELECT KUR_USD FROM B_Kasa WHERE ID=" + first).toDouble(), 38.123);
     QCOMPARE(r.c.scalar("SELECT C_T_USD FROM B_Kasa WHERE ID=" + first).toDouble(), 100.0);
+    QCOMPARE(w.TXTKUR_USD->text(), QStringLiteral("38,1230"));
     // Ten times the stored rate asks; "Hayır" stores nothing and keeps the voucher open on the rate.
     newCollection("100", "381.23");
     p.expectChoice(2, FarRateQuestion);

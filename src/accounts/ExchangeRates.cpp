@@ -43,31 +43,38 @@ QString failureMessage(const RatePage& page, const RateRequestLimits& limits)
     return QString();
 }
 
-// One request: the rate of the currency and kind, or "HATA" after the message that tells why.
+// One request: the rate of the currency and kind, or "HATA" with *message telling why (empty after
+// a cancel, which the clerk asked for).
 QString fetchRate(const QString& name, const QString& kind, const RateRequestLimits& limits, WorkProgress* progress,
-                  int done, int total)
+                  int done, int total, QString* message)
 {
     const RatePage page = DownloadRatePage(RatePageAddress(), limits, progress, done, total);
     if (page.outcome != RatePage::Outcome::Fetched) {
-        if (const QString message = failureMessage(page, limits); !message.isEmpty())
-            Prompter::instance().message(message);
+        *message = failureMessage(page, limits);
         return Failed;
     }
     const QString rate = page.text.contains(name) ? CutRateFromPage(page.text, name, kind) : QString();
     bool number = false;
     const double v = rate.toDouble(&number);
-    QString refusal;
-    if (!number)
-        refusal = QStringLiteral("Kur sayfasında %1 %2 kuru bulunamadı; sayfa beklenen biçimde değil.").arg(name, kindWord(kind));
+    if (!number) {
+        *message = QStringLiteral("Kur sayfasında %1 %2 kuru bulunamadı; sayfa beklenen biçimde değil.").arg(name, kindWord(kind));
+        return Failed;
+    }
     // A rate the page got wrong is refused as a typed one would be, and 0 is no rate.
-    else if (v == 0 || !RateInRange(v))
-        refusal = QStringLiteral("Kur sayfasındaki %1 %2 kuru (%3) geçersiz: kur 0,0001 ile 1.000 arasında olmalıdır.")
-                      .arg(name, kindWord(kind), rate);
-    if (!refusal.isEmpty()) {
-        Prompter::instance().message(refusal);
+    if (v == 0 || !RateInRange(v)) {
+        *message = QStringLiteral("Kur sayfasındaki %1 %2 kuru (%3) geçersiz: kur 0,0001 ile 1.000 arasında olmalıdır.")
+                       .arg(name, kindWord(kind), rate);
         return Failed;
     }
     return rate;
+}
+
+// The progress window closes before the failure is told.
+void tellFailure(std::unique_ptr<WorkProgress>& progress, const QString& message)
+{
+    progress.reset();
+    if (!message.isEmpty())
+        Prompter::instance().message(message);
 }
 
 QDate nextDay(const QDate& d) { return d.addDays(1); }
@@ -101,8 +108,12 @@ QString RatePageAddress()
 
 QString FetchDailyRate(const QString& name, const QString& kind, const RateRequestLimits& limits)
 {
-    const auto progress = Prompter::instance().progress(QStringLiteral("kur"));
-    return fetchRate(name, kind, limits, progress.get(), 0, 1);
+    auto progress = Prompter::instance().progress(QStringLiteral("kur"));
+    QString message;
+    const QString rate = fetchRate(name, kind, limits, progress.get(), 0, 1, &message);
+    if (rate == Failed)
+        tellFailure(progress, message);
+    return rate;
 }
 
 int RateRowsOnDay(const QDate& day)
@@ -148,15 +159,19 @@ bool UpdateTodayRates(const RateRequestLimits& limits)
                                                    {QStringLiteral("ABD DOLARI"), QStringLiteral("SATIS")},
                                                    {QStringLiteral("EURO"), QStringLiteral("ALIS")},
                                                    {QStringLiteral("EURO"), QStringLiteral("SATIS")}};
-    const auto progress = Prompter::instance().progress(QStringLiteral("kur"));
+    auto progress = Prompter::instance().progress(QStringLiteral("kur"));
     QList<double> rates;
     for (int i = 0; i < wanted.size(); ++i) {
-        const QString text = fetchRate(wanted[i].first, wanted[i].second, limits, progress.get(), i, int(wanted.size()));
-        if (text == Failed)
+        QString message;
+        const QString text = fetchRate(wanted[i].first, wanted[i].second, limits, progress.get(), i, int(wanted.size()), &message);
+        if (text == Failed) {
+            tellFailure(progress, message);
             return false;
+        }
         if (i > 0)
             rates << text.toDouble();
     }
+    progress.reset();
     const QDate today = Clock::today();
     QString error;
     const bool ok = DMSTOK->RunInTransaction([&] {

@@ -115,12 +115,17 @@ void AmountBox::setValue(double value)
     m_setText = text();
 }
 
+void AmountBox::reformat()
+{
+    if (m_kind == Kind::Count || !isValid() || text().trimmed().isEmpty())
+        return;
+    const bool typed = isTyped();
+    setValue(value());
+    m_typed = typed;
+}
+
 void AmountBox::focusOutEvent(QFocusEvent* event)
 {
-    if (m_kind != Kind::Count && isValid() && !text().trimmed().isEmpty()) {
-        const bool typed = isTyped();
-        setValue(value());
-        m_typed = typed;
-    }
+    reformat();
     QLineEdit::focusOutEvent(event);
 }

@@ -23,6 +23,9 @@ public:
     void setValue(double value);
     // Decimals the value keeps and the text shows (amounts only; 2 and 2 by default).
     void setDecimals(int kept, int shown);
+    // Shows readable typed text in the box's format ("38.123" as "38,1230"), as leaving the box does;
+    // the text still counts as typed.
+    void reformat();
     // True when the text is not the one code last set: the user typed or changed it since.
     bool isTyped() const { return m_typed || text() != m_setText; }
     // The field's name in messages ("Fiyat 1"); the buddy label's text when not set.
