@@ -6,6 +6,7 @@
 #include "core/forms/MainForm.h"
 #include "core/db/CatalogCollation.h"
 #include "core/SqlDataset.h"
+#include "core/UserReports.h"
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include "core/db/TableKeys.h"
@@ -76,6 +77,11 @@ QList<Statement> programStatements()
         out << Statement{QStringLiteral("seed ") + name, sql};
     out << Statement{QStringLiteral("create catalog"), Installer::createServerCatalogSql(QStringLiteral("TRUVANEL_01"))};
     out << Statement{QStringLiteral("catalog collation"), CatalogCollationSql()};
+    // A user report's connection becomes the reading user the installer creates.
+    out << Statement{QStringLiteral("report impersonation"), ReportImpersonationSql()};
+    const QStringList reportUser = Installer::reportUserSql();
+    for (int i = 0; i < reportUser.size(); ++i)
+        out << Statement{QStringLiteral("report user #%1").arg(i + 1), reportUser[i]};
     out << Statement{QStringLiteral("demo booking insert"), demo::RowInserter::insertSql(QStringLiteral("B_Rez"), demo::Booking::columns())};
     out << Statement{QStringLiteral("demo voucher insert"),
                      demo::RowInserter::insertSql(QStringLiteral("B_Kasa"), demo::Collection::columns())};
@@ -198,6 +204,12 @@ void TestSqlServer::statementsUseTheServersForms()
     QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));
     QCOMPARE(sql(QStringLiteral("create catalog")),
              QStringLiteral("IF DB_ID(N'TRUVANEL_01') IS NULL CREATE DATABASE [TRUVANEL_01] COLLATE Turkish_CI_AS"));
+    QCOMPARE(sql(QStringLiteral("report impersonation")), QStringLiteral("EXECUTE AS USER = N'banket_rapor' WITH NO REVERT"));
+    // Created when missing and made a reader only, so that the installer can run again.
+    QCOMPARE(sql(QStringLiteral("report user #1")),
+             QStringLiteral("IF DATABASE_PRINCIPAL_ID(N'banket_rapor') IS NULL CREATE USER [banket_rapor] WITHOUT LOGIN"));
+    QCOMPARE(sql(QStringLiteral("report user #2")),
+             QStringLiteral("IF IS_ROLEMEMBER(N'db_datareader', N'banket_rapor') = 0 ALTER ROLE [db_datareader] ADD MEMBER [banket_rapor]"));
     // The catalog name becomes an identifier: anything but letters, digits and '_' is refused.
     for (const QString& bad : {QStringLiteral("X] DROP DATABASE [Y"), QStringLiteral("A'B"), QString(), QStringLiteral("Ş1")})
         QVERIFY2(Installer::createServerCatalogSql(bad).isEmpty(), qPrintable(bad));

@@ -1,6 +1,8 @@
 // The windows of the core's system menus: user SQL reports, the audit log list, the administrator
 // password and the settings grid.
+#include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
+#include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
 #include "core/LogFilter.h"
@@ -130,6 +132,10 @@ private Q_SLOTS:
     void resultColumnsAndDateFilter();
     void writingReportChangesNothing_data();
     void writingReportChangesNothing();
+    void reportTextCheck_data();
+    void reportTextCheck();
+    void reportReloadsOnItsConnection();
+    void reportErrorsNameTheReport();
     void parametersWithoutValues();
     void reportFileEncodings();
     void reportPrintGroupAndRights();
@@ -241,20 +247,31 @@ void TestSystemWindows::resultColumnsAndDateFilter()
 void TestSystemWindows::writingReportChangesNothing_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("update") << "UPDATE AYAR SET Deger='bozuk'";
-    QTest::newRow("delete") << "DELETE FROM LOG";
-    QTest::newRow("insert") << "INSERT INTO LOG(KULLANICI) VALUES('x')";
-    QTest::newRow("drop") << "DROP TABLE LOG";
-    QTest::newRow("create") << "CREATE TABLE YENI(A INT)";
-    QTest::newRow("attach") << "ATTACH DATABASE 'yeni.sqlite' AS y";
-    QTest::newRow("two statements") << "SELECT 1 AS A; DELETE FROM LOG";
-    QTest::newRow("pragma") << "PRAGMA user_version=7";
-    QTest::newRow("lower case, leading blanks") << "  \n delete from LOG";
+    QTest::addColumn<int>("rows");  // -1: refused before it runs
+    QTest::newRow("update") << "UPDATE AYAR SET Deger='bozuk'" << -1;
+    QTest::newRow("delete") << "DELETE FROM LOG" << -1;
+    QTest::newRow("insert") << "INSERT INTO LOG(KULLANICI) VALUES('x')" << -1;
+    QTest::newRow("drop") << "DROP TABLE LOG" << -1;
+    QTest::newRow("create") << "CREATE TABLE YENI(A INT)" << -1;
+    QTest::newRow("attach") << "ATTACH DATABASE 'yeni.sqlite' AS y" << -1;
+    QTest::newRow("vacuum into") << "VACUUM INTO 'yeni.sqlite'" << -1;
+    QTest::newRow("two statements") << "SELECT 1 AS A; DELETE FROM LOG" << -1;
+    QTest::newRow("pragma") << "PRAGMA user_version=7" << -1;
+    QTest::newRow("pragma locking mode") << "PRAGMA locking_mode=EXCLUSIVE" << -1;
+    QTest::newRow("pragma busy timeout") << "PRAGMA busy_timeout=0" << -1;
+    QTest::newRow("pragma as a table") << "SELECT * FROM pragma_table_info('LOG')" << -1;
+    QTest::newRow("writing CTE") << "WITH x AS (SELECT 1) DELETE FROM LOG" << -1;
+    QTest::newRow("lower case, leading blanks") << "  \n delete from LOG" << -1;
+    QTest::newRow("plain select") << "SELECT KULLANICI, DEGISIKLIK FROM LOG" << 1;
+    QTest::newRow("select after a comment, ';' in a literal")
+        << "-- günlük\n/* DELETE FROM LOG; */ select ';DELETE FROM LOG' AS A, \"KULLANICI\" FROM [LOG];\n" << 1;
+    QTest::newRow("with") << "WITH s AS (SELECT 2 AS N) SELECT N FROM s" << 1;
 }
 
 void TestSystemWindows::writingReportChangesNothing()
 {
     QFETCH(QString, sql);
+    QFETCH(int, rows);
     Reports r;
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
     QVERIFY(r.c.exec("INSERT INTO LOG(KULLANICI,DEGISIKLIK) VALUES('1: ALİ:','önce')"));
@@ -263,19 +280,128 @@ void TestSystemWindows::writingReportChangesNothing()
     QVERIFY(r.add("Yazan.SQL", sql));
     r.open();
     r.choose("Ilk");
-    r.p.expectMessage();
+    if (rows < 0)
+        r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Yazan.SQL\n"));
     r.choose("Yazan");
     VERIFY_PROMPTER(r.p);
+    // A report runs on a connection of its own, which closes with the window, or at once when
+    // the report is refused.
+    if (rows >= 0) {
+        QCOMPARE(r.c.dm().QSorgu->rowCount(), rows);
+        QVERIFY(r.c.dm().QSorgu->connection() != &r.c.Conn());
+    } else {
+        QCOMPARE(fieldsOf(r.w->cxGrid1), QStringList{"ILK"});  // the previous columns stay
+        QCOMPARE(r.c.dm().QSorgu->connection(), &r.c.Conn());
+    }
+    r.w.reset();
+    QCOMPARE(r.c.dm().QSorgu->connection(), &r.c.Conn());
+    for (const QString& name : QSqlDatabase::connectionNames())
+        QVERIFY2(!name.contains(QStringLiteral(":rapor")), qPrintable(name));
     QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM LOG").toInt(), 1);
     QCOMPARE(r.c.scalar("SELECT Deger FROM AYAR WHERE Ayar='LogKaydet'").toString(), QStringLiteral("1"));
     QCOMPARE(r.c.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='YENI'").toInt(), 0);
     QCOMPARE(r.c.scalar("PRAGMA user_version").toInt(), 0);
     QVERIFY(!QFile::exists(r.c.path("yeni.sqlite")));
-    // The window is usable again and keeps the previous columns; the connection writes again.
-    QVERIFY(r.w->isEnabled());
-    QVERIFY(r.w->PBekleme->isHidden());
-    QCOMPARE(fieldsOf(r.w->cxGrid1), QStringList{"ILK"});
+    QVERIFY(!QFile::exists(r.c.path("data/yeni.sqlite")));
+    // This workstation writes again, and then another one too: no lock was left behind.
     QVERIFY(r.c.dm().WriteLog("1", "SIL", "B_Rez", "x", "sonra"));
+    SecondWorkstation other;
+    QVERIFY(other.open(r.c));
+    other.conn.setBusyTimeout(0);
+    QVERIFY2(other.conn.exec(QStringLiteral("INSERT INTO LOG(KULLANICI,DEGISIKLIK) VALUES('2: VELİ:','başka')")),
+             qPrintable(other.conn.errorText()));
+}
+
+void TestSystemWindows::reportTextCheck_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("why");
+    const int runs = int(ReportText::Runs), empty = int(ReportText::Empty), refused = int(ReportText::Refused);
+    QTest::newRow("select") << "SELECT * FROM B_Rez" << false << runs << "";
+    QTest::newRow("blanks and comments only") << "  -- yok\n/* boş */\n" << false << empty << "";
+    QTest::newRow("nothing") << "" << true << empty << "";
+    QTest::newRow("literal first") << "'SELECT'" << false << refused << "SELECT veya WITH";
+    QTest::newRow("parenthesis first") << "(SELECT 1)" << false << refused << "SELECT veya WITH";
+    QTest::newRow("typing error") << "SELEC * FROM LOG" << false << refused << "SELECT veya WITH";
+    QTest::newRow("trailing semicolons") << "SELECT 1;; ;\n-- son\n" << false << runs << "";
+    QTest::newRow("second statement") << "SELECT 1;SELECT 2" << false << refused << "tek bir cümle";
+    QTest::newRow("semicolon in a name") << "SELECT [a;b], `c;d` FROM T" << false << runs << "";
+    QTest::newRow("unclosed comment hides nothing") << "SELECT 1 /* ; DELETE FROM LOG" << false << runs << "";
+    QTest::newRow("server: revert") << "SELECT 1 AS A REVERT" << true << refused << "REVERT";
+    QTest::newRow("server: execute as") << "SELECT 1\nEXECUTE  AS USER = 'dbo'" << true << refused << "EXECUTE AS";
+    QTest::newRow("server: exec as") << "WITH a AS (SELECT 1 AS X) SELECT X FROM a exec as login='sa'" << true << refused << "EXECUTE AS";
+    QTest::newRow("server: commit") << "SELECT 1 COMMIT" << true << refused << "COMMIT";
+    QTest::newRow("server: second batch") << "SELECT 1\n  go  \nDELETE FROM LOG" << true << refused << "GO";
+    QTest::newRow("server: words in literals and names") << "SELECT N'REVERT' AS [COMMIT], 'EXECUTE AS' AS \"GO\"" << true << runs << "";
+    QTest::newRow("server: nested comment") << "SELECT 1 /* a /* b */ REVERT */" << true << runs << "";
+    QTest::newRow("server: execute alone") << "SELECT 1 AS EXECUTED" << true << runs << "";
+    QTest::newRow("sqlite: REVERT is a name") << "SELECT 1 AS REVERT" << false << runs << "";
+}
+
+void TestSystemWindows::reportTextCheck()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, server);
+    QFETCH(int, verdict);
+    QFETCH(QString, why);
+    QString said;
+    QCOMPARE(int(CheckReportText(sql, server ? Dialect::Engine::SQLServer : Dialect::Engine::SQLite, &said)), verdict);
+    QVERIFY2(said.contains(why), qPrintable(said));
+}
+
+void TestSystemWindows::reportReloadsOnItsConnection()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(addLogRows(r.c));
+    QVERIFY(r.add("Gunluk.SQL", "SELECT LOGID, KULLANICI, TABLO, TARIH FROM LOG ORDER BY LOGID"));
+    r.open();
+    r.choose("Gunluk");
+    QCOMPARE(r.shown("TABLO").size(), 5);
+    DbConnection* report = r.c.dm().QSorgu->connection();
+    QVERIFY(report != &r.c.Conn());
+    QVERIFY(report->isReadOnly());
+    RowsReadWatch own(r.c.Conn().db()), reader(r.c.Conn().readerDb()), guarded(report->db());
+    QVERIFY(own.ok() && reader.ok() && guarded.ok());
+    r.w->cxGrid1->setFilterRowText(QStringLiteral("TABLO"), QStringLiteral("B_R"));
+    QCOMPARE(r.shown("TABLO"), (QStringList{"B_Rez", "B_Rez"}));
+    r.w->cxGrid1->setSort(QStringLiteral("LOGID"), Qt::DescendingOrder);
+    QCOMPARE(r.shown("KULLANICI"), (QStringList{"ali", "1: ALİ:"}));
+    r.w->DateEdit1->setDate(QDate(2026, 3, 1));
+    r.w->DateEdit2->setDate(QDate(2026, 3, 2));
+    QTest::mouseClick(r.w->AdvGlowButton1, Qt::LeftButton);
+    QCOMPARE(r.shown("TABLO"), QStringList{"B_Rez"});
+    QTest::mouseClick(r.w->AdvGlowButton2, Qt::LeftButton);
+    QCOMPARE(r.shown("TABLO").size(), 2);
+    QVERIFY(guarded.statements() >= 4);
+    QCOMPARE(own.statements(), 0);
+    QCOMPARE(reader.statements(), 0);
+    VERIFY_PROMPTER(r.p);
+}
+
+void TestSystemWindows::reportErrorsNameTheReport()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Ilk.SQL", "SELECT 1 AS ILK"));
+    QVERIFY(r.add("Yazim.SQL", "SELECT * FROM B_Rezz"));
+    QVERIFY(r.add("Bos.SQL", ""));
+    QVERIFY(r.add("Yorum.SQL", "-- yapılacak\n"));
+    r.open();
+    r.choose("Ilk");
+    r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Yazim.SQL\nno such table: B_Rezz"))
+        .expectMessage(QStringLiteral("Rapor dosyası boş: Bos.SQL"))
+        .expectMessage(QStringLiteral("Rapor dosyası boş: Yorum.SQL"));
+    r.choose("Yazim");
+    r.choose("Bos");
+    r.choose("Yorum");
+    VERIFY_PROMPTER(r.p);
+    for (const QString& text : r.p.texts())
+        QVERIFY2(!text.contains(QStringLiteral("kurulum")), qPrintable(text));
+    QVERIFY(r.w->isEnabled());
+    QCOMPARE(fieldsOf(r.w->cxGrid1), QStringList{"ILK"});
 }
 
 void TestSystemWindows::parametersWithoutValues()
@@ -284,7 +410,7 @@ void TestSystemWindows::parametersWithoutValues()
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
     QVERIFY(r.add("Ilk.SQL", "SELECT 1 AS ILK"));
     QVERIFY(r.add("Parametreli.SQL", "SELECT * FROM LOG WHERE LOGID=:ID AND KULLANICI=:KIM"));
-    QVERIFY(r.add("Bozuk.SQL", "SELEC * FROM LOG"));
+    QVERIFY(r.add("Bozuk.SQL", "SELECT * FORM LOG"));
     r.open();
     r.choose("Ilk");
     r.p.expectMessage(QStringLiteral(":ID, :KIM")).expectMessage(QStringLiteral("syntax"));

@@ -1,11 +1,14 @@
 #pragma once
+#include "db/Dialect.h"
 #include <QList>
 #include <QString>
+#include <memory>
 
+class DbConnection;
 class SqlDataset;
 
-// User SQL reports: ".SQL" files in the folder "OzelRapor" beside the program, each run read-only
-// on the company catalog.
+// User SQL reports: ".SQL" files in the folder "OzelRapor" beside the program, each run on a
+// connection of its own that can only read the company catalog.
 
 struct ReportFile {
     QString name;  // the file name up to its first "."
@@ -20,10 +23,35 @@ QList<ReportFile> ListReportFiles(const QString& folder, const QString& mask, bo
 // The text of a report file: UTF-8 when it reads as such, else the Turkish code page 1254.
 bool ReadReportFile(const QString& fileName, QString* sql, QString* error);
 
-// Opens dataset on sql so that the text cannot change the catalog: on SQLite a statement that would
-// write (or returns no rows, or waits for parameters) is refused before it runs; on SQL Server the rows are read inside a
-// transaction that is always rolled back. False and *error (the database's message) on failure.
-bool OpenReadOnly(SqlDataset* dataset, const QString& sql, QString* error);
-// The test before a report runs on SQLite: the text parses, only reads, gives rows and has no
-// parameters (nothing would give them values). On the server engine always true.
+// The database user a report runs as on SQL Server: without login, member of db_datareader only.
+// The installer creates it in every company catalog.
+inline const QString ReportDbUser = QStringLiteral("banket_rapor");
+// Makes a report's connection that user for good (it cannot be reverted on that connection).
+QString ReportImpersonationSql();
+
+// What the text of a report file is before anything runs.
+enum class ReportText {
+    Runs,     // one statement that begins with SELECT or WITH
+    Empty,    // nothing but blanks and comments
+    Refused,  // anything else; *why says what, in Turkish
+};
+// On both engines a report is one statement beginning with SELECT or WITH (a PRAGMA, ATTACH or a
+// second statement after ';' is refused). On SQL Server a text that holds REVERT, EXECUTE AS,
+// COMMIT or a second batch (a GO line) is refused too. Literals, quoted names and comments are
+// not read as words.
+ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* why);
+
+// A user report's own connection to the catalog of company, opened for the report and closed with
+// it (with the returned object). It only reads: on SQLite the file is opened read-only with
+// query_only, and an authorizer lets statements read and nothing else (no pragma, no attach); on
+// SQL Server it runs as ReportDbUser. Null and *error (Turkish, the database's text on a further
+// line) when it cannot be opened or guarded: the report is then not run, never run unguarded.
+std::unique_ptr<DbConnection> OpenReportConnection(const DbConnection& company, QString* error);
+
+// The test on the prepared statement before a report runs on SQLite: the text parses, only reads,
+// gives rows and has no parameters (nothing would give them values). On the server engine true.
 bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error);
+
+// Opens dataset, which runs on a report connection, on the report's text after the checks above.
+// False and *error (the refusal or the database's text) on failure.
+bool OpenReport(SqlDataset* dataset, const QString& sql, QString* error);

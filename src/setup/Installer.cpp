@@ -2,6 +2,7 @@
 #include "DemoData.h"
 #include "core/db/PasswordHash.h"
 #include "core/Clock.h"
+#include "core/UserReports.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
@@ -165,6 +166,19 @@ bool seedCentral(QSqlDatabase c, const InstallOptions& o, QString* error)
     });
 }
 
+// The reading user of the user reports; a step of its own: the catalog works without it, only the
+// user reports are then refused.
+bool createReportUser(QSqlDatabase company, QString* error)
+{
+    PlainQuery q(company);
+    for (const QString& statement : Installer::reportUserSql()) {
+        if (!q.exec(statement))
+            return fail(error, q.lastError().text());
+        q.finish();
+    }
+    return true;
+}
+
 bool insertReportRows(QSqlDatabase db, QString* error)
 {
     const Installer::SeedSql& sql = Installer::seedSql();
@@ -230,6 +244,12 @@ QList<std::pair<QString, QString>> SeedSql::all() const
             {QStringLiteral("report insert"), reportInsert},
             {QStringLiteral("settings password delete"), settingsPasswordDelete},
             {QStringLiteral("settings password insert"), settingsPasswordInsert}};
+}
+
+QStringList reportUserSql()
+{
+    return {QStringLiteral("IF DATABASE_PRINCIPAL_ID(N'%1') IS NULL CREATE USER [%1] WITHOUT LOGIN").arg(ReportDbUser),
+            QStringLiteral("IF IS_ROLEMEMBER(N'db_datareader', N'%1') = 0 ALTER ROLE [db_datareader] ADD MEMBER [%1]").arg(ReportDbUser)};
 }
 
 QString createServerCatalogSql(const QString& catalog)
@@ -390,8 +410,16 @@ bool install(const InstallOptions& o, QString* error, QStringList* warnings)
         };
         if (!duplicates.isEmpty() && warnings)
             warnings->append(duplicateVoucherNumbersWarning(duplicates));
-        return runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error, leaveOut) && insertReportRows(d, error)
-            && (!o.demo || InsertDemoData(d, error)) && (!o.settingsPassword || setSettingsPassword(d, *o.settingsPassword, error));
+        if (!runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error, leaveOut) || !insertReportRows(d, error)
+            || (o.demo && !InsertDemoData(d, error)) || (o.settingsPassword && !setSettingsPassword(d, *o.settingsPassword, error)))
+            return false;
+        QString why;
+        if (server && !createReportUser(d, &why) && warnings)
+            warnings->append(QStringLiteral("\"%1\" kataloğunda kullanıcı raporlarının okuma kullanıcısı %2 oluşturulamadı; kullanıcı "
+                                            "raporları bu katalogda çalıştırılmayacak. Kurulumu katalogda kullanıcı oluşturma yetkisi "
+                                            "olan bir SQL Server kullanıcısıyla yeniden çalıştırın.\n%3")
+                                 .arg(company, ReportDbUser, why.trimmed()));
+        return true;
     });
     if (freshCompany)
         ownerOnly(companyFile);

@@ -37,8 +37,9 @@ QStringList scriptStatements(const QString& text);
 bool runScript(QSqlDatabase db, const QString& file, QString* error,
                const std::function<bool(const QString& statement)>& leaveOut = {});
 // Installs on the engine of Database.ini; true when the installation exists afterwards. On SQL
-// Server the catalogs are created when missing (Turkish_CI_AS) and filled through QODBC. What the
-// user must know of an installation that went through (voucher numbers held twice) goes to *warnings.
+// Server the catalogs are created when missing (Turkish_CI_AS) and filled through QODBC, and the
+// company catalog gets the database user that user reports run as. What the user must know of an
+// installation that went through (voucher numbers held twice, no reading user) goes to *warnings.
 bool install(const InstallOptions& o, QString* error, QStringList* warnings = nullptr);
 
 // The voucher numbers that more than one voucher holds, with how many hold each, by number.
@@ -60,6 +61,9 @@ const SeedSql& seedSql();
 // Creates a catalog on SQL Server when missing, under the Turkish collation. Empty when the name is
 // not plain letters, digits and '_' (it becomes an identifier).
 QString createServerCatalogSql(const QString& catalog);
+// Creates, when missing, the database user without login that user reports run as on SQL Server,
+// as a member of db_datareader only (it may then read every table and change none).
+QStringList reportUserSql();
 // Stores the settings' administrator password (AYAR "Sistem"/"Yonetici sifresi") as a salted hash,
 // in place of any value it had.
 bool setSettingsPassword(QSqlDatabase company, const QString& password, QString* error);

@@ -67,7 +67,8 @@ bool DbConnection::open()
         d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         d.setDatabaseName(file);
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs));
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs)
+                            + (m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     }
     if (!d.open()) {
         m_error = TranslateDbError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()),
@@ -81,8 +82,9 @@ bool DbConnection::open()
             return false;
         }
         // The first statement that reads the file: a file that is no catalog fails here, by name.
-        bool walOk = false;
-        {
+        // A reading connection leaves the journal mode to the writing ones.
+        bool walOk = m_readOnly;
+        if (!m_readOnly) {
             PlainQuery wal(d);
             walOk = wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             if (!walOk)
@@ -107,7 +109,7 @@ bool DbConnection::open()
 
 QSqlDatabase DbConnection::readerDb()
 {
-    if (m_dialect->engine() != Dialect::Engine::SQLite || !isOpen())
+    if (m_readOnly || m_dialect->engine() != Dialect::Engine::SQLite || !isOpen())
         return db();
     const QString rn = readerName(m_name);
     if (QSqlDatabase::contains(rn)) {

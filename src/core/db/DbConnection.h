@@ -16,6 +16,10 @@ public:
     QString connectionString() const { return m_connectionString; }
     void setConnectionString(const QString& s) { m_connectionString = s; }
     QString catalog() const { return m_catalog; }
+    // Set before open(): a connection that only reads, for text the user wrote. On SQLite the file
+    // is opened read-only and no journal mode is set; such a connection is its own reader.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // Opens the connection; on failure returns false and errorText() says why, in Turkish.
     // An embedded catalog runs in WAL journal mode, so that readers never block a writer.
@@ -64,6 +68,7 @@ private:
     QString m_collationWarning;
     const Dialect* m_dialect = &Dialect::sqlite();
     bool m_inTransaction = false;
+    bool m_readOnly = false;
 };
 
 // Rolls back unless commit() was called: every save that may fail half-way uses one.

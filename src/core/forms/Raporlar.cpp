@@ -3,7 +3,9 @@
 #include "ListWindowParts.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "core/UserReports.h"
+#include "core/db/DbConnection.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/WaitCursor.h"
@@ -127,9 +129,16 @@ TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
 
 TFRaporlar::~TFRaporlar()
 {
-    // QSorgu belongs to the data module; the last report's rows go with the window.
+    // QSorgu belongs to the data module; the last report's rows and connection go with the window.
     cxGrid1->setDataset(nullptr);
     DMSTOK->QSorgu->close();
+    endReport();
+}
+
+void TFRaporlar::endReport()
+{
+    DMSTOK->QSorgu->setConnection(&DMSTOK->Conn());
+    m_reportConn.reset();
 }
 
 void TFRaporlar::showEvent(QShowEvent* event)
@@ -205,7 +214,7 @@ void TFRaporlar::lstRaporlarChange(QTreeWidgetItem* node)
             BuildResultColumns();
             PFiltre->setVisible(!m_dateField.isEmpty());
         } else {
-            DMSTOK->ShowDbError(error);
+            Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
         }
     }
     PBekleme->hide();
@@ -216,13 +225,32 @@ bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
 {
     SqlDataset* QSorgu = DMSTOK->QSorgu;
     QSorgu->close();
-    // The previous report's filter and order (its date filter too) do not apply to this one.
+    // The previous report's filter and order (its date filter too) do not apply to this one, nor
+    // does its connection.
     cxGrid1->clearFilter(false);
     cxGrid1->clearSort();
-    QString sql;
-    if (!ReadReportFile(fileName, &sql, error))
+    endReport();
+    // Every failure names the report, never the catalog or the installation.
+    const QString name = QFileInfo(fileName).fileName();
+    QString sql, why;
+    auto failed = [&] {
+        endReport();
+        *error = QStringLiteral("Rapor çalıştırılamadı: %1\n%2").arg(name, why);
         return false;
-    return OpenReadOnly(QSorgu, sql, error);
+    };
+    if (!ReadReportFile(fileName, &sql, &why))
+        return failed();
+    if (CheckReportText(sql, DMSTOK->Conn().dialect().engine(), &why) == ReportText::Empty) {
+        *error = QStringLiteral("Rapor dosyası boş: %1").arg(name);
+        return false;
+    }
+    // The report, its filter row, sort and date filter all read on a connection of its own that
+    // cannot write, opened now and closed with the next report or the window.
+    m_reportConn = OpenReportConnection(DMSTOK->Conn(), &why);
+    if (!m_reportConn)
+        return failed();
+    QSorgu->setConnection(m_reportConn.get());
+    return OpenReport(QSorgu, sql, &why) || failed();
 }
 
 void TFRaporlar::BuildResultColumns()

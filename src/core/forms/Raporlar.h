@@ -1,5 +1,8 @@
 #pragma once
 #include <QWidget>
+#include <memory>
+
+class DbConnection;
 
 class DataGrid;
 class DateEdit;
@@ -9,8 +12,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// User SQL reports: the ".SQL" files of "OzelRapor" under "Ozel raporlar"; choosing one runs it
-// read-only into the grid (columns from the result), with a date filter when it has a TARIH column.
+// User SQL reports: the ".SQL" files of "OzelRapor" under "Ozel raporlar"; choosing one runs it on
+// a connection of its own that only reads, into the grid (columns from the result), with a date
+// filter when it has a TARIH column.
 class TFRaporlar : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +50,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Closes the report's own connection; QSorgu is the data module's again.
+    void endReport();
+
     QTreeWidgetItem* m_root = nullptr;
+    std::unique_ptr<DbConnection> m_reportConn;  // the shown report's, while it is shown
     QString m_dateField;  // the result's TARIH column as the result names it
     bool m_shown = false;
 };
