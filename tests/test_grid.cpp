@@ -181,6 +181,7 @@ private Q_SLOTS:
     void layoutRoundTrip();
     void layoutDamagedFile_data();
     void layoutDamagedFile();
+    void layoutDropsColumnsTheListLacks();
 
     void gridFiltersEveryRowOnTheServer();
     void gridCodeConditionsAndReplace();
@@ -417,21 +418,39 @@ void TestGrid::layoutRoundTrip()
     QDir::setCurrent(old);
 }
 
+namespace {
+
+QByteArray layoutWithColumns(int n)
+{
+    QByteArray b(R"({"format":"banket-grid","version":1,"columns":[)");
+    for (int i = 0; i < n; ++i)
+        b += (i ? "," : "") + QByteArray(R"({"field":"C)") + QByteArray::number(i) + R"(","width":9,"visible":true})";
+    return b + "]}";
+}
+
+}
+
 void TestGrid::layoutDamagedFile_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("garbage") << QByteArray("\x01\x02 not a layout");
-    QTest::newRow("cut short") << QByteArray(R"({"format":"banket-grid","version":1,"columns":[{"field":"KODU","wid)");
-    QTest::newRow("other json") << QByteArray(R"({"columns":[]})");
-    QTest::newRow("negative width") << QByteArray(R"({"format":"banket-grid","columns":[{"field":"KODU","width":-3,"visible":true}]})");
-    QTest::newRow("bad sort") << QByteArray(R"({"format":"banket-grid","columns":[],"sort":{"field":"KODU","order":"up"}})");
-    QTest::newRow("twice") << QByteArray(R"({"format":"banket-grid","columns":[{"field":"A","width":3,"visible":true},{"field":"A","width":3,"visible":true}]})");
-    QTest::newRow("missing") << QByteArray();
+    QTest::addColumn<bool>("reads");  // the file itself reads; the list still refuses it
+    const QByteArray fits(R"({"format":"banket-grid","columns":[{"field":"ID","width":3,"visible":true}]})");
+    QTest::newRow("garbage") << QByteArray("\x01\x02 not a layout") << false;
+    QTest::newRow("cut short") << QByteArray(R"({"format":"banket-grid","version":1,"columns":[{"field":"KODU","wid)") << false;
+    QTest::newRow("other json") << QByteArray(R"({"columns":[]})") << false;
+    QTest::newRow("negative width") << QByteArray(R"({"format":"banket-grid","columns":[{"field":"KODU","width":-3,"visible":true}]})") << false;
+    QTest::newRow("bad sort") << QByteArray(R"({"format":"banket-grid","columns":[],"sort":{"field":"KODU","order":"up"}})") << false;
+    QTest::newRow("twice") << QByteArray(R"({"format":"banket-grid","columns":[{"field":"A","width":3,"visible":true},{"field":"A","width":3,"visible":true}]})") << false;
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("over 1 MiB") << fits + QByteArray(1024 * 1024, ' ') << false;
+    QTest::newRow("200,000 columns") << layoutWithColumns(200000) << false;
+    QTest::newRow("more columns than the list") << layoutWithColumns(3) << true;
 }
 
 void TestGrid::layoutDamagedFile()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, reads);
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -442,8 +461,9 @@ void TestGrid::layoutDamagedFile()
     }
     GridLayout out;
     out.sortField = QStringLiteral("untouched");
-    QVERIFY(!GridLayout::load(GridLayout::fileOf(QStringLiteral("SusleListe")), &out));
-    QCOMPARE(out.sortField, QStringLiteral("untouched"));
+    QCOMPARE(GridLayout::load(GridLayout::fileOf(QStringLiteral("SusleListe")), &out), reads);
+    if (!reads)
+        QCOMPARE(out.sortField, QStringLiteral("untouched"));
 
     // The grid keeps its design layout.
     DataGrid g;
@@ -453,6 +473,29 @@ void TestGrid::layoutDamagedFile()
     g.setLayoutName(QStringLiteral("SusleListe"));
     QVERIFY(!g.restoreLayout());
     QCOMPARE(g.currentLayout(), design);
+    QDir::setCurrent(old);
+}
+
+void TestGrid::layoutDropsColumnsTheListLacks()
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    GridLayout stored;
+    stored.columns = {{QStringLiteral("ID"), 60, false}, {QStringLiteral("ESKI"), 80, true}, {QStringLiteral("KODU"), 110, true}};
+    stored.sortField = QStringLiteral("ESKI");
+    stored.sortOrder = Qt::DescendingOrder;
+    QVERIFY(stored.save(GridLayout::fileOf(QStringLiteral("SusleListe"))));
+    DataGrid g;
+    g.addColumn(QStringLiteral("KODU"), QString(), DataGrid::Kind::Text, 150);
+    g.addColumn(QStringLiteral("ID"), QString(), DataGrid::Kind::Number, 50);
+    g.addColumn(QStringLiteral("ADI"), QString(), DataGrid::Kind::Text, 200);
+    g.setLayoutName(QStringLiteral("SusleListe"));
+    QVERIFY(g.restoreLayout());
+    GridLayout shown;
+    shown.columns = {{QStringLiteral("ID"), 60, false}, {QStringLiteral("KODU"), 110, true}, {QStringLiteral("ADI"), 200, true}};
+    QCOMPARE(g.currentLayout(), shown);
+    QVERIFY(g.sortField().isEmpty());
     QDir::setCurrent(old);
 }
 
@@ -930,7 +973,7 @@ void TestGrid::gridLayoutRestoredWhenShown()
     QVERIFY2(fx.build(), qPrintable(fx.cat.error()));
     SqlDataset& ds = *fx.dataset;
     GridLayout stored;
-    // A column the design lacks but the dataset has is created; a design column the file lacks stays.
+    // A column the list lacks is dropped, even one its dataset has; a design column the file lacks stays.
     stored.columns = {{QStringLiteral("TOPLAM"), 140, true}, {QStringLiteral("ADISOYADI"), 200, true}, {QStringLiteral("ID"), 50, false}};
     stored.sortField = QStringLiteral("ADISOYADI");
     QVERIFY(stored.save(GridLayout::fileOf(QStringLiteral("CariListe"))));
@@ -942,8 +985,8 @@ void TestGrid::gridLayoutRestoredWhenShown()
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
     QVERIFY(ds.open()); // the opener loads the list after the show step
-    QCOMPARE(g.visibleFields(), (QStringList{"TOPLAM", "ADISOYADI", "TARIH"}));
-    QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.model()->columnOf(QStringLiteral("TOPLAM"))), 140);
+    QCOMPARE(g.visibleFields(), (QStringList{"ADISOYADI", "TARIH"}));
+    QCOMPARE(g.view()->horizontalHeader()->sectionSize(g.model()->columnOf(QStringLiteral("ADISOYADI"))), 200);
     QCOMPARE(g.currentValue(QStringLiteral("ID")).toInt(), 9); // NULL name first
 }
 

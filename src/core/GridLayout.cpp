@@ -54,6 +54,8 @@ bool GridLayout::load(const QString& path, GridLayout* out, QString* error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(f.errorString());
+    if (f.size() > MaxFileBytes)
+        return fail(QStringLiteral("düzen dosyası çok büyük"));
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
@@ -87,4 +89,18 @@ bool GridLayout::load(const QString& path, GridLayout* out, QString* error)
     }
     *out = r;
     return true;
+}
+
+GridLayout GridLayout::keptFor(const QStringList& fields) const
+{
+    const QSet<QString> known(fields.cbegin(), fields.cend());
+    GridLayout r;
+    for (const Column& c : columns)
+        if (known.contains(c.field))
+            r.columns.append(c);
+    if (known.contains(sortField)) {
+        r.sortField = sortField;
+        r.sortOrder = sortOrder;
+    }
+    return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <Qt>
 
@@ -25,6 +26,12 @@ struct GridLayout {
     static QString fileOf(const QString& name);
     // Writes the file anew; false and error on failure.
     bool save(const QString& path, QString* error = nullptr) const;
-    // False when the file is missing, unreadable or damaged; out is then left untouched.
+    // False when the file is missing, unreadable, damaged or larger than MaxFileBytes; out is then
+    // left untouched.
     static bool load(const QString& path, GridLayout* out, QString* error = nullptr);
+    // No list's layout comes near it; a larger file is not even read.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+    // The layout for a list of these fields: columns and a sort the list does not have dropped.
+    GridLayout keptFor(const QStringList& fields) const;
 };

@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -757,27 +758,34 @@ bool DataGrid::restoreLayout()
     GridLayout l;
     if (m_layoutName.isEmpty() || !GridLayout::load(layoutFile(), &l))
         return false;
-    applyLayout(l);
+    // A file with more columns than the list is not this list's (or is damaged): the list keeps
+    // its default layout. Columns the list does not have are dropped.
+    if (l.columns.size() > m_columns.size())
+        return false;
+    QStringList fields;
+    for (const Column& c : std::as_const(m_columns))
+        fields << c.field;
+    applyLayout(l.keptFor(fields));
     return true;
 }
 
 void DataGrid::applyLayout(const GridLayout& layout)
 {
     QList<Column> ordered;
+    QSet<QString> named;
     for (const GridLayout::Column& lc : layout.columns) {
         const int i = columnIndex(lc.field);
-        Column c = i >= 0 ? m_columns[i] : Column{lc.field, QString(), Kind::Text, 0, true};
+        if (i < 0)
+            continue;
+        Column c = m_columns[i];
         c.width = lc.width;
         c.visible = lc.visible;
         ordered << c;
+        named.insert(lc.field);
     }
-    for (const Column& c : std::as_const(m_columns)) {
-        bool named = false;
-        for (const GridLayout::Column& lc : layout.columns)
-            named = named || lc.field == c.field;
-        if (!named)
+    for (const Column& c : std::as_const(m_columns))
+        if (!named.contains(c.field))
             ordered << c;
-    }
     m_columns = ordered;
     applyColumnsToHeader();
     if (layout.sortField != m_sortField || (!m_sortField.isEmpty() && layout.sortOrder != m_sortOrder))
