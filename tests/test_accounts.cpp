@@ -540,7 +540,7 @@ void TestAccounts::printAndExport()
     VERIFY_PROMPTER(p);
     QCOMPARE(header, QStringLiteral("Vevove:Cari Listesi"));
     const QString xlsx = k.c.path("cari.xlsx");
-    p.expectSaveFile(xlsx);
+    p.expectSaveFile(xlsx).expectMessage(xlsx);
     w.MenuItem2Click();
     VERIFY_PROMPTER(p);
     QVERIFY(QFile::exists(xlsx));

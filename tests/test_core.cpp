@@ -4,6 +4,7 @@
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/ExportFileName.h"
 #include "core/SqlDataset.h"
 #include "core/db/AppPaths.h"
 #include "core/db/CatalogCollation.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void changeDescription();
     void confirmAndChoice();
     void exportGridToXls();
+    void exportFileName_data();
+    void exportFileName();
     void xlsxReadsBackTyped();
     void xlsxCancelLeavesNoFile();
     void xlsxRefusesMoreRowsThanASheetHolds();
@@ -720,11 +723,18 @@ void TestCore::exportGridToXls()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     ScriptedPrompter p;
-    p.expectSaveFile(c.path(QStringLiteral("liste"))).expectSaveFile(QString());
-    QVERIFY(c.dm().ExportGridToXls(TwoRows()));
-    QVERIFY(!c.dm().ExportGridToXls(TwoRows())); // cancelled
+    Clock::setToday(QDate(2026, 3, 5));
+    auto today = qScopeGuard([] { Clock::setToday(QDate()); });
+    // The file offered is named after the list and the day; the user is told where it went.
+    p.expectSaveFile(c.path(QStringLiteral("liste")))
+        .expectMessage(QDir::toNativeSeparators(c.path(QStringLiteral("liste.xlsx"))))
+        .expectSaveFile(QString());
+    QVERIFY(c.dm().ExportGridToXls(TwoRows(), QStringLiteral("Kasa Listesi")));
+    QVERIFY(!c.dm().ExportGridToXls(TwoRows())); // cancelled: nothing said
     VERIFY_PROMPTER(p);
     QCOMPARE(p.seen().first().text, QStringLiteral("XLSX Dosyasi (*.xlsx)"));
+    QCOMPARE(QFileInfo(p.seen().first().suggested).fileName(), QStringLiteral("Kasa Listesi 05.03.2026.xlsx"));
+    QCOMPARE(QFileInfo(p.seen().last().suggested).fileName(), QStringLiteral("Liste 05.03.2026.xlsx"));
     QFile f(c.path(QStringLiteral("liste.xlsx")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(2), QByteArray("PK")); // an Office Open XML (zip) workbook
@@ -757,6 +767,39 @@ public:
 private:
     int m_rows;
 };
+}
+
+void TestCore::exportFileName_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("list") << "Masa rezervasyon listesi" << "Masa rezervasyon listesi 05.03.2026.pdf";
+    QTest::newRow("unfit characters") << "Rezervasyon/İptal: \"Liste\"?*" << "Rezervasyon İptal Liste 05.03.2026.pdf";
+    QTest::newRow("trailing dots") << "Rez. Listesi..." << "Rez. Listesi 05.03.2026.pdf";
+    QTest::newRow("no caption") << "" << "Liste 05.03.2026.pdf";
+}
+
+void TestCore::exportFileName()
+{
+    // Offered in the documents folder, or the home folder where there is none.
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        Clock::setToday(QDate());
+    });
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    Clock::setToday(QDate(2026, 3, 5));
+    QCOMPARE(SuggestedExportPath(caption, QStringLiteral("pdf")), QDir(home.path()).filePath(name));
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    QCOMPARE(SuggestedExportPath(caption, QStringLiteral("pdf")), QDir(home.filePath(QStringLiteral("Documents"))).filePath(name));
 }
 
 void TestCore::xlsxReadsBackTyped()
@@ -810,7 +853,7 @@ void TestCore::xlsxCancelLeavesNoFile()
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(c.path(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("uzun")), QStringList());
     // A short export asks for no progress window.
-    p.expectSaveFile(file);
+    p.expectSaveFile(file).expectMessage(file);
     QVERIFY(c.dm().ExportGridToXls(ManyRows(10)));
     QCOMPARE(p.progressUnits().size(), 1);
     QVERIFY(QFile::exists(file));

@@ -1119,7 +1119,7 @@ void TestGrid::exportWritesTheRowsShown()
 
     ScriptedPrompter p;
     const QString file = fx.cat.path(QStringLiteral("liste.xlsx"));
-    p.expectSaveFile(file);
+    p.expectSaveFile(file).expectMessage(file);
     QVERIFY(g.exportToExcel());
     VERIFY_PROMPTER(p);
 

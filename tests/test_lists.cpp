@@ -1423,7 +1423,7 @@ void TestLists::printExportAndLayout()
 
     // Excel: the rows shown.
     const QString xlsx = r.c.path("liste.xlsx");
-    p.expectSaveFile(xlsx);
+    p.expectSaveFile(xlsx).expectMessage(xlsx);
     QMenu* menu = w->findChild<QMenu*>(className == "TFRezerLis" ? "GridMenu" : "Adv_Menu");
     menuItem(menu, "MenuItem2")->trigger();
     VERIFY_PROMPTER(p);

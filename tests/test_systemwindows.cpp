@@ -591,7 +591,7 @@ void TestSystemWindows::logListPrint()
     QTest::mouseClick(w.oxButton1, Qt::LeftButton);
     // The export has no right test of its own.
     const QString xlsx = c.path(QStringLiteral("log.xlsx"));
-    p.expectSaveFile(xlsx);
+    p.expectSaveFile(xlsx).expectMessage(xlsx);
     QTest::mouseClick(w.BTNEXCEL, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     QVERIFY(QFile::exists(xlsx));

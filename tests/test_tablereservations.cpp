@@ -457,7 +457,7 @@ void TestTableReservations::groupsWindow()
         click(g, "btn_sil");
         QCOMPARE(g->cxdetay->footerText("GRUP"), QStringLiteral("Kayıt Sayısı: 2"));
         // Excel writes the rows shown.
-        p.expectSaveFile(t.c.path("gruplar.xlsx"));
+        p.expectSaveFile(t.c.path("gruplar.xlsx")).expectMessage("gruplar.xlsx");
         click(g, "btn_EXCEL");
         // Leaving while typing asks in its own words.
         click(g, "btn_yeni");
@@ -628,6 +628,8 @@ void TestTableReservations::listApproveTwice()
     ScriptedPrompter p;
     auto w = list();
     w->stok->locate(id);
+    // It says what it did.
+    p.expectMessage("Masa rezervasyonu onaylandı: ONAYLANACAK, 12.03.2028");
     click(w.get(), "btn_Onayla");
     QCOMPARE(t.value(id, "DURUM"), QStringLiteral("EVET"));
     QCOMPARE(t.value(id, "KULLANICI"), DMSTOK->UserLabelForColumn());
@@ -639,6 +641,7 @@ void TestTableReservations::listApproveTwice()
     DMSTOK = &t.c.dm();
     w = list();
     w->stok->locate(id);
+    p.expectMessage("Masa rezervasyonu onaylandı: ONAYLANACAK, 12.03.2028");
     click(w.get(), "btn_Onayla");
     QCOMPARE(t.value(id, "DURUM"), QStringLiteral("EVET"));
     QCOMPARE(t.value(id, "KULLANICI"), QStringLiteral("5: ALİ VELİOĞLU UZUN"));
@@ -789,10 +792,17 @@ void TestTableReservations::listPrintAndExcel()
     QCOMPARE(shown(w->stok), QStringList{"BASILAN"});
 
     const QString xlsx = t.c.path("masa.xlsx");
-    p.expectSaveFile(xlsx);
+    p.expectSaveFile(xlsx).expectMessage(xlsx);
     click(w.get(), "btn_EXCEL");
     VERIFY_PROMPTER(p);
     QVERIFY(QFile::exists(xlsx));
+
+    // Both offered a file named after what was exported and the day, and said where they wrote it.
+    QStringList offered;
+    for (const ScriptedPrompter::Seen& s : p.seen())
+        if (s.kind == ScriptedPrompter::Kind::SaveFile)
+            offered << QFileInfo(s.suggested).fileName();
+    QCOMPARE(offered, (QStringList{"Masa Rezervasyon Listesi 10.03.2028.txt", "Masa rezervasyon listesi 10.03.2028.xlsx"}));
 }
 
 void TestTableReservations::toolBarOpensOneList()

@@ -1,4 +1,5 @@
 #include "DataModule.h"
+#include "ExportFileName.h"
 #include "Prompter.h"
 #include "db/AppPaths.h"
 #include "db/DbErrorText.h"
@@ -421,7 +422,7 @@ bool TDMSTOK::Confirm(const QString& question) const
     return AskChoice(question, QStringLiteral("Evet"), QStringLiteral("Hayır"), false) == 1;
 }
 
-bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
+bool TDMSTOK::ExportGridToXls(const ExportTable& grid, const QString& caption)
 {
     // The workbook is an .xlsx (the writer makes Office Open XML files).
     const QString ext = QStringLiteral("xlsx");
@@ -429,7 +430,7 @@ bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
     filter.replace(QLatin1Char('#'), ext.toUpper());
     const int bar = filter.indexOf(QLatin1Char('|'));
     const QString qtFilter = filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1).replace(ext.toUpper(), ext) + QLatin1Char(')');
-    QString file = Prompter::instance().saveFileName(QStringLiteral("Kaydet"), qtFilter, ext);
+    QString file = Prompter::instance().saveFileName(QStringLiteral("Kaydet"), qtFilter, ext, SuggestedExportPath(caption, ext));
     if (file.isEmpty())
         return false;
     if (!file.endsWith(QStringLiteral(".") + ext, Qt::CaseInsensitive))
@@ -443,6 +444,8 @@ bool TDMSTOK::ExportGridToXls(const ExportTable& grid)
             ShowWarning(error);
         return false;
     }
+    Prompter::instance().message(ExportWrittenText(QStringLiteral("Liste Excel dosyasına aktarıldı"), {file}),
+                                 QStringLiteral("Excel"), Prompter::Icon::Information);
     return true;
 }
 

@@ -93,7 +93,8 @@ public:
     bool Confirm(const QString& question) const;
 
     // Asks for a file name and writes the grid's shown rows as an Excel workbook; false when cancelled or failed.
-    bool ExportGridToXls(const ExportTable& grid);
+    // Offers "<caption> <today>.xlsx" in the documents folder and says where the workbook went.
+    bool ExportGridToXls(const ExportTable& grid, const QString& caption = QString());
 
     // Recomputes and stores a customer's balances in one write transaction; returns BalanceTL. A failure
     // sets *ok false and leaves the error in lastError(); without ok it is shown.

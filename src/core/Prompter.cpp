@@ -19,7 +19,7 @@ public:
     }
     void message(const QString& t, const QString&, Icon) override { qWarning("%s", qPrintable(t)); }
     bool inputText(const QString&, const QString&, QString*, int) override { return false; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     int runModal(QWidget*) override { return 0; }
 };
 

@@ -23,8 +23,10 @@ public:
     // A text input box; false when cancelled.
     // A text prompt; maxLength > 0 limits what can be typed (the answer is never longer).
     virtual bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) = 0;
-    // A file to save to; empty when cancelled. filter as "Excel Dosyasi (*.xlsx)".
-    virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) = 0;
+    // A file to save to; empty when cancelled. filter as "Excel Dosyasi (*.xlsx)"; suggested: the
+    // folder and name offered first (empty: the dialog's own choice).
+    virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                                 const QString& suggested = QString()) = 0;
     // Runs a window modally and returns its result (QDialog::Accepted/Rejected or the window's own code).
     virtual int runModal(QWidget* window) = 0;
     // The progress of long work counted in unit ("sayfa", "satır"); by default nothing is shown

@@ -135,9 +135,10 @@ bool ScriptedPrompter::inputText(const QString& caption, const QString& prompt, 
     return true;
 }
 
-QString ScriptedPrompter::saveFileName(const QString& caption, const QString& filter, const QString&)
+QString ScriptedPrompter::saveFileName(const QString& caption, const QString& filter, const QString&, const QString& suggested)
 {
     const Step* s = take(Kind::SaveFile, filter, caption);
+    m_seen.last().suggested = suggested;
     return s ? s->textAnswer : QString();
 }
 

@@ -14,6 +14,7 @@ public:
         Kind kind;
         QString text;     // the message, question or prompt
         QString caption;  // caption or window class
+        QString suggested; // a save dialog's offered file
     };
 
     ScriptedPrompter();
@@ -47,7 +48,8 @@ public:
     bool yesNo(const QString& text, const QString& caption, Icon icon) override;
     void message(const QString& text, const QString& caption, Icon icon) override;
     bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) override;
-    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& suggested = QString()) override;
     int runModal(QWidget* window) override;
     std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 

@@ -108,6 +108,7 @@ void TFCIKTI::btn_yazdirClick()
     const QString id = text.left(text.indexOf(QLatin1Char(':')));
     DMSTOK->QCIKTI->locate(QStringLiteral("ID"), id);
     TfrReport frReport1;
+    frReport1.setTitle(DMSTOK->QCIKTI->field(QStringLiteral("RAPORICERIK")).toString());
     if (!frReport1.loadFromFile(TfrReport::templatePath(id))) {
         DMSTOK->ShowWarning(frReport1.errorText());
         return;

@@ -5,6 +5,7 @@
 #include "ReportFind.h"
 #include "ReportPages.h"
 #include "TfrReport.h"
+#include "core/ExportFileName.h"
 #include "core/Prompter.h"
 #include "core/ui/WaitCursor.h"
 #include <QFile>
@@ -355,7 +356,9 @@ bool TfrPreview::printPages(QPrinter* printer)
 void TfrPreview::exportAs(ReportFormat format)
 {
     const ReportFormatInfo& info = ReportFormatOf(format);
-    QString path = Prompter::instance().saveFileName(QStringLiteral("Dışa Aktar"), info.filter, info.suffix);
+    const QString title = m_report->title().isEmpty() ? QStringLiteral("Rapor") : m_report->title();
+    QString path = Prompter::instance().saveFileName(QStringLiteral("Dışa Aktar"), info.filter, info.suffix,
+                                                     SuggestedExportPath(title, info.suffix));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -366,6 +369,6 @@ void TfrPreview::exportAs(ReportFormat format)
             Prompter::instance().warning(m_report->errorText());
         return;
     }
-    Prompter::instance().message(QStringLiteral("Rapor dışa aktarıldı:\n%1").arg(written.join(QLatin1Char('\n'))),
-                                 QStringLiteral("Dışa Aktar"), Prompter::Icon::Information);
+    Prompter::instance().message(ExportWrittenText(QStringLiteral("Rapor dışa aktarıldı"), written), QStringLiteral("Dışa Aktar"),
+                                 Prompter::Icon::Information);
 }

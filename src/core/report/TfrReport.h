@@ -34,6 +34,10 @@ public:
     // Writes the template text to path (default: fileName()), creating its folder when missing.
     bool saveToFile(const QString& path = QString());
 
+    // What the report is called ("Rezervasyon Sözleşmesi"); it names the files it is exported to.
+    void setTitle(const QString& title) { m_title = title; }
+    QString title() const { return m_title; }
+
     void setDatasets(const ReportSources& sources);
     void addDataset(const QString& name, const ReportSource& source);
     const ReportSources& datasets() const { return m_sources; }
@@ -76,6 +80,7 @@ public:
     bool design(QWidget* parent = nullptr);
 
 private:
+    QString m_title;
     QString m_fileName;
     QString m_source;
     bool m_exists = false;

@@ -1064,7 +1064,11 @@ bool DataGrid::exportToExcel()
     if (!DMSTOK)
         return false;
     const std::unique_ptr<ExportTable> table = exportTable();
-    return DMSTOK->ExportGridToXls(*table);
+    // The list's caption names the workbook.
+    QString caption;
+    for (const QWidget* w = this; w && caption.isEmpty(); w = w->parentWidget())
+        caption = w->windowTitle();
+    return DMSTOK->ExportGridToXls(*table, caption);
 }
 
 // ---------------------------------------------------------------- menus and keys

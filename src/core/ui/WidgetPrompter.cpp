@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QInputDialog>
@@ -113,11 +114,17 @@ bool WidgetPrompter::inputText(const QString& caption, const QString& prompt, QS
     return true;
 }
 
-QString WidgetPrompter::saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix)
+QString WidgetPrompter::saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                                     const QString& suggested)
 {
     QFileDialog dlg(parentWindow(), caption, QString(), filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defaultSuffix);
+    if (!suggested.isEmpty()) {
+        const QFileInfo file(suggested);
+        dlg.setDirectory(file.absolutePath());
+        dlg.selectFile(file.fileName());
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first();

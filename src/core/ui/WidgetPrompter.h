@@ -9,7 +9,8 @@ public:
     bool yesNo(const QString& text, const QString& caption, Icon icon) override;
     void message(const QString& text, const QString& caption, Icon icon) override;
     bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) override;
-    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& suggested = QString()) override;
     int runModal(QWidget* window) override;
     std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 };

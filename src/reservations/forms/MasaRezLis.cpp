@@ -335,10 +335,17 @@ void TFMasaRezLis::btn_OnaylaClick()
     const QVariant id = stok->currentKey();
     if (id.toString().isEmpty())
         return;
+    const QString guest = stok->currentValue(QStringLiteral("ADI")).toString();
+    const QString day = DateTimeFromValue(stok->currentValue(QStringLiteral("TARIH"))).date().toString(QStringLiteral("dd.MM.yyyy"));
     QString error;
-    if (!approveTableReservation(id, DMSTOK->UserLabelForColumn(), &error))
+    const bool approved = approveTableReservation(id, DMSTOK->UserLabelForColumn(), &error);
+    if (!approved)
         showTableReservationError(error);
     reloadAt(id);
+    // The list shows the approval under the message that names it.
+    if (approved)
+        Prompter::instance().message(QStringLiteral("Masa rezervasyonu onaylandı: %1, %2").arg(guest, day), QStringLiteral("Onayla"),
+                                     Prompter::Icon::Information);
 }
 
 // ---------------------------------------------------------------- print, export, layout
