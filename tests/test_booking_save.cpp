@@ -1,6 +1,8 @@
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "reservations/BookingColumns.h"
+#include "reservations/BookingListActions.h"
+#include "reservations/CancellationMoves.h"
 #include "reservations/BookingSave.h"
 #include "reservations/NewBookingDefaults.h"
 #include "reservations/Clash.h"
@@ -94,10 +96,13 @@ QSqlRecord storedRow(TestCatalog& cat, qlonglong id)
 bool addVoucher(TestCatalog& cat, const QString& customer, const QString& gc, double amount, qlonglong booking)
 {
     QSqlQuery q(cat.Conn().db());
-    q.prepare(QStringLiteral("INSERT INTO B_Kasa(KODU,GC,C_T_TL,OZELNO) VALUES(:K,:G,:A,:O)"));
+    // A lira voucher: its amount in the column of its kind and as the customer's total.
+    q.prepare(QStringLiteral("INSERT INTO B_Kasa(KODU,GC,C_T_TL,%1,OZELNO) VALUES(:K,:G,:A,:A2,:O)")
+                  .arg(gc == QLatin1String("T") ? QStringLiteral("TAHSIL_TL") : QStringLiteral("ODE_TL")));
     q.bindValue(QStringLiteral(":K"), customer);
     q.bindValue(QStringLiteral(":G"), gc);
     q.bindValue(QStringLiteral(":A"), amount);
+    q.bindValue(QStringLiteral(":A2"), amount);
     q.bindValue(QStringLiteral(":O"), booking);
     return q.exec();
 }
@@ -162,6 +167,8 @@ private Q_SLOTS:
     void receivedAmountAndBalances();
     void failedWriteRollsBack_data();
     void failedWriteRollsBack();
+    void customerChangeCancellationAndRestore_data();
+    void customerChangeCancellationAndRestore();
     void editOfDeletedBookingFails_data();
     void editOfDeletedBookingFails();
 
@@ -613,23 +620,29 @@ void TestBookingSave::receivedAmountAndBalances()
 void TestBookingSave::failedWriteRollsBack_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("insert") << 2;
-    QTest::newRow("update with its audit entry") << 1;
+    QTest::addColumn<QString>("failing");   // the table whose write fails
+    QTest::newRow("insert") << 2 << "B_Rez";
+    QTest::newRow("update with its audit entry") << 1 << "B_Rez";
+    QTest::newRow("balance of a new booking's customer") << 2 << "B_CariKart";
+    QTest::newRow("balance after an edit with its audit entry") << 1 << "B_CariKart";
 }
 
 void TestBookingSave::failedWriteRollsBack()
 {
     QFETCH(int, mode);
+    QFETCH(QString, failing);
     FRESH_CATALOG();
+    QVERIFY(cat.exec(QStringLiteral("INSERT INTO B_CariKart(KODU, UNVAN, BAKIYE_TL) VALUES('C1', 'Ayşe Yılmaz', 0)")));
     QVariantMap v = booking(QStringLiteral("0000001"));
     if (mode == 1) {
         QCOMPARE(saveNew(v), 1);
         v[QStringLiteral("ID")] = 1;
         v[QStringLiteral("DEPARTMAN")] = QStringLiteral("S2");
     }
-    const QString event = mode == 2 ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
-    QVERIFY(cat.exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON B_Rez BEGIN SELECT RAISE(ABORT, 'disk dolu'); END")
-                         .arg(event)));
+    const QString event = mode == 2 && failing == QLatin1String("B_Rez") ? QStringLiteral("INSERT") : QStringLiteral("UPDATE");
+    QVERIFY(cat.exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END")
+                         .arg(event, failing)));
+    const QVariant balance = cat.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart"));
 
     p.expectMessage(QStringLiteral("disk dolu"));
     const BookingSaveResult r = save(v, mode);
@@ -641,11 +654,78 @@ void TestBookingSave::failedWriteRollsBack()
     QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt(), mode == 2 ? 0 : 1);
     if (mode == 1)
         QCOMPARE(storedRow(cat, 1).value(QStringLiteral("DEPARTMAN")).toString(), QStringLiteral("S1"));
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart")), balance);
 
     // Once the cause is gone the same save goes through in a transaction of its own.
     QVERIFY(cat.exec(QStringLiteral("DROP TRIGGER refuse_write")));
     QCOMPARE(int(save(v, mode).status), int(Status::Saved));
     QCOMPARE(cat.scalar(QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), mode == 1 ? 1 : 0);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart")).toDouble(), -25000.0);
+    VERIFY_PROMPTER(p);
+}
+
+void TestBookingSave::customerChangeCancellationAndRestore_data()
+{
+    QTest::addColumn<QString>("rezFisHesap");
+    QTest::addColumn<double>("receivedBack");   // ALINAN of the restored booking, now C2's
+    QTest::newRow("over the customer's vouchers") << "1" << 0.0;
+    QTest::newRow("over the booking's vouchers") << "0" << 300.0;
+}
+
+// Every customer a booking's change touches gets its balance in the same transaction, and a restored
+// booking keeps the payments made for it.
+void TestBookingSave::customerChangeCancellationAndRestore()
+{
+    QFETCH(QString, rezFisHesap);
+    QFETCH(double, receivedBack);
+    FRESH_CATALOG();
+    QVERIFY(setSetting(cat, QStringLiteral("RezFisHesap"), rezFisHesap));
+    QVERIFY(setSetting(cat, QStringLiteral("SilNote"), QStringLiteral("0")));
+    QVERIFY(cat.exec(QStringLiteral("INSERT INTO B_CariKart(KODU, UNVAN) VALUES('C1', 'Ayşe Yılmaz'), ('C2', 'Can Demir')")));
+    const auto balance = [&](const char* code) {
+        return cat.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='%1'").arg(QLatin1String(code))).toDouble();
+    };
+    QVariantMap v = booking(QStringLiteral("0000001"));
+    v[QStringLiteral("TOPLAM")] = QStringLiteral("1.000,00");
+    const qlonglong id = saveNew(v);
+    QCOMPARE(id, 1);
+    QVERIFY(addVoucher(cat, QStringLiteral("C1"), QStringLiteral("T"), 300, id));
+    QVERIFY(cat.exec(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=300 WHERE KODU='C1'")));
+
+    // The booking moves to C2: C1 keeps only its collection, C2 owes the booking.
+    v[QStringLiteral("ID")] = id;
+    v[QStringLiteral("MKODU")] = QStringLiteral("C2");
+    QCOMPARE(int(save(v, 1).status), int(Status::Saved));
+    QCOMPARE(balance("C1"), 300.0);
+    QCOMPARE(balance("C2"), -1000.0);
+
+    // Cancelled: C2 no longer owes it; the voucher keeps naming the booking's ID.
+    p.expectYesNo(true).expectMessage(QStringLiteral("İptal Listesine Alındı"));
+    QVERIFY(MoveToCancellationsCommand(MoveOrigin::ReservationList, id));
+    QCOMPARE(balance("C2"), 0.0);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT OZELNO FROM B_Kasa")).toLongLong(), id);
+
+    // Restored under a new ID: the voucher follows it, C2 owes it again.
+    const QVariant rezId = cat.scalar(QStringLiteral("SELECT REZID FROM B_Iptal"));
+    p.expectYesNo(true).expectMessage(QStringLiteral("Rezervasyon Listesine Alındı"));
+    QVERIFY(RestoreCancelledCommand(true, id, rezId));
+    const qlonglong newId = cat.scalar(QStringLiteral("SELECT ID FROM B_Rez")).toLongLong();
+    QVERIFY(newId != id);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT OZELNO FROM B_Kasa")).toLongLong(), newId);
+    QCOMPARE(balance("C1"), 300.0);
+    QCOMPARE(balance("C2"), -1000.0);
+    QCOMPARE(storedRow(cat, newId).value(QStringLiteral("ALINAN")).toDouble(), receivedBack);
+    QCOMPARE(storedRow(cat, newId).value(QStringLiteral("BAKIYE")).toDouble(), 1000 - receivedBack);
+
+    // A booking without payments deleted from the list: C2's balance loses it at once.
+    QVariantMap other = booking(QStringLiteral("0000002"), QStringLiteral("S2"));
+    other[QStringLiteral("MKODU")] = QStringLiteral("C2");
+    other[QStringLiteral("TOPLAM")] = QStringLiteral("500");
+    const qlonglong otherId = saveNew(other);
+    QCOMPARE(balance("C2"), -1500.0);
+    QString error;
+    QCOMPARE(int(DeleteBooking(otherId, true, QStringLiteral("1: YÖNETİCİ:"), &error)), int(BookingDeleteStatus::Deleted));
+    QCOMPARE(balance("C2"), -1000.0);
     VERIFY_PROMPTER(p);
 }
 

@@ -45,6 +45,19 @@ bool addCard(TestCatalog& c, const QString& code, const QString& title, const QS
     return q.exec();
 }
 
+// A booking of the customer that vouchers can name in "R.No".
+bool addBooking(TestCatalog& c, qlonglong id, const QString& customer, double total = 0)
+{
+    QSqlQuery q(c.Conn().db());
+    q.prepare("INSERT INTO B_Rez(ID,FISNO,MKODU,TOPLAM,ALINAN,BAKIYE,DURUM) VALUES(:id,:f,:k,:t,0,:t2,'R')");
+    q.bindValue(":id", id);
+    q.bindValue(":f", QString::number(id).rightJustified(7, '0'));
+    q.bindValue(":k", customer);
+    q.bindValue(":t", total);
+    q.bindValue(":t2", total);
+    return q.exec();
+}
+
 void typeInto(QLineEdit* box, const QString& text)
 {
     box->setFocus();
@@ -96,6 +109,12 @@ private Q_SLOTS:
     void movingVoucherRecomputesBothCustomers();
     void depositCaptionLeavesCashBookAlone();
     void customerPickerAndRates();
+    void refusedWithoutCardBookingOrSign_data();
+    void refusedWithoutCardBookingOrSign();
+    void bookingsFollowTheCashBook_data();
+    void bookingsFollowTheCashBook();
+    void failedRecomputeStoresNothing_data();
+    void failedRecomputeStoresNothing();
 
     void cashBookLists();
     void searchBoxesReplaceFilter();
@@ -186,6 +205,7 @@ void TestCashBook::collectionAndPaymentAreStored()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET ŞEN", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     ScriptedPrompter p;
 
     TfKasaIsl w;
@@ -264,6 +284,7 @@ void TestCashBook::editWritesAuditEntryUnderLogSetting()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     QVERIFY(setSetting(c, "LogKaydet", logKaydet));
     ScriptedPrompter p;
     TfKasaIsl w;
@@ -301,6 +322,7 @@ void TestCashBook::editRefusedWhenChangedOrDeletedMeanwhile()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     ScriptedPrompter p;
     TfKasaIsl w;
     fillCollection(w, "C1", "7", "100");
@@ -332,6 +354,7 @@ void TestCashBook::correctionOfVoucherGoneMeanwhileNotStarted()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     ScriptedPrompter p;
     TfKasaIsl w;
     fillCollection(w, "C1", "7", "100");
@@ -352,6 +375,7 @@ void TestCashBook::failedSaveLeavesNothingAndKeepsMode()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     QVERIFY(c.exec("CREATE TRIGGER refuse BEFORE INSERT ON B_Kasa BEGIN SELECT RAISE(ABORT, 'disk dolu'); END"));
     ScriptedPrompter p;
     TfKasaIsl w;
@@ -374,6 +398,7 @@ void TestCashBook::movingVoucherRecomputesBothCustomers()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     QVERIFY(addCard(c, "C'2", "MEHMET", "TL"));
     ScriptedPrompter p;
     TfKasaIsl w;
@@ -395,6 +420,7 @@ void TestCashBook::depositCaptionLeavesCashBookAlone()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
     ScriptedPrompter p;
     SqlDataset* kasa = c.dm().QKasa;
     kasa->setSql("SELECT * FROM B_Kasa ORDER BY ID");
@@ -425,6 +451,7 @@ void TestCashBook::customerPickerAndRates()
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(addCard(c, "D1", "DOLAR MÜŞTERİ", "USD"));
+    QVERIFY(addBooking(c, 5, "D1"));
     QVERIFY(c.exec("INSERT INTO b_vdoviz(DALIS,DSATIS,EALIS,ESATIS) VALUES(30.1234,30.5,33.25,33.75)"));
     QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES('%1 10:15:00',31,31.5,34,34.5)")
                        .arg(Today.toString(Qt::ISODate))));
@@ -692,6 +719,177 @@ void TestCashBook::receiptGetsVoucherAndBooking()
     w.BTNDUZELTClick();
     QTest::keyClick(&w, Qt::Key_F12);
     VERIFY_PROMPTER(p);
+}
+
+// ---------------------------------------------------------------- what follows from a voucher
+
+void TestCashBook::refusedWithoutCardBookingOrSign_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("bookingNo");
+    QTest::addColumn<QString>("tl");
+    QTest::addColumn<QString>("refusal");   // empty: saved
+    QTest::newRow("customer code without a card") << "YOK" << "7" << "100" << UnknownCustomerMessage;
+    QTest::newRow("R.No naming no booking") << "C1" << "99" << "100" << UnknownBookingMessage;
+    QTest::newRow("negative amount") << "C1" << "7" << "-50" << NegativeAmountMessage;
+    QTest::newRow("R.No of a live booking") << "C1" << "7" << "100" << "";
+    QTest::newRow("R.No of a cancelled booking") << "C1" << "8" << "100" << "";
+}
+
+void TestCashBook::refusedWithoutCardBookingOrSign()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, bookingNo);
+    QFETCH(QString, tl);
+    QFETCH(QString, refusal);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addCard(c, "C1", "AHMET", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
+    QVERIFY(c.exec("INSERT INTO B_Iptal(ID,FISNO,MKODU) VALUES(8,'0000008','C1')"));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    fillCollection(w, code, bookingNo, tl);
+    if (w.TXTPbirim->currentText().isEmpty()) {   // no card to take it from
+        w.TXTPbirim->setCurrentText(QStringLiteral("TL"));
+        w.cari_yaz();
+    }
+    if (!refusal.isEmpty())
+        p.expectWarning(refusal);
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar("SELECT COUNT(*) FROM B_Kasa").toInt(), refusal.isEmpty() ? 1 : 0);
+    QCOMPARE(w.EditMode, int(refusal.isEmpty() ? TfKasaIsl::Show : TfKasaIsl::New));
+    if (!refusal.isEmpty())
+        return;
+
+    // An edit may not take another voucher's number.
+    QVERIFY(c.exec("INSERT INTO B_Kasa(FISNO,KODU,OZELNO) VALUES('T_00000099','C1',7)"));
+    w.BTNDUZELTClick();
+    typeInto(w.TXTFISNO, "T_00000099");
+    p.expectWarning(QStringLiteral("No Kullanılmış!"));
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::Edit));
+    QCOMPARE(c.scalar("SELECT FISNO FROM B_Kasa WHERE ID=" + w.TXTID->text()).toString(), QStringLiteral("T_00000001"));
+}
+
+void TestCashBook::bookingsFollowTheCashBook_data()
+{
+    // Booking 7 (1.000) and 8 (500) of the lira customer C1; each row lists ALINAN of 7 and 8 after
+    // a collection of 100 for 7, after its edit to 150 for 8, and after its deletion.
+    QTest::addColumn<QString>("rezFisHesap");
+    QTest::addColumn<QList<double>>("saved");
+    QTest::addColumn<QList<double>>("edited");
+    QTest::newRow("over the customer's vouchers") << "1" << QList<double>{100, 100} << QList<double>{150, 150};
+    QTest::newRow("over the booking's vouchers") << "0" << QList<double>{100, 0} << QList<double>{0, 150};
+}
+
+void TestCashBook::bookingsFollowTheCashBook()
+{
+    QFETCH(QString, rezFisHesap);
+    QFETCH(QList<double>, saved);
+    QFETCH(QList<double>, edited);
+    CashBookFixture f;
+    QVERIFY(f.open("select * from B_Kasa ORDER BY TARIH ASC"));
+    TestCatalog& c = f.c;
+    QVERIFY(setSetting(c, "RezFisHesap", rezFisHesap));
+    QVERIFY(c.exec("DELETE FROM B_Kasa"));
+    QVERIFY(addBooking(c, 7, "C1", 1000));
+    QVERIFY(addBooking(c, 8, "C1", 500));
+    QVERIFY(addCard(c, "D1", "DOLAR MÜŞTERİ", "USD"));
+    QVERIFY(addBooking(c, 9, "D1", 4000));
+    const auto received = [&](int booking) {
+        return QList<double>{c.scalar(QStringLiteral("SELECT ALINAN FROM B_Rez WHERE ID=%1").arg(booking)).toDouble(),
+                             c.scalar(QStringLiteral("SELECT BAKIYE FROM B_Rez WHERE ID=%1").arg(booking)).toDouble()};
+    };
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    fillCollection(w, "C1", "7", "100");
+    w.BTNKAYDETClick();
+    QCOMPARE(received(7), (QList<double>{saved[0], 1000 - saved[0]}));
+    QCOMPARE(received(8), (QList<double>{saved[1], 500 - saved[1]}));
+
+    w.BTNDUZELTClick();
+    typeInto(w.TXTOZELNO, "8");
+    w.TXTTAHSIL_TL->setText("150");
+    w.BTNKAYDETClick();
+    QCOMPARE(received(7), (QList<double>{edited[0], 1000 - edited[0]}));
+    QCOMPARE(received(8), (QList<double>{edited[1], 500 - edited[1]}));
+
+    // Deleted in the cash book: neither booking shows it as received any more.
+    f.w->Btn_TumListeClick();
+    QVERIFY(f.w->cxdetay->locate(w.TXTID->text().toLongLong()));
+    p.expectYesNo(true);
+    f.w->Btn_SilClick();
+    QCOMPARE(received(7), (QList<double>{0, 1000}));
+    QCOMPARE(received(8), (QList<double>{0, 500}));
+
+    // A dollar customer's deposit counts on the booking at its lira value; the card keeps it in dollars.
+    TfKasaIsl usd;
+    fillCollection(usd, "D1", "9", "0");
+    usd.TXTTAHSIL_USD->setValue(100);
+    usd.TXTKUR_USD->setValue(38.5);
+    usd.cari_yaz();
+    usd.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar("SELECT C_T_TL FROM B_Kasa WHERE OZELNO=9").toDouble(), 0.0);
+    QCOMPARE(received(9), (QList<double>{3850, 150}));
+    QCOMPARE(c.scalar("SELECT BAKIYE_USD FROM B_CariKart WHERE KODU='D1'").toDouble(), 100.0);
+    QCOMPARE(c.scalar("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='D1'").toDouble(), -4000.0);
+}
+
+void TestCashBook::failedRecomputeStoresNothing_data()
+{
+    QTest::addColumn<QString>("failing");   // the table the recompute writes into
+    QTest::newRow("customer balance") << "B_CariKart";
+    QTest::newRow("booking's received amount") << "B_Rez";
+}
+
+// Whatever part of the recompute fails, neither the voucher nor its audit entry is stored, and the
+// clerk reads why.
+void TestCashBook::failedRecomputeStoresNothing()
+{
+    QFETCH(QString, failing);
+    CashBookFixture f;
+    QVERIFY(f.open("select * from B_Kasa ORDER BY TARIH ASC"));
+    TestCatalog& c = f.c;
+    QVERIFY(addBooking(c, 7, "C1", 1000));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    fillCollection(w, "C1", "7", "100");
+    w.BTNKAYDETClick();
+    const QString id = w.TXTID->text();
+    const QString stored = "SELECT GROUP_CONCAT(ID||':'||COALESCE(TAHSIL_TL,'')) FROM B_Kasa";
+    const QString figures = "SELECT (SELECT GROUP_CONCAT(BAKIYE_TL) FROM B_CariKart)||'/'||(SELECT GROUP_CONCAT(ALINAN) FROM B_Rez)";
+    const QVariant vouchersBefore = c.scalar(stored), figuresBefore = c.scalar(figures);
+    QVERIFY(c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk dolu'); END").arg(failing)));
+    auto nothingChanged = [&] {
+        return c.scalar(stored) == vouchersBefore && c.scalar(figures) == figuresBefore
+            && c.scalar("SELECT COUNT(*) FROM LOG").toInt() == 0 && !c.Conn().inTransaction();
+    };
+
+    TfKasaIsl second;
+    fillCollection(second, "C1", "7", "200");
+    p.expectMessage(QStringLiteral("disk dolu"));
+    second.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(second.EditMode, int(TfKasaIsl::New));
+    QVERIFY(nothingChanged());
+
+    w.BTNDUZELTClick();
+    w.TXTTAHSIL_TL->setText("300");
+    p.expectMessage(QStringLiteral("disk dolu"));
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::Edit));
+    QVERIFY(nothingChanged());
+
+    QVERIFY(f.w->cxdetay->locate(id.toLongLong()));
+    p.expectYesNo(true).expectMessage(QStringLiteral("disk dolu"));
+    f.w->Btn_SilClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(nothingChanged());
 }
 
 QTEST_MAIN(TestCashBook)

@@ -55,11 +55,13 @@ struct Frame {
     void voucher(const QString& gc, const QString& code, qlonglong booking, double tl)
     {
         QSqlQuery q(c.Conn().db());
-        q.prepare("INSERT INTO B_Kasa(TARIH,KODU,OZELNO,GC,EVRAK,C_T_TL) VALUES('2026-12-01',:k,:o,:g,'x',:t)");
+        q.prepare(QStringLiteral("INSERT INTO B_Kasa(TARIH,KODU,OZELNO,GC,EVRAK,C_T_TL,%1) VALUES('2026-12-01',:k,:o,:g,'x',:t,:t2)")
+                      .arg(gc == "T" ? "TAHSIL_TL" : "ODE_TL"));
         q.bindValue(":k", code);
         q.bindValue(":o", booking);
         q.bindValue(":g", gc);
         q.bindValue(":t", tl);
+        q.bindValue(":t2", tl);
         q.exec();
     }
 };

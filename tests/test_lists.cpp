@@ -167,7 +167,8 @@ QStringList fisnosWhere(TestCatalog& c, const QString& where)
 
 bool addVoucher(TestCatalog& c, qlonglong bookingId)
 {
-    return c.exec(QStringLiteral("INSERT INTO B_Kasa(TARIH,KODU,GC,C_T_TL,OZELNO) VALUES('2026-01-05','C001','T',500,%1)").arg(bookingId));
+    return c.exec(QStringLiteral("INSERT INTO B_Kasa(TARIH,KODU,GC,TAHSIL_TL,C_T_TL,OZELNO) VALUES('2026-01-05','C001','T',500,500,%1)")
+                      .arg(bookingId));
 }
 
 bool setSetting(TestCatalog& c, const QString& key, const QString& value)
@@ -597,7 +598,8 @@ void TestLists::moveAndRestore()
     QCOMPARE(moved.value("IPTALNEDENI").toString(), note);
     QCOMPARE(moved.value("IPTALEDEN").toString(), stamped && confirmReason ? reason.left(20) : QString());
 
-    // Back into the bookings under a new ID, with everything else as it was moved.
+    // Back into the bookings under a new ID, with everything else as it was moved; its voucher follows
+    // it to the new ID, and what it received is worked out from the vouchers again.
     IconPrompter back;
     back.expectYesNo(true, QStringLiteral("Kaydı Geri Alıyorsunuz...!")).expectMessage(QStringLiteral("Rezervasyon Listesine Alındı"));
     QVERIFY(RestoreCancelledCommand(true, moved.value("ID"), moved.value("REZID")));
@@ -610,7 +612,11 @@ void TestLists::moveAndRestore()
     QVERIFY(restored.value("ID").toLongLong() > other);
     QVERIFY(restored.value("SONTARIH").isNull());
     for (const QString& col : cancellationCopyColumns().mid(1))
-        QCOMPARE(restored.value(col).toString(), moved.value(col).toString());
+        if (col != "ALINAN" && col != "BAKIYE")
+            QCOMPARE(restored.value(col).toString(), moved.value(col).toString());
+    QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM B_Kasa WHERE OZELNO=%1").arg(restored.value("ID").toLongLong())), 1);
+    QCOMPARE(restored.value("ALINAN").toDouble(), 500.0);
+    QCOMPARE(restored.value("BAKIYE").toDouble(), restored.value("TOPLAM").toDouble() - 500);
 }
 
 void TestLists::moveFromResultList()

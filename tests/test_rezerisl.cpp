@@ -788,7 +788,7 @@ void TestRezerIsl::showingUnderPerBookingRule()
     QVERIFY2(r.ready, qPrintable(r.c.error()));
     const DemoBooking b = liveDemoBooking(r);
     QVERIFY(setSetting(r.c, QStringLiteral("RezFisHesap"), QStringLiteral("0")));
-    QVERIFY(r.c.exec(QStringLiteral("INSERT INTO B_Kasa (KODU, GC, C_T_TL, OZELNO) VALUES ('1', 'T', 300, %1)").arg(b.id)));
+    QVERIFY(r.c.exec(QStringLiteral("INSERT INTO B_Kasa (KODU, GC, TAHSIL_TL, C_T_TL, OZELNO) VALUES ('1', 'T', 300, 300, %1)").arg(b.id)));
     QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET ALINAN=0, BAKIYE=TOPLAM WHERE ID=") + b.id));
     const double total = r.scalar(QStringLiteral("SELECT TOPLAM FROM B_Rez WHERE ID=") + b.id).toDouble();
     ScriptedPrompter p;

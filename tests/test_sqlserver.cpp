@@ -1,7 +1,9 @@
 // The SQL Server path without a server: the program's own statements, built with the SQL Server
 // dialect, are checked for the constructs that engine needs and parsed as T-SQL by sqlglot.
 #include "accounts/VoucherRecord.h"
+#include "accounts/VoucherSave.h"
 #include "core/Clock.h"
+#include "core/ReceivedAmounts.h"
 #include "core/GridFilter.h"
 #include "core/forms/MainForm.h"
 #include "core/db/CatalogCollation.h"
@@ -52,6 +54,8 @@ QList<Statement> programStatements()
         {QStringLiteral("move reservation list"), moveInsertSql(MoveOrigin::ReservationList, 7)},
         {QStringLiteral("move result list"), moveInsertSql(MoveOrigin::ResultList, 7)},
         {QStringLiteral("restore"), restoreInsertSql(7)},
+        {QStringLiteral("restore with its new key"), d.insertReturningId(restoreInsertSql(7))},
+        {QStringLiteral("vouchers to the restored booking"), repointVouchersSql()},
         {QStringLiteral("table list filtered"),
          tableListSql({GridCondition::make(QStringLiteral("ADI"), GridCondition::Op::Contains, QStringLiteral("İş")),
                        GridCondition::between(QStringLiteral("TARIH"), from, to)})
@@ -65,6 +69,12 @@ QList<Statement> programStatements()
         {QStringLiteral("voucher number count"), voucherNumberCountSql()},
         {QStringLiteral("last voucher number"), lastVoucherNumberSql()},
         {QStringLiteral("duplicate voucher numbers"), Installer::duplicateVoucherNumbersSql()},
+        {QStringLiteral("voucher customer count"), voucherCustomerCountSql()},
+        {QStringLiteral("voucher booking count"), voucherBookingCountSql()},
+        {QStringLiteral("received over the customer"), receivedAmountSql(QStringLiteral("1"), QStringLiteral("C1"), QString())->sql},
+        {QStringLiteral("received over the booking"), receivedAmountSql(QStringLiteral("0"), QString(), QStringLiteral("7"))->sql},
+        {QStringLiteral("amounts of a customer's bookings"), bookingAmountsUpdateSql(true)},
+        {QStringLiteral("amounts of one booking"), bookingAmountsUpdateSql(false)},
     };
     // The lists of the tool bar that open on this month, the month taken from the program's clock.
     Clock::setToday(from);
@@ -184,6 +194,12 @@ void TestSqlServer::statementsUseTheServersForms()
                 return s.sql;
         return QString();
     };
+    auto statementWithText = [&](const QString& text) {
+        for (int i = 0; i < all.size(); ++i)
+            if (all[i].sql.contains(text))
+                return i;
+        return -1;
+    };
     QVERIFY2(sql(QStringLiteral("booking insert")).contains(QStringLiteral(") OUTPUT INSERTED.ID VALUES")),
              qPrintable(sql(QStringLiteral("booking insert"))));
     QVERIFY(sql(QStringLiteral("date range")).contains(QStringLiteral("'20250305'")));
@@ -199,6 +215,14 @@ void TestSqlServer::statementsUseTheServersForms()
              QStringLiteral("SELECT COUNT(*) FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) WHERE FISNO=:FISNO AND ID<>:ID"));
     QCOMPARE(sql(QStringLiteral("last voucher number")),
              QStringLiteral("SELECT TOP 1 FISNO FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) ORDER BY ID DESC"));
+    // The customer and booking a voucher names stay there until the voucher is stored.
+    QVERIFY(sql(QStringLiteral("voucher customer count")).contains(QStringLiteral("B_CariKart WITH (UPDLOCK, HOLDLOCK)")));
+    QCOMPARE(sql(QStringLiteral("voucher booking count")).count(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")), 2);
+    QVERIFY2(sql(QStringLiteral("restore with its new key")).contains(QStringLiteral(") OUTPUT INSERTED.ID SELECT ")),
+             qPrintable(sql(QStringLiteral("restore with its new key"))));
+    // The unique index on voucher numbers comes only where no number is held twice.
+    const int unique = statementWithText(QStringLiteral("CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO)"));
+    QVERIFY(unique >= 0 && all[unique].sql.contains(QStringLiteral("HAVING COUNT(*) > 1")));
     QVERIFY(sql(QStringLiteral("distinct first")).startsWith(QStringLiteral("SELECT DISTINCT TOP 1 ADI")));
     QVERIFY(sql(QStringLiteral("login list")).contains(QStringLiteral("CAST(KODU AS VARCHAR(11))")));
     QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));
@@ -214,12 +238,7 @@ void TestSqlServer::statementsUseTheServersForms()
     for (const QString& bad : {QStringLiteral("X] DROP DATABASE [Y"), QStringLiteral("A'B"), QString(), QStringLiteral("Ş1")})
         QVERIFY2(Installer::createServerCatalogSql(bad).isEmpty(), qPrintable(bad));
     // The old indexes on the customer code alone give way to the covering ones, before they are made.
-    auto statementWith = [&](const QString& text) {
-        for (int i = 0; i < all.size(); ++i)
-            if (all[i].sql.contains(text))
-                return i;
-        return -1;
-    };
+    auto statementWith = statementWithText;
     const QList<QPair<QString, QString>> replaced{
         {QStringLiteral("DROP INDEX IX_B_Rez_MKODU ON B_Rez"), QStringLiteral("CREATE INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez (MKODU) INCLUDE (TOPLAM)")},
         {QStringLiteral("DROP INDEX IX_B_Kasa_KODU ON B_Kasa"),

@@ -1,16 +1,17 @@
 #include "accounts/VoucherSave.h"
 #include "accounts/VoucherRecord.h"
+#include "core/BoundSql.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
 #include "core/Prompter.h"
+#include "core/ReceivedAmounts.h"
+#include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 using Status = VoucherSaveResult::Status;
-
-bool logEdits() { return DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("LogKaydet"), QStringLiteral("1")) == QLatin1String("1"); }
 
 QString insertSql()
 {
@@ -30,6 +31,66 @@ QString updateSql()
     return QStringLiteral("UPDATE B_Kasa SET %1 WHERE ID=:ID").arg(sets.join(QLatin1Char(',')));
 }
 
+bool anyNegativeAmount(const QVariantMap& values)
+{
+    for (const char* kind : {"TAHSIL_", "ODE_"})
+        for (const char* currency : {"TL", "USD", "EURO"})
+            if (values.value(QLatin1String(kind) + QLatin1String(currency)).toDouble() < 0)
+                return true;
+    return false;
+}
+
+// A count of one statement inside the save's transaction; nullopt after a database error.
+std::optional<bool> anyRow(const QString& sql, const QVariantMap& binds, QString* error)
+{
+    const auto count = queryScalar({sql, binds}, error, false);
+    if (!count)
+        return std::nullopt;
+    return count->toLongLong() > 0;
+}
+
+// What the save needs to know before its transaction: settings (a missing key is written, and a
+// failure is shown, while nothing is held).
+struct SaveSettings {
+    bool logEdits = false;   // "LogKaydet" "1", read for an edit or a delete only
+    QString rule;
+};
+std::optional<SaveSettings> readSettings(bool audited)
+{
+    bool ok = true;
+    SaveSettings s;
+    s.rule = ReadRezFisHesap(&ok);
+    if (ok && audited)
+        s.logEdits = DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("LogKaydet"), QStringLiteral("1"), &ok)
+                     == QLatin1String("1");
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+// The bookings and customers a voucher counts for, as stored before and as written after a change.
+void addTouched(const QVariantMap& voucher, QStringList* customers, QList<qlonglong>* bookings)
+{
+    *customers << voucher.value(QStringLiteral("KODU")).toString();
+    *bookings << voucher.value(QStringLiteral("OZELNO")).toLongLong();
+}
+
+bool recomputeTouched(const QString& rule, const QStringList& customers, const QList<qlonglong>& bookings, QString* error)
+{
+    return RewriteReceivedAmounts(rule, customers, bookings, error) && RecalcCustomerBalances(customers, error);
+}
+
+}
+
+QString voucherCustomerCountSql()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE KODU=:KODU").arg(currentDialect().lockedTable(QStringLiteral("B_CariKart")));
+}
+
+QString voucherBookingCountSql()
+{
+    return QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE ID=:ID)+(SELECT COUNT(*) FROM %2 WHERE ID=:ID2)")
+        .arg(currentDialect().lockedTable(QStringLiteral("B_Rez")), currentDialect().lockedTable(QStringLiteral("B_Iptal")));
 }
 
 QString VoucherNumberMessage(const QString& number) { return QStringLiteral("Fiş %1 numarasıyla kaydedildi.").arg(number); }
@@ -40,60 +101,86 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
     if (request.editMode != 1 && request.editMode != 2)
         return result;
     const bool edit = request.editMode == 1;
+    if (anyNegativeAmount(request.values)) {
+        result.status = Status::Refused;
+        result.message = NegativeAmountMessage;
+        DMSTOK->ShowWarning(result.message);
+        return result;
+    }
+    const auto settings = readSettings(edit);
+    if (!settings) {
+        result.status = Status::DatabaseError;
+        result.message = DMSTOK->DbErrorText(DMSTOK->lastError());
+        return result;
+    }
     const qlonglong id = request.values.value(QStringLiteral("ID")).toLongLong();
     const QString shownNumber = request.values.value(QStringLiteral("FISNO")).toString();
     QVariantMap values = request.values;
-    QString oldCode;
     QString error;
     Status refusal = Status::Saved;
+    auto refuse = [&](Status why, const QString& message) {
+        refusal = why;
+        result.message = message;
+        return false;
+    };
 
     const bool ok = DMSTOK->RunInTransaction([&] {
+        QStringList customers;
+        QList<qlonglong> bookings;
         if (edit) {
             // The row as the window loaded it, before anything is written.
             switch (request.loaded ? request.loaded->check(&error) : LoadedRow::Check::Same) {
             case LoadedRow::Check::Same:
                 break;
             case LoadedRow::Check::Changed:
-                refusal = Status::Conflict;
-                return false;
+                return refuse(Status::Conflict, VoucherChangedMessage);
             case LoadedRow::Check::Gone:
-                refusal = Status::Gone;
-                return false;
+                return refuse(Status::Gone, VoucherGoneMessage);
             case LoadedRow::Check::Failed:
-                refusal = Status::DatabaseError;
-                return false;
+                return refuse(Status::DatabaseError, QString());
             }
             const auto stored = ReadVoucher(id, &error);
-            if (!stored) {
-                refusal = error.isEmpty() ? Status::Gone : Status::DatabaseError;
-                return false;
-            }
-            oldCode = stored->value(QStringLiteral("KODU")).toString();
+            if (!stored)
+                return error.isEmpty() ? refuse(Status::Gone, VoucherGoneMessage) : refuse(Status::DatabaseError, QString());
+            addTouched(*stored, &customers, &bookings);
             const auto taken = VoucherNumberTaken(shownNumber, id, &error);
-            if (!taken || *taken) {
-                refusal = taken ? Status::NumberInUse : Status::DatabaseError;
-                return false;
-            }
-            if (logEdits()) {
+            if (!taken)
+                return refuse(Status::DatabaseError, QString());
+            if (*taken)
+                return refuse(Status::Refused, VoucherNumberInUseMessage);
+            if (settings->logEdits) {
                 const QString change = BuildVoucherChangeText(*stored, values);
                 if (!change.isEmpty()
                     && !DMSTOK->WriteLog(QString::number(id), QStringLiteral("DUZENLE"), QStringLiteral("B_Kasa"),
                                          values.value(QStringLiteral("KULLANICI")).toString(), change)) {
                     error = DMSTOK->lastError();
-                    refusal = Status::DatabaseError;
-                    return false;
+                    return refuse(Status::DatabaseError, QString());
                 }
             }
-        } else {
+        }
+        // No money is posted to a customer or a booking that does not exist.
+        const auto customerKnown =
+            anyRow(voucherCustomerCountSql(), {{QStringLiteral(":KODU"), values.value(QStringLiteral("KODU"))}}, &error);
+        if (!customerKnown)
+            return refuse(Status::DatabaseError, QString());
+        if (!*customerKnown)
+            return refuse(Status::Refused, UnknownCustomerMessage);
+        const qlonglong booking = values.value(QStringLiteral("OZELNO")).toLongLong();
+        const auto bookingKnown =
+            anyRow(voucherBookingCountSql(), {{QStringLiteral(":ID"), booking}, {QStringLiteral(":ID2"), booking}}, &error);
+        if (!bookingKnown)
+            return refuse(Status::DatabaseError, QString());
+        if (!*bookingKnown)
+            return refuse(Status::Refused, UnknownBookingMessage);
+        if (!edit) {
             const auto number = TakeVoucherNumber(shownNumber, &error);
-            if (!number) {
-                refusal = Status::DatabaseError;
-                return false;
-            }
+            if (!number)
+                return refuse(Status::DatabaseError, QString());
             values.insert(QStringLiteral("FISNO"), *number);
         }
         if (request.afterChecks)
             request.afterChecks();
+
         QSqlQuery q = DMSTOK->newQuery();
         q.prepare(edit ? updateSql() : insertSql());
         for (const QString& c : voucherColumns())
@@ -103,36 +190,29 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
         QVariant newId;
         if (!DMSTOK->ExecRecord(q, edit ? nullptr : &newId)) {
             error = DMSTOK->lastError();
-            refusal = Status::DatabaseError;
-            return false;
+            return refuse(Status::DatabaseError, QString());
         }
-        if (edit && q.numRowsAffected() == 0) {
-            refusal = Status::Gone;
-            return false;
-        }
+        if (edit && q.numRowsAffected() == 0)
+            return refuse(Status::Gone, VoucherGoneMessage);
+        addTouched(values, &customers, &bookings);
+        if (!recomputeTouched(settings->rule, customers, bookings, &error))
+            return refuse(Status::DatabaseError, QString());
         result.id = edit ? QVariant(id) : newId;
         return true;
     });
 
     if (!ok) {
-        if (refusal == Status::Saved) {   // the commit itself failed
+        if (refusal == Status::Saved) {   // the begin or the commit failed
             refusal = Status::DatabaseError;
             error = DMSTOK->lastError();
         }
         result.status = refusal;
         result.id = {};
-        if (refusal == Status::Gone) {
-            result.message = VoucherGoneMessage;
-            DMSTOK->ShowWarning(result.message);
-        } else if (refusal == Status::Conflict) {
-            result.message = VoucherChangedMessage;
-            DMSTOK->ShowWarning(result.message);
-        } else if (refusal == Status::NumberInUse) {
-            result.message = VoucherNumberInUseMessage;
-            DMSTOK->ShowWarning(result.message);
-        } else {
-            result.message = error;
+        if (refusal == Status::DatabaseError) {
+            result.message = DMSTOK->DbErrorText(error);
             DMSTOK->ShowDbError(error);
+        } else {
+            DMSTOK->ShowWarning(result.message);
         }
         return result;
     }
@@ -140,24 +220,23 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
     result.number = values.value(QStringLiteral("FISNO")).toString();
     if (result.number != shownNumber)
         Prompter::instance().message(VoucherNumberMessage(result.number), QString(), Prompter::Icon::Information);
-    const QString code = values.value(QStringLiteral("KODU")).toString();
-    DMSTOK->RecalcAccountBalances(code);
-    if (edit && !oldCode.isEmpty() && oldCode != code)
-        DMSTOK->RecalcAccountBalances(oldCode);
     return result;
 }
 
 bool DeleteVoucher(qlonglong id)
 {
+    const auto settings = readSettings(true);
+    if (!settings)
+        return false;
     QString error;
     bool gone = false;
-    const bool ok = DMSTOK->RunInTransaction([&] {
+    const bool deleted = DMSTOK->RunInTransaction([&] {
         const auto stored = ReadVoucher(id, &error);
         if (!stored) {
             gone = error.isEmpty();
             return false;
         }
-        if (logEdits()
+        if (settings->logEdits
             && !DMSTOK->WriteLog(QString::number(id), QStringLiteral("SIL"), QStringLiteral("B_Kasa"), DMSTOK->UserLabelForColumn(),
                                  VoucherDeletionText(*stored))) {
             error = DMSTOK->lastError();
@@ -174,18 +253,16 @@ bool DeleteVoucher(qlonglong id)
             gone = true;
             return false;
         }
-        const QString code = stored->value(QStringLiteral("KODU")).toString();
-        if (!code.isEmpty())
-            DMSTOK->RecalcAccountBalances(code);
-        return true;
+        QStringList customers;
+        QList<qlonglong> bookings;
+        addTouched(*stored, &customers, &bookings);
+        return recomputeTouched(settings->rule, customers, bookings, &error);
     });
-    if (ok)
+    if (deleted)
         return true;
     if (gone)
         DMSTOK->ShowWarning(VoucherGoneMessage);
-    else if (!error.isEmpty())
-        DMSTOK->ShowDbError(error);
     else
-        DMSTOK->ShowDbError(DMSTOK->lastError());
+        DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
     return false;
 }

@@ -3,6 +3,7 @@
 #include "DeletionAuditText.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/ReceivedAmounts.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -37,23 +38,24 @@ BookingDeleteStatus DeleteBooking(qlonglong id, bool writeAudit, const QString& 
         q.finish();
         if (hasVouchers)
             return false;
-        if (writeAudit) {
-            QSqlQuery row = DMSTOK->newQuery();
-            if (!row.exec(QStringLiteral("SELECT * FROM B_Rez WHERE ID = ") + key)) {
-                why = row.lastError().text();
-                return false;
-            }
-            if (!row.next()) {
-                why = QStringLiteral("Rezervasyon bulunamadı (ID=%1)").arg(key);
-                return false;
-            }
-            const QSqlRecord booking = row.record();
-            row.finish();
-            if (!DMSTOK->WriteLog(booking.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Rez"),
-                                  userLabel, BookingDeletionText(booking)))
-                return false;
+        QSqlQuery row = DMSTOK->newQuery();
+        if (!row.exec(QStringLiteral("SELECT * FROM B_Rez WHERE ID = ") + key)) {
+            why = row.lastError().text();
+            return false;
         }
-        return execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + key, {}, &why);
+        if (!row.next()) {
+            why = QStringLiteral("Rezervasyon bulunamadı (ID=%1)").arg(key);
+            return false;
+        }
+        const QSqlRecord booking = row.record();
+        row.finish();
+        if (writeAudit
+            && !DMSTOK->WriteLog(booking.value(QStringLiteral("ID")).toString(), QStringLiteral("SIL"), QStringLiteral("B_Rez"), userLabel,
+                                 BookingDeletionText(booking)))
+            return false;
+        // The customer's balance no longer counts the deleted booking.
+        return execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + key, {}, &why)
+            && RecalcCustomerBalances({booking.value(QStringLiteral("MKODU")).toString()}, &why);
     });
     if (ok)
         return BookingDeleteStatus::Deleted;

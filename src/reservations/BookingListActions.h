@@ -15,8 +15,9 @@ bool DeletionsAudited();
 
 enum class BookingDeleteStatus { Deleted, HasVouchers, Failed };
 
-// Counts the booking's vouchers, then writes the audit entry (table "B_Rez") when writeAudit is set and
-// deletes the row, all in one transaction; *error says why a failed one failed.
+// Counts the booking's vouchers, then writes the audit entry (table "B_Rez") when writeAudit is set,
+// deletes the row and recomputes its customer's balance, all in one transaction; *error says why a
+// failed one failed.
 BookingDeleteStatus DeleteBooking(qlonglong id, bool writeAudit, const QString& userLabel, QString* error);
 
 // Sets OPSIYON to NULL and KULLANICI to the user's name (cut to the column).

@@ -99,39 +99,6 @@ QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName
 
 QString numberInUseMessage() { return QStringLiteral("İşlem Onaylanmadı Nedeni :\r\nNo Kullanılmış!\r\nYeni Kodu girin!"); }
 
-std::optional<BoundSql> receivedAmountSql(const QString& rezFisHesap, const QString& customerCode,
-                                          const QString& bookingId)
-{
-    // A payment (GC "O") gives money back: it lowers what was received.
-    BoundSql s;
-    s.sql = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN GC='T' THEN C_T_TL WHEN GC='O' THEN -C_T_TL ELSE 0 END),0)"
-                           " AS C_T_TL FROM B_Kasa WHERE ");
-    if (rezFisHesap == QLatin1String("1")) {
-        s.sql += QStringLiteral("(KODU=:KODU)");
-        s.bindings.insert(QStringLiteral(":KODU"), customerCode);
-        return s;
-    }
-    bool ok = false;
-    const qlonglong id = bookingId.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    s.sql += QStringLiteral("(OZELNO=:OZELNO)");
-    s.bindings.insert(QStringLiteral(":OZELNO"), id);
-    return s;
-}
-
-std::optional<double> ReceivedAmount(const QString& rezFisHesap, const QString& customerCode,
-                                     const QString& bookingId, QString* error)
-{
-    const auto s = receivedAmountSql(rezFisHesap, customerCode, bookingId);
-    if (!s)
-        return 0.0;
-    const auto sum = queryScalar(*s, error);
-    if (!sum)
-        return std::nullopt;
-    return sum->toDouble();
-}
-
 QString bookingInsertSql()
 {
     QStringList names, params;
@@ -242,23 +209,29 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
             result = refusal(Refusal::ForeignYear, ForeignYearMessage);
             return false;
         }
-        const auto s = receivedAmountSql(rezFisHesap, values.value(QStringLiteral("MKODU")).toString(),
-                                         values.value(QStringLiteral("ID")).toString());
-        double received = 0;
-        if (s) {
-            const auto sum = queryScalar(*s, &error, false);
-            if (!sum)
-                return false;
-            received = sum->toDouble();
-        }
+        const auto received = ReceivedAmount(rezFisHesap, values.value(QStringLiteral("MKODU")).toString(),
+                                             values.value(QStringLiteral("ID")).toString(), &error, false);
+        if (!received)
+            return false;
         const double total = values.value(QStringLiteral("TOPLAM")).toDouble();
-        values.insert(QStringLiteral("ALINAN"), roundAmount(received, 4));
-        values.insert(QStringLiteral("BAKIYE"), roundAmount(total - received, 4));
+        values.insert(QStringLiteral("ALINAN"), roundAmount(*received, 4));
+        values.insert(QStringLiteral("BAKIYE"), roundAmount(total - *received, 4));
         result.values = values;
         result.amountsComputed = true;
         if (request.afterChecks)
             request.afterChecks();
 
+        // The customer the booking had: its balance loses the booking when the edit moves it on.
+        QString formerCustomer;
+        if (mode == 1) {
+            const auto stored = queryScalar({QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), id}}}, &error, false);
+            if (!stored) {
+                if (error.isEmpty())
+                    error = GoneMessage;
+                return false;
+            }
+            formerCustomer = stored->toString();
+        }
         if (audit) {
             const auto text = BuildBookingChangeText(id, values, &error);
             if (!text)
@@ -288,6 +261,8 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
             error = GoneMessage;
             return false;
         }
+        if (!RecalcCustomerBalances({values.value(QStringLiteral("MKODU")).toString(), formerCustomer}, &error))
+            return false;
         // The next edit of this booking compares with the row as written here.
         if (request.loaded && !request.loaded->remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), mode == 2 ? newId : QVariant(id))) {
             error = request.loaded->error();
@@ -314,9 +289,5 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
     if (mode == 2)
         result.values.insert(QStringLiteral("ID"), newId);
     result.status = Status::Saved;
-    bool recomputed = false;
-    DMSTOK->RecalcAccountBalances(values.value(QStringLiteral("MKODU")).toString(), &recomputed);
-    if (!recomputed)
-        DMSTOK->ShowWarning(BalanceNotRecomputedMessage + QLatin1Char('\n') + DMSTOK->lastError());
     return result;
 }

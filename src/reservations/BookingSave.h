@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ReceivedAmounts.h"
 #include "reservations/Clash.h"
 #include <QString>
 #include <QVariantMap>
@@ -38,9 +39,10 @@ struct BookingSaveResult {
 // Saves a booking in the order the editor's save runs: required fields and readable numbers and
 // dates; then, inside one write transaction, the row as loaded (an edit), the booking number, the
 // clash setting, the working-year setting, the received amount and balance, the audit entry of an
-// edit and the row; after the commit the customer's balances. The checks that decide the write run
-// in its transaction, so two workstations never store one number or one slot twice. Every refusal
-// and error is shown through the data module (after the rollback) before this returns.
+// edit, the row and the balances of its customer (and of the former one when an edit changed the
+// customer). The checks that decide the write run in its transaction, so two workstations never
+// store one number or one slot twice; a balance that cannot be recomputed stores nothing. Every
+// refusal and error is shown through the data module (after the rollback) before this returns.
 BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClashList& showList = {});
 
 // The warning for empty required boxes, or an empty text when all are filled. A blank counts as filled.
@@ -48,19 +50,6 @@ QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName
 // The warning for a booking number that another booking holds.
 QString numberInUseMessage();
 inline const QString ForeignYearMessage = QStringLiteral("Çalışma yılı farklı kayıt yapılamaz.");
-inline const QString BalanceNotRecomputedMessage =
-    QStringLiteral("Rezervasyon kaydedildi, ancak müşteri bakiyesi yeniden hesaplanamadı. Kaydı yeniden açıp "
-                   "kaydederek bakiyeyi güncelleyin.");
-
-// The received amount of a booking: collections minus payments (C_T_TL of B_Kasa by GC) over the
-// customer's vouchers when rezFisHesap is "1", else over the booking's own vouchers. nullopt when there
-// is nothing to count (a booking not yet saved under the per-booking rule): the amount is then 0.
-std::optional<BoundSql> receivedAmountSql(const QString& rezFisHesap, const QString& customerCode,
-                                          const QString& bookingId);
-// Runs it; nullopt after a database error, which is shown.
-std::optional<double> ReceivedAmount(const QString& rezFisHesap, const QString& customerCode,
-                                     const QString& bookingId, QString* error = nullptr);
-
 // The parameterised statements of the save, over bookingDataColumns().
 QString bookingInsertSql();
 QString bookingUpdateSql();

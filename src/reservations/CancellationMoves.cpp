@@ -4,6 +4,8 @@
 #include "DeletionAuditText.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/ReceivedAmounts.h"
+#include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include <QCoreApplication>
 #include <QSqlError>
@@ -21,6 +23,11 @@ QString bracketed(const QStringList& columns)
     return r.join(QLatin1Char(','));
 }
 
+QString notOneRow(int touched, const QString& sql)
+{
+    return QStringLiteral("%1 kayıt etkilendi, 1 kayıt bekleniyordu: %2").arg(touched).arg(sql);
+}
+
 // While one move, restore or delete runs, no other may start from an event handled in between.
 bool g_busy = false;
 struct BusyGuard {
@@ -30,6 +37,49 @@ struct BusyGuard {
 
 // Lets the window repaint after its question closed, without taking any user input.
 void letWindowsRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The customer of a booking, read inside the move's transaction.
+bool customerOfBooking(qlonglong id, QString* code, QString* error)
+{
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=:ID"));
+    q.bindValue(QStringLiteral(":ID"), id);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    *code = q.next() ? q.value(0).toString() : QString();
+    return true;
+}
+
+// Runs an INSERT ... SELECT that must add exactly one row; gives the new row's key.
+std::optional<qlonglong> insertOneRow(const QString& insert, QString* error)
+{
+    const QString returning = DMSTOK->Conn().dialect().insertReturningId(insert);
+    QSqlQuery q = DMSTOK->newQuery();
+    if (returning.isEmpty()) {
+        if (!execOneRow(insert, {}, error))
+            return std::nullopt;
+        if (!q.exec(DMSTOK->Conn().dialect().lastInsertIdSql()) || !q.next()) {
+            *error = q.lastError().text();
+            return std::nullopt;
+        }
+        return q.value(0).toLongLong();
+    }
+    if (!q.exec(returning)) {
+        *error = q.lastError().text();
+        return std::nullopt;
+    }
+    int rows = 0;
+    qlonglong id = 0;
+    for (; q.next(); ++rows)
+        id = q.value(0).toLongLong();
+    if (rows != 1) {
+        *error = notOneRow(rows, insert);
+        return std::nullopt;
+    }
+    return id;
+}
 
 MoveOutcome runMove(const QString& statement, const std::function<bool(QString*)>& body)
 {
@@ -59,7 +109,7 @@ bool execOneRow(const QString& sql, const QVariantMap& binds, QString* error)
     }
     const int n = q.numRowsAffected();
     if (n != 1) {
-        *error = QStringLiteral("%1 kayıt etkilendi, 1 kayıt bekleniyordu: %2").arg(n).arg(sql);
+        *error = notOneRow(n, sql);
         return false;
     }
     return true;
@@ -118,17 +168,49 @@ MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
         } else {
             binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? r.reason.left(CancelReasonWidth) : QString());
         }
-        return execOneRow(insert, binds, error)
-            && execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + id, {}, error);
+        // The customer's balance no longer counts the cancelled booking.
+        QString customer;
+        return customerOfBooking(r.bookingId, &customer, error)
+            && execOneRow(insert, binds, error)
+            && execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + id, {}, error)
+            && RecalcCustomerBalances({customer}, error);
     });
 }
+
+QString repointVouchersSql() { return QStringLiteral("UPDATE B_Kasa SET OZELNO=:NEWID WHERE OZELNO=:OLDID"); }
 
 MoveOutcome RestoreCancelledBooking(qlonglong rezId)
 {
     const QString insert = restoreInsertSql(rezId);
+    bool ruleRead = true;
+    const QString rule = ReadRezFisHesap(&ruleRead);
+    if (!ruleRead)
+        return {false, DMSTOK->lastError(), insert};
     return runMove(insert, [&](QString* error) {
-        return execOneRow(insert, {}, error)
-            && execOneRow(QStringLiteral("DELETE FROM B_Iptal WHERE REZID=") + QString::number(rezId), {}, error);
+        QSqlQuery old = DMSTOK->newQuery();
+        old.prepare(QStringLiteral("SELECT ID, MKODU FROM B_Iptal WHERE REZID=:REZID"));
+        old.bindValue(QStringLiteral(":REZID"), rezId);
+        if (!old.exec() || !old.next()) {
+            // Nothing to copy: the row is gone, as the copy itself would have found.
+            *error = old.lastError().isValid() ? old.lastError().text() : notOneRow(0, insert);
+            return false;
+        }
+        const qlonglong oldId = old.value(0).toLongLong();
+        const QString customer = old.value(1).toString();
+        old.finish();
+        const auto newId = insertOneRow(insert, error);
+        if (!newId || !execOneRow(QStringLiteral("DELETE FROM B_Iptal WHERE REZID=") + QString::number(rezId), {}, error))
+            return false;
+        // The booking's payments follow it to its new key.
+        QSqlQuery repoint = DMSTOK->newQuery();
+        repoint.prepare(repointVouchersSql());
+        repoint.bindValue(QStringLiteral(":NEWID"), *newId);
+        repoint.bindValue(QStringLiteral(":OLDID"), oldId);
+        if (!repoint.exec()) {
+            *error = repoint.lastError().text();
+            return false;
+        }
+        return RewriteReceivedAmounts(rule, {customer}, {*newId}, error) && RecalcCustomerBalances({customer}, error);
     });
 }
 

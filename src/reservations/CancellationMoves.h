@@ -7,6 +7,8 @@
 // Moving a booking out of B_Rez into the cancelled bookings B_Iptal, restoring it and deleting a
 // cancelled booking for good. Each runs as one transaction on the company connection and checks that
 // every statement touched exactly one row, so a booking is never in both tables, in neither, or twice.
+// A move and a restore recompute the customer's balance in the same transaction; a restore also
+// moves the booking's vouchers to its new ID and works out what it received.
 
 // The list a move is started from: the reservation and warning lists stamp the booking and copy its
 // SONTARIH as the cancellation note; the result list copies the booking's description and the time.
@@ -45,8 +47,11 @@ struct MoveOutcome {
 };
 
 MoveOutcome MoveBookingToCancellations(const MoveRequest& request);
-// Copies the cancelled row (by its key REZID) back into B_Rez under a new ID and deletes it.
+// Copies the cancelled row (by its key REZID) back into B_Rez under a new ID and deletes it; the
+// vouchers whose OZELNO named the former ID name the new one.
 MoveOutcome RestoreCancelledBooking(qlonglong rezId);
+// The vouchers' move to a restored booking's new key (:NEWID) from its former one (:OLDID).
+QString repointVouchersSql();
 // Deletes one cancelled row, with its audit entry (table "B_Iptal") when writeAudit is set.
 MoveOutcome DeleteCancelledBooking(qlonglong rezId, bool writeAudit, const QString& userLabel);
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString rezFisHesap()
-{
-    return DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("RezFisHesap"), QStringLiteral("1"));
-}
-
 void reopen(SqlDataset* d, const QString& sql, const QVariantMap& binds)
 {
     d->close();
@@ -35,31 +30,44 @@ BoundSql liveBookingsOfDaySql(const QDate& day)
             {{QStringLiteral(":TARIH"), day}}};
 }
 
-std::optional<ReceivedAmounts> RewriteReceivedAmount(const QString& bookingId, const QString& customerCode, double total)
+std::optional<BookingAmounts> RewriteReceivedAmount(const QString& bookingId, const QString& customerCode)
 {
-    const auto received = ReceivedAmount(rezFisHesap(), customerCode, bookingId);
-    if (!received)
+    bool ok = true;
+    const QString rule = ReadRezFisHesap(&ok);
+    if (!ok)
         return std::nullopt;
-    ReceivedAmounts r{*received, total - *received};
-    QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("UPDATE B_Rez SET ALINAN=:ALINAN, BAKIYE=:BAKIYE WHERE ID=:ID"));
-    q.bindValue(QStringLiteral(":ALINAN"), r.alinan);
-    q.bindValue(QStringLiteral(":BAKIYE"), r.bakiye);
-    q.bindValue(QStringLiteral(":ID"), bookingId.toLongLong());
-    if (!q.exec()) {
-        DMSTOK->ShowDbError(q.lastError().text());
-        return std::nullopt;
-    }
-    if (q.numRowsAffected() == 0) {
+    const qlonglong id = bookingId.toLongLong();
+    BookingAmounts r;
+    QString error;
+    bool gone = false;
+    const bool done = DMSTOK->RunInTransaction([&] {
+        if (!RewriteReceivedAmounts(rule, {customerCode}, {id}, &error))
+            return false;
+        QSqlQuery q = DMSTOK->newQuery();
+        q.prepare(QStringLiteral("SELECT ALINAN, BAKIYE FROM B_Rez WHERE ID=:ID"));
+        q.bindValue(QStringLiteral(":ID"), id);
+        if (!q.exec()) {
+            error = q.lastError().text();
+            return false;
+        }
+        gone = !q.next();
+        if (gone)
+            return false;
+        r = {q.value(0).toDouble(), q.value(1).toDouble()};
+        return true;
+    });
+    if (done)
+        return r;
+    if (gone)
         DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
-        return std::nullopt;
-    }
-    return r;
+    else
+        DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
+    return std::nullopt;
 }
 
 std::optional<DepositCustomer> depositCustomer(const QString& customerCode, const QString& bookingName)
 {
-    if (rezFisHesap() != QLatin1String("1"))
+    if (ReadRezFisHesap() != QLatin1String("1"))
         return DepositCustomer{bookingName, QStringLiteral("TL"), 1, 1};
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);

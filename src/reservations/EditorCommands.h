@@ -10,13 +10,14 @@
 BoundSql liveBookingsOfDayCountSql(const QDate& day);
 BoundSql liveBookingsOfDaySql(const QDate& day);
 
-// After a deposit: the booking's received amount from its vouchers (collections minus payments, by
-// the "RezFisHesap" rule) and its balance, written into the booking. nullopt after a failure, which
-// is shown ("Kayıt bulunamadı; ..." when the booking is gone).
-struct ReceivedAmounts {
+// After a deposit: the received amount from the vouchers (collections minus payments, by the
+// "RezFisHesap" rule) and the balance written into the bookings that count them, in one write
+// transaction, and this booking's figures read back. nullopt after a failure, which is shown
+// ("Kayıt bulunamadı; ..." when the booking is gone).
+struct BookingAmounts {
     double alinan = 0, bakiye = 0;
 };
-std::optional<ReceivedAmounts> RewriteReceivedAmount(const QString& bookingId, const QString& customerCode, double total);
+std::optional<BookingAmounts> RewriteReceivedAmount(const QString& bookingId, const QString& customerCode);
 
 // What the deposit voucher shows of its customer: under "RezFisHesap" "1" the card's title and
 // currency (empty when no card has the code), otherwise the booking's name in lira at rates of 1.

@@ -94,6 +94,8 @@ TFRezerIsl::TFRezerIsl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FRezerIsl"));
     setWindowTitle(QStringLiteral("Rezervasyon İşlemleri"));
+    // Cash vouchers saved anywhere rewrite what a booking received; the save works these out again.
+    m_loaded.ignore({QStringLiteral("ALINAN"), QStringLiteral("BAKIYE")});
     buildWindow();
     for (const BookingColumn& c : bookingColumns())
         if (!c.control.isEmpty())

@@ -116,7 +116,7 @@ void TFRezerIsl::YeniTahsilFii1Click()
     }
     // Saved or cancelled, the booking's received amount follows its vouchers.
     WaitCursor wait;
-    const auto amounts = RewriteReceivedAmount(TXTID->text(), TXTMKODU->text(), TXTTOPLAM->value());
+    const auto amounts = RewriteReceivedAmount(TXTID->text(), TXTMKODU->text());
     if (!amounts)
         return;
     TXTALINAN->setValue(amounts->alinan);
