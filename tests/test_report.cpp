@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
 #include "core/report/ReportCatalog.h"
+#include "core/report/ReportDocumentTools.h"
 #include "core/report/ReportPages.h"
 #include "core/report/ReportRenderer.h"
 #include "core/report/ReportTemplate.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void damagedTemplate_data();
     void damagedTemplate();
     void missingTemplateOffersDesigner();
+    void breakChances_data();
+    void breakChances();
+    void longWordLaidOutAndExported();
     void exports();
     void pagesRepeatHeaderAndFooter();
     void previewExportMenu();
@@ -215,6 +220,8 @@ void TestReport::damagedTemplate_data()
     QTest::newRow("other engine") << "<?xml version=\"1.0\"?>\n<TfrxReport Version=\"4\"></TfrxReport>"
                                   << "başka bir rapor programının biçiminde";
     QTest::newRow("binary") << QString::fromLatin1("ab\0cd", 5) << "dosya metin değil";
+    QTest::newRow("a word of megabytes") << QStringLiteral("<p>") + QString(3 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("</p>")
+                                         << "Rapor şablonu okunamadı: ";
 }
 
 void TestReport::damagedTemplate()
@@ -277,6 +284,64 @@ void TestReport::missingTemplateOffersDesigner()
     QVERIFY(rep.templateExists());
     QCOMPARE(QString::fromUtf8(readFile(path)), QStringLiteral("<p>Yeni şablon [DMTBLBASLIK.\"secenek\"]</p>"));
     QCOMPARE(rep.source(), QStringLiteral("<p>Yeni şablon [DMTBLBASLIK.\"secenek\"]</p>"));
+}
+
+void TestReport::breakChances_data()
+{
+    QTest::addColumn<bool>("markup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("chances");  // break chances added
+    const QString x300(300, QLatin1Char('x')), smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("words up to the limit") << true << QString(LongWord, QLatin1Char('x')) + QStringLiteral(" ") + QString(LongWord, QLatin1Char('y')) << 0;
+    QTest::newRow("one letter over") << false << QString(LongWord + 1, QLatin1Char('x')) << LongWord;
+    QTest::newRow("an emoji is one letter") << false << smile.repeated(LongWord) << 0;
+    QTest::newRow("emojis over") << false << smile.repeated(LongWord + 1) << LongWord;
+    QTest::newRow("accents stay on their letter") << false << QStringLiteral("e\u0301").repeated(LongWord + 1) << LongWord;
+    QTest::newRow("cells are words of their own") << true << QStringLiteral("<td>") + x300 + QStringLiteral("</td><td>") + x300 + QStringLiteral("</td>") << 0;
+    QTest::newRow("bold goes on with the word") << true << x300 + QStringLiteral("<b class=\"k\">") + x300 + QStringLiteral("</b>") << 600;
+    QTest::newRow("entities whole") << true << QStringLiteral("&amp;").repeated(LongWord + 1) << LongWord;
+    QTest::newRow("no-break space breaks nothing") << true << x300 + QStringLiteral("&nbsp;") + x300 << 600;
+    QTest::newRow("markup as plain text") << false << x300 + QStringLiteral("<br>") + x300 << 603;
+}
+
+void TestReport::breakChances()
+{
+    QFETCH(bool, markup);
+    QFETCH(QString, text);
+    QFETCH(int, chances);
+    const QChar chance(0x200B);
+    const QString out = markup ? WithBreakChances(text) : PlainWithBreakChances(text);
+    QCOMPARE(out.count(chance), qsizetype(chances));
+    QCOMPARE(QString(out).remove(chance), text);
+    for (qsizetype i = 1; i < out.size(); ++i) {
+        if (out.at(i) != chance)
+            continue;
+        QVERIFY(!out.at(i - 1).isHighSurrogate());
+        QVERIFY(i + 1 == out.size() || !out.at(i + 1).isMark());
+    }
+    if (markup) {
+        // Nothing lands inside a tag or an entity.
+        static const QRegularExpression pieces(QStringLiteral("<[^>]*>|&[#a-zA-Z0-9]+;"));
+        for (auto it = pieces.globalMatch(out); it.hasNext();)
+            QVERIFY(!it.next().captured().contains(chance));
+    }
+}
+
+void TestReport::longWordLaidOutAndExported()
+{
+    // A body that is one word of 200,000 letters flows over pages like any other text.
+    QTemporaryDir dir;
+    TfrReport rep;
+    const QString word(200000, QLatin1Char('x'));
+    QVERIFY(rep.setSource(QStringLiteral("<p>Başlık</p><p>") + word + QStringLiteral("</p>")));
+    QVERIFY(rep.prepare());
+    QVERIFY(rep.pageCount() > 5);
+    const QString path = dir.filePath(QStringLiteral("uzun.txt"));
+    QVERIFY2(rep.exportTo(ReportFormat::Text, path), qPrintable(rep.errorText()));
+    const QString text = QString::fromUtf8(readFile(path));
+    QVERIFY(!text.contains(QChar(0x200B)));
+    QCOMPARE(text.count(QLatin1Char('x')), word.size());
+    QVERIFY(text.startsWith(QStringLiteral("Başlık\n")));
 }
 
 void TestReport::exports()

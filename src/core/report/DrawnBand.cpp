@@ -38,7 +38,7 @@ RowBox rowBox(QTextDocument* doc, QTextTable* t, int row)
 // Lays a cell's text out in lines of the column's width, as the table would.
 void layoutCell(QTextLayout* layout, const QString& text, const QFont& font, Qt::Alignment align, double width)
 {
-    QString s = text;
+    QString s = PlainWithBreakChances(text);
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout->setText(s);
     layout->setFont(font);

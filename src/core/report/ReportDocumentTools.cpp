@@ -59,7 +59,107 @@ QTextTable* nthTable(QTextFrame* frame, int index, int* seen)
     return nullptr;
 }
 
+constexpr QChar kBreakChance(0x200B);
+
+bool isBreak(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+        || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == kBreakChance;
+}
+
+// A tag that stays inside the line of the text around it.
+bool isInlineTag(const QString& s, qsizetype at, qsizetype end)
+{
+    static const QStringList inlineTags{QStringLiteral("a"),    QStringLiteral("b"),     QStringLiteral("big"),
+                                        QStringLiteral("code"), QStringLiteral("em"),    QStringLiteral("font"),
+                                        QStringLiteral("i"),    QStringLiteral("s"),     QStringLiteral("small"),
+                                        QStringLiteral("span"), QStringLiteral("strong"), QStringLiteral("sub"),
+                                        QStringLiteral("sup"),  QStringLiteral("tt"),    QStringLiteral("u")};
+    qsizetype i = at + 1;
+    if (i < end && s.at(i) == QLatin1Char('/'))
+        ++i;
+    qsizetype j = i;
+    while (j < end && s.at(j).isLetterOrNumber())
+        ++j;
+    return inlineTags.contains(s.mid(i, j - i), Qt::CaseInsensitive);
+}
+
+struct Unit {
+    qsizetype size = 1;
+    bool counts = true;  // a character of the word (a tag is not)
+    bool breaks = false; // a place where a line may break
+};
+
+// The unit at i: a tag or an entity of markup, a surrogate pair, or one character.
+Unit unitAt(const QString& s, qsizetype i, bool markup)
+{
+    const qsizetype n = s.size();
+    const QChar c = s.at(i);
+    if (markup && c == QLatin1Char('<')) {
+        const qsizetype close = s.indexOf(QLatin1Char('>'), i);
+        const qsizetype end = close < 0 ? n : close + 1;
+        return {end - i, false, !isInlineTag(s, i, end)};
+    }
+    if (markup && c == QLatin1Char('&')) {
+        qsizetype j = i + 1;
+        while (j < n && j - i <= 10 && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('#')))
+            ++j;
+        return {j < n && s.at(j) == QLatin1Char(';') ? j + 1 - i : 1, true, false};
+    }
+    if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+        return {2, true, false};
+    return {1, true, isBreak(c)};
+}
+
+QString withBreakChances(const QString& s, bool markup)
+{
+    const qsizetype n = s.size();
+    if (n <= LongWord)
+        return s;
+    QString out;
+    bool changed = false;
+    for (qsizetype i = 0; i < n;) {
+        // One word: the units up to the next place to break, counted first.
+        qsizetype end = i, letters = 0;
+        while (end < n) {
+            const Unit u = unitAt(s, end, markup);
+            if (u.breaks)
+                break;
+            letters += u.counts ? 1 : 0;
+            end += u.size;
+        }
+        if (letters > LongWord) {
+            if (!changed) {
+                out.reserve(n + letters);
+                out = s.left(i);
+                changed = true;
+            }
+            for (qsizetype j = i; j < end;) {
+                const Unit u = unitAt(s, j, markup);
+                out += QStringView(s).mid(j, u.size);
+                j += u.size;
+                // Never between a letter and the accent that follows it.
+                if (u.counts && j < end && !s.at(j).isMark())
+                    out += kBreakChance;
+            }
+        } else if (changed) {
+            out += QStringView(s).mid(i, end - i);
+        }
+        if (end < n) {
+            const Unit u = unitAt(s, end, markup);
+            if (changed)
+                out += QStringView(s).mid(end, u.size);
+            end += u.size;
+        }
+        i = end;
+    }
+    return changed ? out : s;
+}
+
 } // namespace
+
+QString WithBreakChances(const QString& html) { return withBreakChances(html, true); }
+QString PlainWithBreakChances(const QString& text) { return withBreakChances(text, false); }
 
 QPaintDevice* ReportLayoutDevice()
 {
@@ -90,12 +190,11 @@ QTextTable* NthTable(QTextDocument* doc, int index)
 QString ReportDocumentText(QTextDocument* doc, int page, double pageHeight)
 {
     QString out;
-    if (page < 0 || pageHeight <= 0) {
+    if (page < 0 || pageHeight <= 0)
         frameText(doc->rootFrame(), &out, {});
-        return out;
-    }
-    frameText(doc->rootFrame(), &out, [&](const QTextBlock& b) {
-        return int(doc->documentLayout()->blockBoundingRect(b).top() / pageHeight) == page;
-    });
-    return out;
+    else
+        frameText(doc->rootFrame(), &out, [&](const QTextBlock& b) {
+            return int(doc->documentLayout()->blockBoundingRect(b).top() / pageHeight) == page;
+        });
+    return out.remove(kBreakChance);
 }

@@ -36,7 +36,7 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) co
     doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
     doc->setDefaultFont(ReportDefaultFont(m_report.page));
     doc->setDocumentMargin(0);
-    doc->setHtml(html);
+    doc->setHtml(WithBreakChances(html));
     return doc;
 }
 

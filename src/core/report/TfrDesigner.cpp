@@ -1,6 +1,7 @@
 #include "TfrDesigner.h"
 #include "TfrPreview.h"
 #include "TfrReport.h"
+#include "ReportDocumentTools.h"
 #include "ReportFonts.h"
 #include "core/Prompter.h"
 #include <QFileInfo>
@@ -178,8 +179,8 @@ void TfrDesigner::refreshPreview()
     // The reader keeps his place while the text is edited (the new page would scroll to its cursor).
     const int across = m_preview->horizontalScrollBar()->value();
     const int down = m_preview->verticalScrollBar()->value();
-    m_preview->setHtml(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml()
-                       + FillPageNumbers(rendered.footerHtml, 1, 1));
+    m_preview->setHtml(WithBreakChances(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml()
+                                        + FillPageNumbers(rendered.footerHtml, 1, 1)));
     m_preview->horizontalScrollBar()->setValue(across);
     m_preview->verticalScrollBar()->setValue(down);
 }

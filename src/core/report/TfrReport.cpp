@@ -44,10 +44,13 @@ bool TfrReport::loadFromFile(const QString& path)
         return true;
     }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (!opened || f.size() > MaxTemplateBytes) {
         m_source.clear();
         m_template = ReportTemplate();
-        m_parseError = QStringLiteral("Rapor şablonu okunamadı: %1 (%2)").arg(path, f.errorString());
+        m_parseError = QStringLiteral("Rapor şablonu okunamadı: %1 (%2)")
+                           .arg(path, opened ? QStringLiteral("dosya %1 MB'tan büyük").arg(MaxTemplateBytes / (1024 * 1024))
+                                             : f.errorString());
         m_error = m_parseError;
         return false;
     }

@@ -24,8 +24,11 @@ public:
     static QString templatePath(const QString& id);
 
     // Reads a template. A missing file is no error: the report is empty and templateExists() false.
-    // False only for a file that cannot be read or is damaged (errorText() says why).
+    // False only for a file that cannot be read, is larger than MaxTemplateBytes or is damaged
+    // (errorText() says why).
     bool loadFromFile(const QString& path);
+    // A template is a page of markup; a file far beyond any is not read at all.
+    static constexpr qint64 MaxTemplateBytes = 2 * 1024 * 1024;
     QString fileName() const { return m_fileName; }
     bool templateExists() const { return m_exists; }
     QString source() const { return m_source; }
