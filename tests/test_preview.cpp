@@ -2,6 +2,7 @@
 // a text is found on its page, the side panel jumps to a page, the paper can change, and the
 // chosen pages reach the printer.
 #include "common/BookingGenerator.h"
+#include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/Progress.h"
@@ -38,8 +39,8 @@ struct Fixture {
     TfrReport rep;
     std::unique_ptr<TfrPreview> preview;
 
-    // named: a name given to the booking at that place of the list.
-    bool open(int bookings, int namedRow = -1, const QString& name = QString())
+    // The bookings and the list, before the report is prepared.
+    bool fill(int bookings, int namedRow = -1, const QString& name = QString())
     {
         QString error;
         if (!cat.ok() || !GenerateBookings(cat.Conn().db(), bookings, &error, 5))
@@ -48,13 +49,18 @@ struct Fixture {
             cat.exec(QStringLiteral("UPDATE B_Rez SET ADISOYADI = '%1' WHERE ID = (SELECT ID FROM B_Rez ORDER BY ID LIMIT 1 OFFSET %2)")
                          .arg(name)
                          .arg(namedRow));
-        if (!ds.open())
-            return false;
-        rep.setCatalogDatabase(cat.Conn().db());
-        if (!rep.setSource(kTemplate))
-            return false;
-        rep.addDataset(QStringLiteral("L"), ReportSource::fromDataset(&ds));
-        if (!rep.prepare() || !rep.paginate())
+        return ds.open();
+    }
+    bool load(TfrReport& report, const QString& source = kTemplate)
+    {
+        report.setCatalogDatabase(cat.Conn().db());
+        report.addDataset(QStringLiteral("L"), ReportSource::fromDataset(&ds));
+        return report.setSource(source);
+    }
+    // named: a name given to the booking at that place of the list.
+    bool open(int bookings, int namedRow = -1, const QString& name = QString())
+    {
+        if (!fill(bookings, namedRow, name) || !load(rep) || !rep.prepare() || !rep.paginate())
             return false;
         preview = std::make_unique<TfrPreview>(&rep);
         preview->resize(1000, 760);
@@ -95,6 +101,7 @@ private Q_SLOTS:
     void printsTheChosenPages_data();
     void printsTheChosenPages();
     void printNotConfirmedPrintsNothing();
+    void opensOnPageOneWhileCounting();
 };
 
 void TestPreview::opensPaintingOnlyWhatIsShown()
@@ -351,6 +358,60 @@ void TestPreview::printNotConfirmedPrintsNothing()
     progressAsked = int(p.progressUnits().size());
     VERIFY_PROMPTER(p);
     QCOMPARE(progressAsked, 0);
+}
+
+void TestPreview::opensOnPageOneWhileCounting()
+{
+    // A keyed list with its totals under the rows, opened as a print opens it: page 1 laid out,
+    // the other pages not counted yet.
+    const QString source = QString(kTemplate).replace(
+        QStringLiteral("</table>"), QStringLiteral("<tr><td>[COUNT(L)]</td><td>[SUM(L.\"ID\")]</td></tr></table>"));
+    Fixture f;
+    f.ds.setKeyFields({QStringLiteral("ID")});
+    QVERIFY(f.fill(300));
+    TfrReport whole; // the same report counted to the end, to compare pages with
+    QVERIFY(f.load(whole, source) && whole.prepare() && whole.paginate());
+    const int n = whole.pageCount();
+    QVERIFY2(n >= 10, qPrintable(QString::number(n)));
+    QVERIFY(f.load(f.rep, source));
+    f.rep.availableFields(); // the catalog's field lists, read once per report
+    RowsReadWatch main(f.cat.Conn().db()), reader(f.cat.Conn().readerDb());
+    QVERIFY(main.ok() && reader.ok());
+    QVERIFY(f.rep.prepare());
+    // The totals and the row count came from one statement, and only the first rows were read.
+    QCOMPARE(main.statements() + reader.statements(), 2);
+    QVERIFY2(main.rows() + reader.rows() < 100, qPrintable(QString::number(main.rows() + reader.rows())));
+    f.rep.pages()->countThrough(0);
+    f.preview = std::make_unique<TfrPreview>(&f.rep);
+    const QString first = f.pageBox()->text();
+    QVERIFY2(first.startsWith(QStringLiteral("1 / ")) && first.endsWith(QStringLiteral("…")), qPrintable(first));
+    QVERIFY(first.section(QLatin1Char(' '), 2).chopped(1).toInt() < n);
+    QCOMPARE(f.rep.pages()->pageText(0), whole.pages()->pageText(0));
+    f.preview->resize(1000, 760);
+    f.preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.preview.get()));
+    QTRY_VERIFY(f.preview->paintedPages().contains(0));
+
+    // The last page: the rest counted, its rows and totals as the whole report has them.
+    f.trigger("actSonSayfa");
+    QCOMPARE(f.preview->currentPage(), n - 1);
+    QCOMPARE(f.pageBox()->text(), QStringLiteral("%1 / %1").arg(n));
+    const QString last = f.rep.pages()->pageText(n - 1);
+    QCOMPARE(last, whole.pages()->pageText(n - 1));
+    const int count = f.cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
+    QVERIFY2(last.contains(QStringLiteral("%1\t%2").arg(count).arg(f.cat.scalar(QStringLiteral("SELECT SUM(ID) FROM B_Rez")).toLongLong())),
+             qPrintable(last));
+    // Every row was read once to count the pages, and page 1 and the last page few times more.
+    QVERIFY2(main.rows() + reader.rows() < count + 100, qPrintable(QString::number(main.rows() + reader.rows())));
+
+    // Back to a page in the middle: read from its own first row, not from the list's first.
+    const int rows = main.rows() + reader.rows();
+    f.preview->goToPage(n / 2);
+    QTRY_VERIFY(f.preview->paintedPages().contains(n / 2));
+    QCOMPARE(f.pageBox()->text(), QStringLiteral("%1 / %2").arg(n / 2 + 1).arg(n));
+    QVERIFY2(main.rows() + reader.rows() - rows <= 2 * count / n + 2, qPrintable(QString::number(main.rows() + reader.rows() - rows)));
+    for (int page : {n / 2, 1, n - 2})
+        QCOMPARE(f.rep.pages()->pageText(page), whole.pages()->pageText(page));
 }
 
 QTEST_MAIN(TestPreview)

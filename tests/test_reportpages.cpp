@@ -2,6 +2,7 @@
 // on every page, no row lost or doubled at a page break, totals on the last page, rows taller
 // than a page, empty lists, and long work that the user cancels.
 #include "common/BookingGenerator.h"
+#include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/SqlDataset.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QDialog>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -158,16 +161,28 @@ private Q_SLOTS:
     void pagesAskForAnInstalledFont();
 };
 
-void TestReportPages::longListStreamsPageByPage_data() { bothLayouts(); }
+void TestReportPages::longListStreamsPageByPage_data()
+{
+    // A list closed by its key is read from the first row of a page; any other forward.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("rows drawn") << kListTemplate << false;
+    QTest::newRow("rows laid out") << kFlowTemplate << false;
+    QTest::newRow("rows drawn, keyed") << kListTemplate << true;
+    QTest::newRow("rows laid out, keyed") << kFlowTemplate << true;
+}
 
 void TestReportPages::longListStreamsPageByPage()
 {
     QFETCH(QString, source);
+    QFETCH(bool, keyed);
     TestCatalog cat{TestCatalog::Options{true, true, QString()}};
     QVERIFY2(cat.ok(), qPrintable(cat.error()));
     QString error;
     QVERIFY2(GenerateBookings(cat.Conn().db(), 700, &error, 3), qPrintable(error));
     SqlDataset ds(QStringLiteral("L"), &cat.Conn(), QStringLiteral("SELECT ID, ADISOYADI, TOPLAM FROM B_Rez ORDER BY ID"));
+    if (keyed)
+        ds.setKeyFields({QStringLiteral("ID")});
     QVERIFY(ds.open());
     const int total = cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
     QVERIFY(total >= 700);
@@ -199,10 +214,17 @@ void TestReportPages::longListStreamsPageByPage()
     const double sum = cat.scalar(QStringLiteral("SELECT SUM(TOPLAM) FROM B_Rez")).toDouble();
     QVERIFY2(last.contains(QStringLiteral("Kayıt: %1\t%2").arg(total).arg(FormatReportValue(sum, QStringLiteral("money")))),
              qPrintable(last.right(200)));
-    // A page painted out of order shows the same rows as in order.
+    // A page painted out of order shows the same rows as in order; a keyed list reads them from
+    // the page's own first row, not from the list's.
     const QString middle = pages.pageText(count / 2);
-    pages.pageText(0);
+    for (int other : {0, count / 4, count * 3 / 4, count - 1})
+        pages.pageText(other);
+    RowsReadWatch main(cat.Conn().db()), reader(cat.Conn().readerDb());
     QCOMPARE(pages.pageText(count / 2), middle);
+    if (keyed) {
+        QCOMPARE(main.statements() + reader.statements(), 1);
+        QVERIFY2(main.rows() + reader.rows() < total / 4, qPrintable(QString::number(main.rows() + reader.rows())));
+    }
 }
 
 void TestReportPages::paintedRowsMatchTheirPages_data() { bothLayouts(); }
@@ -393,10 +415,21 @@ void TestReportPages::cancelledPrintLeavesNoFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("eski"));
 
-    // The preview of the same report does not open when its pages are cancelled.
-    p.cancelProgressAt(1);
-    QVERIFY(!rep.showPreview());
+    // The preview of the same report opens on page 1 at once, with no window to wait on: it counts
+    // the other pages while it is shown.
+    const qsizetype asked = p.progressUnits().size();
+    QString pageBox;
+    p.expectModal(
+        [&](QWidget* w) {
+            if (auto* box = w->findChild<QSpinBox*>(QStringLiteral("spnSayfa")))
+                pageBox = box->text();
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("TfrPreview"));
+    QVERIFY(rep.showPreview());
     VERIFY_PROMPTER(p);
+    QCOMPARE(p.progressUnits().size(), asked);
+    QVERIFY2(pageBox.startsWith(QStringLiteral("1 / ")) && pageBox.endsWith(QStringLiteral("…")), qPrintable(pageBox));
 }
 
 void TestReportPages::standInFonts_data()

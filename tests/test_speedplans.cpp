@@ -10,6 +10,7 @@
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/RezerLis.h"
 #include "core/SqlDataset.h"
+#include "core/db/Dialect.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
 #include "reservations/BookingListQueries.h"
@@ -76,6 +77,15 @@ void TestSpeedPlans::queryPlans()
     const QString vouchers = planOf(cat.Conn().db(), QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0), COALESCE(SUM(C_T_USD),0), "
                                                                     "COALESCE(SUM(C_T_EURO),0) FROM B_Kasa WHERE (GC= 'O') AND KODU='C1'"));
     QVERIFY2(vouchers.contains(QStringLiteral("COVERING INDEX IX_B_Kasa_KODU_GC")), qPrintable(vouchers));
+    // A print's page far down the list is read from its first row by the date index, in its order:
+    // no row before it is visited and nothing is sorted.
+    SqlDataset list(QStringLiteral("QRezListe"), &cat.Conn(), allBookingsSql());
+    list.setKeyFields({QStringLiteral("ID")});
+    QVariantMap binds;
+    const QString page = list.fromPlaceSql(Dialect::sqlite(), {QStringLiteral("2026-03-05"), 17}, true, 40, &binds);
+    const QString pagePlan = planOf(cat.Conn().db(), page, binds);
+    QVERIFY2(pagePlan.contains(QStringLiteral("USING INDEX IX_B_Rez_TARIH (TARIH>?)")) && !pagePlan.contains(QStringLiteral("TEMP B-TREE")),
+             qPrintable(page + QLatin1Char('\n') + pagePlan));
 }
 
 void TestSpeedPlans::thisMonthListsSearchTheDateIndex()

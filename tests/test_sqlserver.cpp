@@ -117,6 +117,12 @@ QList<Statement> programStatements()
         << Statement{QStringLiteral("grid page unordered"), unordered.pagedSql(d, 0, 256)}
         << Statement{QStringLiteral("grid page in the text's order"), asWritten.pagedSql(d, 512, 256)}
         << Statement{QStringLiteral("grid row number in the text's order"), asWritten.rowNumberSql(QStringLiteral("[ID] = :locate"))};
+    // A print's page read from its first row's place, under the text's order and under a sort.
+    QVariantMap binds;
+    out << Statement{QStringLiteral("print page from its place"),
+                     asWritten.fromPlaceSql(d, {QDate(2025, 3, 5), 17}, true, 40, &binds)}
+        << Statement{QStringLiteral("print rows after a place, sorted"),
+                     list.fromPlaceSql(d, {QStringLiteral("Işık"), 17}, false, 512, &binds)};
     for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
         QFile f(QDir(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver")).filePath(file));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -259,6 +265,11 @@ void TestSqlServer::statementsUseTheServersForms()
                            + QStringLiteral(") FLT ORDER BY TARIH ASC, [ID] OFFSET 512 ROWS FETCH NEXT 256 ROWS ONLY) PG ON FLT.[ID] = PG.K_ ORDER BY TARIH ASC, [ID]")),
              qPrintable(sql(QStringLiteral("grid page in the text's order"))));
     QVERIFY(sql(QStringLiteral("grid row number in the text's order")).contains(QStringLiteral("OVER (ORDER BY TARIH ASC, [ID]) AS RN_")));
+    // A print's page is read from its first row on, by a range the date's index serves.
+    const QString fromPlace = sql(QStringLiteral("print page from its place")).replace(QRegularExpression(QStringLiteral(":pv\\d+")), QStringLiteral(":v"));
+    QVERIFY2(fromPlace.endsWith(QStringLiteral("FLT WHERE ((TARIH) >= :v AND (((TARIH) > :v) OR ((TARIH) = :v AND ([ID]) > :v) OR ((TARIH) = :v AND ([ID]) = :v))) "
+                                               "ORDER BY TARIH ASC, [ID] OFFSET 0 ROWS FETCH NEXT 40 ROWS ONLY")),
+             qPrintable(fromPlace));
     QVERIFY(sql(QStringLiteral("grid page unordered")).endsWith(QStringLiteral("ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH NEXT 256 ROWS ONLY")));
     // No text literal without N: the filter's values are bound, the typed ones go through SqlStr.
     QCOMPARE(literalWithoutN(QStringLiteral("SELECT N'Işık', 'a''b' FROM T")), QString());

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 void SplitOrderBy(const QString& sql, QString* body, QString* orderBy)
 {
@@ -565,57 +566,55 @@ int SqlDataset::findRow(const QString& where, const QVariantMap& binds, int from
     return scanFor(from, test);
 }
 
-int SqlDataset::rowsBeforeKey(const QVariant& key) const
+namespace {
+
+// The terms of an order clause, each an expression and its direction; false for a clause the
+// comparisons below cannot follow (no ORDER BY, NULLS FIRST/LAST).
+struct OrderTerms {
+    QStringList exprs;
+    QList<bool> descending;
+};
+
+bool parseOrderTerms(const QString& order, OrderTerms* terms)
 {
     static const QRegularExpression head(QStringLiteral("^ORDER\\s+BY\\s+"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression direction(QStringLiteral("^(.*\\S)\\s+(ASC|DESC)$"),
                                               QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression nulls(QStringLiteral("\\bNULLS\\b"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch h = head.match(m_shown.order);
-    if (!h.hasMatch() || nulls.match(m_shown.order).hasMatch())
-        return -1;
-    QStringList exprs;
-    QList<bool> descending;
-    for (const QString& term : orderTerms(m_shown.order.mid(h.capturedEnd()))) {
+    const QRegularExpressionMatch h = head.match(order);
+    if (!h.hasMatch() || nulls.match(order).hasMatch())
+        return false;
+    for (const QString& term : orderTerms(order.mid(h.capturedEnd()))) {
         const QRegularExpressionMatch m = direction.match(term);
-        exprs << (m.hasMatch() ? m.captured(1) : term);
-        descending << (m.hasMatch() && m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+        terms->exprs << (m.hasMatch() ? m.captured(1) : term);
+        terms->descending << (m.hasMatch() && m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
     }
-    // The key's row: its values of the order's terms.
-    QStringList picks;
-    for (int i = 0; i < exprs.size(); ++i)
-        picks << QStringLiteral("%1 AS V%2_").arg(exprs[i]).arg(i);
-    std::vector<QVariantList> found;
-    QString error;
-    QVariantMap keyBind = m_shown.binds;
-    keyBind.insert(QStringLiteral(":lockey"), key);
-    if (!readRows(QStringLiteral("SELECT %1 %2 WHERE %3 = :lockey").arg(picks.join(QStringLiteral(", ")), m_shown.rows, m_shown.key),
-                  keyBind, &found, &error)
-        || found.size() != 1)
-        return -1;
-    const QVariantList values = found.front();
-    // Before it: equal on the terms before one term and before it on that term; NULL comes first
-    // in an ascending order and last in a descending one, on both engines.
-    QVariantMap binds = m_shown.binds;
-    int bound = 0;
-    auto value = [&](int i) {
-        const QString name = QStringLiteral(":lv%1").arg(bound++);
-        binds.insert(name, values.value(i));
-        return name;
-    };
+    return true;
+}
+
+enum class Side { Before, After, AtOrAfter };
+
+// The rows on one side of the row whose values of the order's terms are `values`: equal on the
+// terms before one term and beyond it on that term. NULL comes first in an ascending order and last
+// in a descending one, on both engines. bind names a value as a placeholder. Empty when no row can
+// be there but the row itself.
+QString sideOfPlace(const OrderTerms& t, const QVariantList& values, Side side, const std::function<QString(const QVariant&)>& bind)
+{
     auto equal = [&](int i) {
-        return values.value(i).isNull() ? QStringLiteral("(%1) IS NULL").arg(exprs[i]) : QStringLiteral("(%1) = %2").arg(exprs[i], value(i));
+        return values.value(i).isNull() ? QStringLiteral("(%1) IS NULL").arg(t.exprs[i])
+                                        : QStringLiteral("(%1) = %2").arg(t.exprs[i], bind(values.value(i)));
     };
-    auto earlier = [&](int i) -> QString {
+    // Beyond on one term: the lower side of an ascending term is the upper side of a descending one.
+    auto beyond = [&](int i) -> QString {
+        const bool lower = (side == Side::Before) != t.descending[i];
         if (values.value(i).isNull())
-            return descending[i] ? QStringLiteral("(%1) IS NOT NULL").arg(exprs[i]) : QString();
-        const QString v = value(i);
-        return descending[i] ? QStringLiteral("(%1) > %2").arg(exprs[i], v)
-                             : QStringLiteral("((%1) IS NULL OR (%1) < %2)").arg(exprs[i], v);
+            return lower ? QString() : QStringLiteral("(%1) IS NOT NULL").arg(t.exprs[i]);
+        const QString v = bind(values.value(i));
+        return lower ? QStringLiteral("((%1) IS NULL OR (%1) < %2)").arg(t.exprs[i], v) : QStringLiteral("(%1) > %2").arg(t.exprs[i], v);
     };
     QStringList alternatives;
-    for (int i = 0; i < exprs.size(); ++i) {
-        const QString own = earlier(i);
+    for (int i = 0; i < t.exprs.size(); ++i) {
+        const QString own = beyond(i);
         if (own.isEmpty())
             continue;
         QStringList all;
@@ -624,16 +623,108 @@ int SqlDataset::rowsBeforeKey(const QVariant& key) const
         all << own;
         alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
+    if (side == Side::AtOrAfter) {
+        QStringList all;
+        for (int j = 0; j < t.exprs.size(); ++j)
+            all << equal(j);
+        alternatives << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
     if (alternatives.isEmpty())
+        return {};
+    QString cond = alternatives.join(QStringLiteral(" OR "));
+    // The first term's bound on its own as well, as a range its index serves.
+    if (side != Side::Before && !t.exprs.isEmpty() && !values.value(0).isNull() && !t.descending[0])
+        cond = QStringLiteral("(%1) >= %2 AND (%3)").arg(t.exprs[0], bind(values.value(0)), cond);
+    return QLatin1Char('(') + cond + QLatin1Char(')');
+}
+
+}
+
+int SqlDataset::rowsBeforeKey(const QVariant& key) const
+{
+    OrderTerms terms;
+    if (!parseOrderTerms(m_shown.order, &terms))
+        return -1;
+    // The key's row: its values of the order's terms.
+    QStringList picks;
+    for (int i = 0; i < terms.exprs.size(); ++i)
+        picks << QStringLiteral("%1 AS V%2_").arg(terms.exprs[i]).arg(i);
+    std::vector<QVariantList> found;
+    QString error;
+    QVariantMap keyBind = m_shown.binds;
+    keyBind.insert(QStringLiteral(":lockey"), key);
+    if (!readRows(QStringLiteral("SELECT %1 %2 WHERE %3 = :lockey").arg(picks.join(QStringLiteral(", ")), m_shown.rows, m_shown.key),
+                  keyBind, &found, &error)
+        || found.size() != 1)
+        return -1;
+    QVariantMap binds = m_shown.binds;
+    const QString before = sideOfPlace(terms, found.front(), Side::Before, [&](const QVariant& v) {
+        const QString name = QStringLiteral(":lv%1").arg(binds.size());
+        binds.insert(name, v);
+        return name;
+    });
+    if (before.isEmpty())
         return 0;
     std::vector<QVariantList> count;
-    if (!readRows(QStringLiteral("SELECT COUNT(*) %1 %2 (%3)")
-                      .arg(m_shown.from, m_shown.filtered ? QStringLiteral("AND") : QStringLiteral("WHERE"),
-                           alternatives.join(QStringLiteral(" OR "))),
+    if (!readRows(QStringLiteral("SELECT COUNT(*) %1 %2 %3").arg(m_shown.from, m_shown.filtered ? QStringLiteral("AND") : QStringLiteral("WHERE"), before),
                   binds, &count, &error)
         || count.empty())
         return -1;
     return count.front().value(0).toInt();
+}
+
+bool SqlDataset::readsByPlace() const
+{
+    const Shown shown = shownNow();
+    OrderTerms terms;
+    return !shown.key.isEmpty() && parseOrderTerms(shown.order, &terms);
+}
+
+QString SqlDataset::fromPlaceSql(const Dialect& d, const Place& place, bool inclusive, int count, QVariantMap* binds, int* termCount) const
+{
+    const Shown shown = shownNow();
+    OrderTerms terms;
+    if (shown.key.isEmpty() || !parseOrderTerms(shown.order, &terms))
+        return {};
+    *binds = shown.binds;
+    QStringList picks{QStringLiteral("FLT.*")};
+    for (int i = 0; i < terms.exprs.size(); ++i)
+        picks << QStringLiteral("%1 AS P%2_").arg(terms.exprs[i]).arg(i);
+    if (termCount)
+        *termCount = int(terms.exprs.size());
+    QString sql = QStringLiteral("SELECT %1 %2").arg(picks.join(QStringLiteral(", ")), shown.from);
+    if (!place.isEmpty()) {
+        const QString side = sideOfPlace(terms, place, inclusive ? Side::AtOrAfter : Side::After, [&](const QVariant& v) {
+            const QString name = QStringLiteral(":pv%1").arg(binds->size());
+            binds->insert(name, v);
+            return name;
+        });
+        sql += (shown.filtered ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + (side.isEmpty() ? QStringLiteral("1=0") : side);
+    }
+    return d.paged(sql + QLatin1Char(' ') + shown.order, true, 0, count);
+}
+
+bool SqlDataset::readFromPlace(const Place& place, bool inclusive, int count, std::vector<QVariantList>* rows,
+                               std::vector<Place>* places, QString* error) const
+{
+    QVariantMap binds;
+    int terms = 0;
+    const QString sql = fromPlaceSql(dialect(), place, inclusive, count, &binds, &terms);
+    if (sql.isEmpty()) {
+        *error = QStringLiteral("Bu listenin satırları yerlerinden okunamaz.");
+        return false;
+    }
+    std::vector<QVariantList> read;
+    if (!readRows(sql, binds, &read, error))
+        return false;
+    // Each row's place comes after its own fields.
+    for (QVariantList& r : read) {
+        const qsizetype own = r.size() - terms;
+        places->push_back(r.mid(own));
+        r.resize(own);
+        rows->push_back(std::move(r));
+    }
+    return true;
 }
 
 int SqlDataset::scanFor(int from, const RowTest& test) const

@@ -106,6 +106,22 @@ public:
     // The statements the model runs, built for a dialect: a page of the rows, their count and the
     // number of the first row from `from` on that meets a condition (bound as ":startRow").
     QString pagedSql(const Dialect& d, qint64 offset, int count) const;
+
+    // Where a row stands in a keyed order: its values of the order's terms, which the key closes, so
+    // that they tell it from every other row.
+    using Place = QVariantList;
+    // Whether the rows as the dataset now stands (its text, filter and order) can be read a stretch
+    // at a time from a row's place: an order closed by one key field.
+    bool readsByPlace() const;
+    // Up to count rows from the row at place on (after it unless inclusive; from the first row for
+    // an empty place), each with its place: one statement, by a condition the order's index serves
+    // rather than by counting the rows before, read whole and finished. False with error on failure
+    // (an order term the outer select cannot name).
+    bool readFromPlace(const Place& place, bool inclusive, int count, std::vector<QVariantList>* rows,
+                       std::vector<Place>* places, QString* error) const;
+    // The statement readFromPlace runs, with its values and the number of place columns it adds.
+    QString fromPlaceSql(const Dialect& d, const Place& place, bool inclusive, int count, QVariantMap* binds,
+                         int* termCount = nullptr) const;
     QString countSql() const;
     QString rowNumberSql(const QString& where) const;
 

@@ -233,54 +233,58 @@ int DrawnBand::linesThatFit(double height)
     return k;
 }
 
-bool DrawnBand::paginate(const ProgressFn& progress)
+bool DrawnBand::countOn(const std::function<bool()>& stop)
 {
     if (m_done)
         return true;
     const int n = m_body->rows;
-    QList<Pos> starts{{0, 0}};
-    double y = m_lead.height();
-    int row = 0;
+    if (m_starts.isEmpty()) {
+        m_starts = {{0, 0}};
+        m_y = m_lead.height();
+        m_row = m_line = 0;
+    }
+    // A new page: where it starts is kept, and counting may pause there, to go on from that line.
     auto newPage = [&](int r, int line) {
-        starts.append({r, line});
-        y = m_head.height();
-        const int pages = int(starts.size());
-        return !progress || progress(pages - 1, std::max(pages, int(qint64(pages) * n / std::max(1, r))));
+        m_starts.append({r, line});
+        m_y = m_head.height();
+        m_body->keepPlace(r);
+        m_row = r;
+        m_line = line;
+        return !(stop && stop());
     };
-    for (; row < n; ++row) {
+    for (; m_row < n; ++m_row, m_line = 0) {
         dropStamps();
-        const int lines = rowLines(m_body->rowCells(row));
-        int from = 0;
+        const int lines = rowLines(m_body->rowCells(m_row));
+        int from = m_line;
         while (from < lines) {
-            const double room = m_bodyHeight - m_close.height() - y;
+            const double room = m_bodyHeight - m_close.height() - m_y;
             const Stamp* s = stamp(lines - from);
             if (s && s->region.height() <= room) {
-                y += s->region.height();
+                m_y += s->region.height();
                 break;
             }
-            const bool pageEmpty = starts.last() == Pos{row, from};
+            const bool pageEmpty = m_starts.last() == Pos{m_row, from};
             // A row that fits on a page of its own starts on the next page rather than being split.
             if (from == 0 && !pageEmpty && s && m_head.height() + s->region.height() + m_close.height() <= m_bodyHeight) {
-                if (!newPage(row, 0))
+                if (!newPage(m_row, 0))
                     return false;
                 continue;
             }
             int k = std::min(lines - from, linesThatFit(room));
             if (k == 0 && !pageEmpty) {
-                if (!newPage(row, from))
+                if (!newPage(m_row, from))
                     return false;
                 continue;
             }
             k = std::max(1, k); // a single line taller than a page is cut
             if (const Stamp* piece = stamp(k))
-                y += piece->region.height();
+                m_y += piece->region.height();
             from += k;
-            if (from < lines && !newPage(row, from))
+            if (from < lines && !newPage(m_row, from))
                 return false;
         }
     }
-    m_starts = starts;
-    if (y + m_tail.height() <= m_bodyHeight) {
+    if (m_y + m_tail.height() <= m_bodyHeight) {
         m_tailAt = TailAt::RowPage;
         m_tailPages = 0;
     } else if (m_head.height() + m_tail.height() <= m_bodyHeight) {
@@ -293,12 +297,31 @@ bool DrawnBand::paginate(const ProgressFn& progress)
         m_tailFlow->setPageSize(QSizeF(m_tailFlow->textWidth(), m_bodyHeight));
         m_tailPages = std::max(1, m_tailFlow->pageCount());
     }
-    if (progress && !progress(pageCount(), pageCount())) {
-        m_starts.clear();
-        return false;
-    }
     m_done = true;
     return true;
+}
+
+bool DrawnBand::paginate(const ProgressFn& progress)
+{
+    bool cancelled = false;
+    countOn([&] {
+        cancelled = progress && !progress(int(m_starts.size()) - 1, pagesEstimate());
+        return cancelled;
+    });
+    return !cancelled && (!progress || progress(pageCount(), pageCount()));
+}
+
+int DrawnBand::pagesEstimate() const
+{
+    if (m_done)
+        return pageCount();
+    const int pages = int(m_starts.size());
+    return std::max(pages, int(qint64(pages) * m_body->rows / std::max(1, m_row)));
+}
+
+int DrawnBand::pagesKnown() const
+{
+    return m_done ? pageCount() : std::max(0, int(m_starts.size()) - 1);
 }
 
 int DrawnBand::pageCount() const { return int(m_starts.size()) + m_tailPages; }
@@ -308,6 +331,7 @@ void DrawnBand::forEachPiece(int page, const std::function<void(int, const QStri
     const int n = m_body->rows;
     const Pos start = m_starts[page];
     const Pos end = page + 1 < m_starts.size() ? m_starts[page + 1] : Pos{n, 0};
+    m_body->readAhead(start.row, std::min(n, end.row + 1));
     for (int r = start.row; r <= end.row && r < n; ++r) {
         const int from = r == start.row ? start.line : 0;
         if (r == end.row && end.line <= from)
@@ -346,7 +370,7 @@ void DrawnBand::drawCells(QPainter* p, const QStringList& cells, int from, int t
 void DrawnBand::paintPage(QPainter* p, int page)
 {
     const int rowPages = int(m_starts.size());
-    if (page < 0 || page >= pageCount())
+    if (page < 0 || page >= pagesKnown())
         return;
     dropStamps();
     if (page >= rowPages && m_tailAt == TailAt::Flow) {
@@ -405,7 +429,7 @@ QString DrawnBand::headText(bool first)
 QString DrawnBand::pageText(int page)
 {
     const int rowPages = int(m_starts.size());
-    if (page < 0 || page >= pageCount())
+    if (page < 0 || page >= pagesKnown())
         return {};
     if (page >= rowPages && m_tailAt == TailAt::Flow)
         return ReportDocumentText(m_tailFlow.get(), page - rowPages, m_bodyHeight);

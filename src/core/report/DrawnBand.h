@@ -32,8 +32,17 @@ public:
     static std::unique_ptr<DrawnBand> create(ReportBody* body, const MakeDocument& make, double bodyHeight);
     ~DrawnBand();
 
-    // Cuts the rows into pages, reporting each page made; false when the user cancelled.
+    // Cuts the rows into pages from where cutting stopped: up to a page where stop() answers true
+    // (false then), or to the end (true). Each row is read once for it; where a page starts is kept.
+    bool countOn(const std::function<bool()>& stop);
+    // The same to the end, reporting each page made; false when the user cancelled (what was cut
+    // stays, and cutting goes on from there when next asked).
     bool paginate(const ProgressFn& progress);
+    bool counted() const { return m_done; }
+    // Pages whose rows are all known: every page once counted.
+    int pagesKnown() const;
+    // All pages, as far as the rows cut so far tell.
+    int pagesEstimate() const;
     int pageCount() const;
     // Paints one page's body with the painter's origin at the body's top-left, in layout units.
     void paintPage(QPainter* painter, int page);
@@ -95,6 +104,9 @@ private:
     Region m_lead, m_head, m_close, m_tail;
     std::map<int, std::unique_ptr<Stamp>> m_stamps;   // by lines; dropped between pages when many
     QList<Pos> m_starts;
+    // Where cutting stands: the row and line it goes on from, and how far down its page.
+    int m_row = 0, m_line = 0;
+    double m_y = 0;
     bool m_done = false;
     TailAt m_tailAt = TailAt::RowPage;
     int m_tailPages = 0;

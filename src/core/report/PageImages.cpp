@@ -15,7 +15,7 @@ void PageImages::clear()
 
 QImage PageImages::image(int page, double dpi, qreal pixelRatio)
 {
-    if (!m_pages || page < 0 || page >= m_pages->pageCount() || dpi <= 0)
+    if (!m_pages || page < 0 || page >= m_pages->pagesKnown() || dpi <= 0)
         return {};
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
         if (it->page == page && qFuzzyCompare(it->dpi, dpi) && qFuzzyCompare(it->ratio, pixelRatio)) {

@@ -19,7 +19,7 @@ public:
     {
         beginResetModel();
         m_images.setPages(pages);
-        m_count = pages ? pages->pageCount() : 0;
+        m_count = pages ? pages->pagesKnown() : 0;
         m_thumbHeight = kThumbWidth * 1.414;
         if (pages) {
             const QSize paper = pages->pixelSize(ReportPages::LayoutDpi);
@@ -27,6 +27,22 @@ public:
                 m_thumbHeight = kThumbWidth * paper.height() / paper.width();
         }
         endResetModel();
+    }
+    // More pages counted: their rows come at the end.
+    void grow(int count)
+    {
+        if (count <= m_count)
+            return;
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    }
+    // Every page counted: the pictures of a page count that read "…" are painted again.
+    void repaint()
+    {
+        m_images.clear();
+        if (m_count > 0)
+            emit dataChanged(index(0), index(m_count - 1), {Qt::DecorationRole});
     }
     int thumbHeight() const { return m_thumbHeight; }
     const PageImages& images() const { return m_images; }
@@ -110,6 +126,13 @@ void PreviewOutline::setPages(const ReportPages* pages)
 {
     m_model->setPixelRatio(devicePixelRatioF());
     m_model->setPages(pages);
+}
+
+void PreviewOutline::pagesCounted(bool all)
+{
+    m_model->grow(m_model->images().pages() ? m_model->images().pages()->pagesKnown() : 0);
+    if (all)
+        m_model->repaint();
 }
 
 void PreviewOutline::setCurrentPage(int index)

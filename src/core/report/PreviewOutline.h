@@ -14,6 +14,8 @@ public:
     ~PreviewOutline() override;
 
     void setPages(const ReportPages* pages);
+    // More of the pages were counted (all: every one, so the pictures are painted again).
+    void pagesCounted(bool all);
     // Marks the page shown in the preview (and brings its row into view).
     void setCurrentPage(int index);
     const PageImages& images() const;

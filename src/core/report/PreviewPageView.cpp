@@ -25,12 +25,24 @@ void PreviewPageView::setPages(const ReportPages* pages)
     m_highlightPage = -1;
     m_highlight.clear();
     m_images.setPages(pages);
-    m_count = pages ? pages->pageCount() : 0;
+    m_count = pages ? pages->pagesKnown() : 0;
     const int page = std::clamp(m_current, 0, std::max(0, m_count - 1));
     applyFit();
     updateScrollBars();
     m_current = -1;
     goToPage(page);
+    viewport()->update();
+}
+
+void PreviewPageView::pagesCounted(bool all)
+{
+    const int count = m_pages ? m_pages->pagesKnown() : 0;
+    if (count == m_count && !all)
+        return;
+    m_count = count;
+    updateScrollBars();
+    if (all)
+        m_images.clear();
     viewport()->update();
 }
 

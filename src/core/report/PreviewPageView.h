@@ -15,6 +15,9 @@ public:
 
     // After a change of paper too: forgets the painted pages and lays the view out again.
     void setPages(const ReportPages* pages);
+    // More of the pages were counted: the view grows to them (all: every one, so the pages shown
+    // are painted again with their page count).
+    void pagesCounted(bool all);
     int pageCount() const { return m_count; }
     int currentPage() const { return m_current; }
     // Scrolls page index (0-based, clamped) to the top of the view.

@@ -94,6 +94,7 @@ std::unique_ptr<QTextDocument> ReportPages::bandDocument(const QString& html, in
 
 std::unique_ptr<QTextDocument> ReportPages::chunkDocument(int first, int end, bool tail) const
 {
+    m_report.body->readAhead(first, end);
     const ReportBody& b = *m_report.body;
     QString html = first == 0 ? b.lead : b.tableLead;
     for (int r = first; r < end; ++r)
@@ -195,6 +196,7 @@ bool ReportPages::nextChunk() const
         for (int c = 0; c < t->columns(); ++c)
             bottom = std::max(bottom, cellRect(doc.get(), t->cellAt(b->headerRows + e - 1 - a, c), true).bottom());
         Chunk chunk{a, e, false, firstPage, last};
+        m_report.body->keepPlace(e);
         if (int(bottom / m_bodyHeight) >= last) {
             // A row taller than what was left of its page goes on over the next ones.
             auto own = chunkDocument(a, e, false);
@@ -224,11 +226,7 @@ bool ReportPages::paginate(const ProgressFn& progress) const
     while (nextChunk()) {
         if (!progress)
             continue;
-        const Chunk& c = m_chunks.last();
-        const int done = c.firstPage + c.pages;
-        const int rows = m_report.body ? m_report.body->rows : 0;
-        const int estimate = c.end > 0 ? int(qint64(done) * rows / c.end) : done;
-        if (!progress(done, std::max(done, estimate))) {
+        if (!progress(pagesKnown(), pagesEstimate())) {
             m_chunks.clear();
             m_laid.clear();
             m_complete = false;
@@ -241,9 +239,48 @@ bool ReportPages::paginate(const ProgressFn& progress) const
 int ReportPages::pageCount() const
 {
     paginate();
-    if (m_drawn)
-        return m_drawn->pageCount();
-    return m_chunks.last().firstPage + m_chunks.last().pages;
+    return pagesKnown();
+}
+
+bool ReportPages::countOn(const std::function<bool()>& stop) const
+{
+    if (DrawnBand* band = drawn())
+        return band->countOn(stop);
+    while (nextChunk())
+        if (stop && stop())
+            return m_complete;
+    return true;
+}
+
+void ReportPages::countThrough(int index) const
+{
+    if (pagesKnown() <= index)
+        countOn([&] { return pagesKnown() > index; });
+}
+
+bool ReportPages::counted() const
+{
+    if (DrawnBand* band = drawn())
+        return band->counted();
+    return m_complete;
+}
+
+int ReportPages::pagesEstimate() const
+{
+    if (DrawnBand* band = drawn())
+        return band->pagesEstimate();
+    const int known = pagesKnown();
+    const int rows = m_report.body ? m_report.body->rows : 0;
+    if (m_complete || m_chunks.isEmpty() || m_chunks.last().end <= 0)
+        return known;
+    return std::max(known, int(qint64(known) * rows / m_chunks.last().end));
+}
+
+int ReportPages::pagesKnown() const
+{
+    if (DrawnBand* band = drawn())
+        return band->pagesKnown();
+    return m_chunks.isEmpty() ? 0 : m_chunks.last().firstPage + m_chunks.last().pages;
 }
 
 int ReportPages::chunkOfPage(int page) const
@@ -286,8 +323,8 @@ QTextDocument* ReportPages::chunkDoc(int chunk) const
 
 QString ReportPages::pageText(int index) const
 {
-    const int pages = pageCount();
-    if (index < 0 || index >= pages)
+    countThrough(index);
+    if (index < 0 || index >= pagesKnown())
         return {};
     if (m_drawn)
         return m_drawn->pageText(index);
@@ -313,7 +350,9 @@ QSize ReportPages::pixelSize(double dpi) const
 
 void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double deviceDpiY) const
 {
-    const int pages = pageCount();
+    countThrough(index);
+    const int known = pagesKnown();
+    const int pages = counted() ? known : -1;
     p->save();
     p->scale(deviceDpiX / LayoutDpi, deviceDpiY / LayoutDpi);
     auto furniture = [&](const QString& html, double top, double height) {
@@ -335,7 +374,7 @@ void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double de
     if (m_drawn) {
         m_drawn->paintPage(p, index);
     } else {
-        const int chunk = chunkOfPage(std::clamp(index, 0, pages - 1));
+        const int chunk = chunkOfPage(std::clamp(index, 0, std::max(0, known - 1)));
         QTextDocument* doc = chunkDoc(chunk);
         const int sub = index - m_chunks[chunk].firstPage;
         p->translate(0, -sub * m_bodyHeight);

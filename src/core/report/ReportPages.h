@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QSizeF>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -20,7 +21,8 @@ class QTextDocument;
 // time: each run of rows that fills a page is a small document of its own (the band's table
 // opening and header row repeated, the rows, and after the last row what follows the band). Either
 // way a page costs the same at page 1 and at page 1,000 and only the few pages painted last are
-// held. Pages are counted once, on the first question that needs it.
+// held. Pages are counted as far as a question needs them, each row read once for it; where each
+// page starts is kept, so that a page is read again from its own first row.
 class ReportPages {
 public:
     explicit ReportPages(const RenderedReport& report);
@@ -33,10 +35,22 @@ public:
     const QPageLayout& pageLayout() const { return m_layout; }
 
     // Cuts the whole report into pages (reporting each page made); false when progress answered
-    // that the user cancelled, and the pages are then cut again from the start when next asked.
+    // that the user cancelled.
     bool paginate(const ProgressFn& progress = {}) const;
+    // The number of pages, all of them cut first.
     int pageCount() const;
-    // Paints one page (0-based) with the painter's origin at the paper's top-left corner.
+    // Cuts pages on from where cutting stopped, until stop() answers true between two pages (false
+    // then) or every page is cut (true). A preview shows the first pages while the rest are cut.
+    bool countOn(const std::function<bool()>& stop) const;
+    // Cuts pages until the page (0-based) is known or every page is.
+    void countThrough(int index) const;
+    bool counted() const;
+    // Pages cut so far whose content is known: pageCount() once counted.
+    int pagesKnown() const;
+    // All pages, as far as the pages cut so far tell.
+    int pagesEstimate() const;
+    // Paints one page (0-based) with the painter's origin at the paper's top-left corner. Until
+    // every page is counted, the page count of the header and footer reads "…".
     void paintPage(QPainter* painter, int index, double deviceDpiX, double deviceDpiY) const;
 
     // The body's text on one page (0-based): table rows on one line each, cells separated by tabs.

@@ -1,4 +1,5 @@
 #include "ReportRenderer.h"
+#include "core/GridFilter.h"
 #include "core/db/TurkishText.h"
 #include <QDate>
 #include <QHash>
@@ -6,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -247,9 +249,11 @@ public:
             if (m_tpl.body[i].kind == TemplateNode::Kind::Band)
                 at = i;
         if (at < 0) {
+            askAggregates();
             lead = nodes(m_tpl.body, {}, false);
         } else {
             m_stream = &m_tpl.body[at];
+            askAggregates();
             lead = nodes(m_tpl.body.mid(0, at), {}, false);
             rows = bandRows(*m_stream);
             findTable();
@@ -269,6 +273,18 @@ public:
     QString rowHtml(int row) override
     {
         return m_stream ? nodes(m_stream->children, Ctx{m_stream->dataset, row}, false) : QString();
+    }
+
+    void readAhead(int first, int end) override
+    {
+        if (const ReportSource* src = m_stream ? quietSource(m_stream->dataset) : nullptr)
+            src->readAhead(first, end);
+    }
+
+    void keepPlace(int row) override
+    {
+        if (const ReportSource* src = m_stream ? quietSource(m_stream->dataset) : nullptr)
+            src->keepPlace(row);
     }
 
     ReportBandTable bandTable() override
@@ -304,9 +320,8 @@ private:
     }
 
     // The source of a dataset name (exact, then ignoring case); null when there is none.
-    const ReportSource* source(const QString& name, bool* declared)
+    const ReportSource* quietSource(const QString& name) const
     {
-        *declared = false;
         auto it = m_in.sources.constFind(name);
         if (it == m_in.sources.cend())
             for (auto i = m_in.sources.cbegin(); i != m_in.sources.cend(); ++i)
@@ -314,8 +329,15 @@ private:
                     it = i;
                     break;
                 }
-        if (it != m_in.sources.cend() && !it.value().isNull())
-            return &it.value();
+        return it != m_in.sources.cend() && !it.value().isNull() ? &it.value() : nullptr;
+    }
+
+    // The same, reporting a name that no dataset has.
+    const ReportSource* source(const QString& name, bool* declared)
+    {
+        *declared = false;
+        if (const ReportSource* src = quietSource(name))
+            return src;
         *declared = !declaredFields(name).isEmpty();
         if (!*declared)
             problem(QStringLiteral("Bilinmeyen veri kümesi: %1").arg(name));
@@ -377,6 +399,55 @@ private:
         return s;
     }
 
+    static QString aggregateKey(const QString& ds, bool sum, const QString& field)
+    {
+        return ds.toLower() + (sum ? QStringLiteral("\nSUM\n") : QStringLiteral("\nCOUNT\n")) + field.toLower();
+    }
+
+    // Every SUM and COUNT of a field in the template, asked of its dataset in one statement where
+    // the dataset can answer it (a query whose rows are not at hand), so that the totals do not read
+    // the rows; the row count comes with them.
+    void askAggregates()
+    {
+        QMap<QString, QList<std::pair<bool, QString>>> wanted; // by dataset: (sum, field)
+        std::function<void(const QList<TemplateNode>&)> walk = [&](const QList<TemplateNode>& list) {
+            for (const TemplateNode& n : list) {
+                if (n.kind == TemplateNode::Kind::Text)
+                    for (auto it = tokenRe().globalMatch(n.text); it.hasNext();) {
+                        const auto m = it.next();
+                        if (!m.captured(1).isEmpty() && !m.captured(3).isEmpty())
+                            wanted[m.captured(2)] << std::pair{m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0,
+                                                               m.captured(3)};
+                    }
+                walk(n.children);
+            }
+        };
+        walk(m_tpl.pageHeader);
+        walk(m_tpl.body);
+        walk(m_tpl.pageFooter);
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            const ReportSource* src = quietSource(it.key());
+            if (!src)
+                continue;
+            const QStringList fields = src->fieldNames();
+            QStringList exprs{QStringLiteral("COUNT(*)")};
+            QStringList keys{QString()};
+            for (const auto& [sum, field] : it.value()) {
+                const QString key = aggregateKey(it.key(), sum, field);
+                const int col = src->fieldIndex(field);
+                if (col < 0 || keys.contains(key))
+                    continue;
+                const QString quoted = GridQuoteField(fields[col]);
+                exprs << (sum ? QStringLiteral("SUM(%1)").arg(quoted) : QStringLiteral("COUNT(NULLIF(LTRIM(RTRIM(%1)), ''))").arg(quoted));
+                keys << key;
+            }
+            const QVariantList values = src->aggregate(exprs);
+            for (int i = 1; i < values.size(); ++i)
+                m_aggregates.insert(keys[i], keys[i].contains(QStringLiteral("\nSUM\n")) ? QVariant(values[i].toDouble())
+                                                                                         : QVariant(values[i].toInt()));
+        }
+    }
+
     QString aggregate(const QRegularExpressionMatch& m, const Ctx& ctx)
     {
         const bool sum = m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
@@ -386,6 +457,8 @@ private:
             problem(QStringLiteral("SUM bir alan ister: %1").arg(m.captured(0)));
             return {};
         }
+        if (auto asked = m_aggregates.constFind(aggregateKey(ds, sum, field)); asked != m_aggregates.cend())
+            return format(asked.value(), m.captured(7), m.captured(8), m.captured(0));
         bool declared = false;
         const ReportSource* src = source(ds, &declared);
         int col = -1;
@@ -631,6 +704,7 @@ private:
     QStringList m_problems;
     QSet<QString> m_seen;
     QHash<QString, int> m_columns;
+    QHash<QString, QVariant> m_aggregates; // SUM and COUNT of a field answered by the database
     const TemplateNode* m_firstBand = nullptr;
     const TemplateNode* m_stream = nullptr;
     QList<Cell> m_cells;
@@ -688,7 +762,7 @@ QString FillPageNumbers(const QString& html, int page, int pages)
 {
     QString s = html;
     s.replace(kPageMark, QString::number(page));
-    s.replace(kPagesMark, QString::number(pages));
+    s.replace(kPagesMark, pages < 0 ? QStringLiteral("…") : QString::number(pages));
     return s;
 }
 

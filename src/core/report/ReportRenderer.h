@@ -52,6 +52,10 @@ public:
     bool plainRows = false;
     QString rowMarkup;       // the band's row as written
     virtual QString rowHtml(int row) = 0;
+    // Hints from the pages for the source of the rows: the rows [first, end) are laid out next, and
+    // a row where a page starts is to be found again without the rows before it.
+    virtual void readAhead(int first, int end) { Q_UNUSED(first); Q_UNUSED(end); }
+    virtual void keepPlace(int row) { Q_UNUSED(row); }
     // The cells of a plain row as printed: one string per cell, its lines separated by '\n'.
     QStringList rowCells(int row);
     // The band's row with every cell holding that many empty lines: the layout measures it once.
@@ -73,7 +77,8 @@ struct RenderedReport {
 
 RenderedReport RenderReport(const ReportTemplate& tpl, const ReportRenderInput& input);
 
-// Fills the page number and page count into a rendered header or footer.
+// Fills the page number and page count into a rendered header or footer; a count below 0 is not
+// known yet and reads "…".
 QString FillPageNumbers(const QString& html, int page, int pages);
 
 // A value as a template prints it; format and argument as written after the field's colon.

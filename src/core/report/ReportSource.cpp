@@ -1,7 +1,7 @@
 #include "ReportSource.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
-#include "core/ui/GridExportTable.h"
+#include "DatasetRows.h"
 #include <QAbstractItemModel>
 
 ReportSource ReportSource::fromDataset(SqlDataset* dataset)
@@ -9,7 +9,8 @@ ReportSource ReportSource::fromDataset(SqlDataset* dataset)
     ReportSource s;
     s.m_kind = dataset ? Kind::Dataset : Kind::None;
     s.m_dataset = dataset;
-    s.m_cursor = std::make_shared<std::unique_ptr<DatasetExportTable>>();
+    if (dataset)
+        s.m_reader = std::make_shared<DatasetRows>(dataset);
     return s;
 }
 
@@ -60,7 +61,7 @@ int ReportSource::rowCount() const
     case Kind::Dataset:
         if (!m_dataset || !m_dataset->isOpen())
             return 0;
-        return fetchedAll() ? m_dataset->model()->rowCount() : cursor()->rowCount();
+        return readApart() ? m_reader->rowCount() : m_dataset->model()->rowCount();
     case Kind::Model:
         return m_model ? m_model->rowCount() : 0;
     case Kind::Rows:
@@ -98,9 +99,9 @@ QVariant ReportSource::value(int row, int fieldIndex) const
     case Kind::Dataset:
         if (!m_dataset)
             return {};
-        if (fetchedAll())
-            return m_dataset->model()->data(m_dataset->model()->index(row, fieldIndex));
-        return cursor()->value(row, fieldIndex);
+        if (readApart())
+            return m_reader->value(row, fieldIndex);
+        return m_dataset->model()->data(m_dataset->model()->index(row, fieldIndex));
     case Kind::Model:
         return m_model ? m_model->data(m_model->index(row, fieldIndex)) : QVariant();
     case Kind::Rows:
@@ -113,22 +114,36 @@ QVariant ReportSource::value(int row, int fieldIndex) const
     return {};
 }
 
-bool ReportSource::fetchedAll() const
+bool ReportSource::readApart() const
 {
-    // A dataset's model holds its rows whole only when they are few (or were read whole); a long
-    // one is streamed through a cursor of its own rather than read a page at a time.
-    return m_dataset->model()->holdsAllRows();
+    // A dataset's model holds its rows whole only when they are few (or were read whole).
+    return m_kind == Kind::Dataset && m_dataset && m_dataset->isOpen() && !m_dataset->model()->holdsAllRows();
 }
 
-DatasetExportTable* ReportSource::cursor() const
+QVariantList ReportSource::aggregate(const QStringList& expressions) const
 {
-    if (!*m_cursor) {
-        QList<DatasetExportTable::Column> columns;
-        for (const QString& f : fieldNames())
-            columns.append({f, f, DatasetExportTable::Kind::Text});
-        *m_cursor = std::make_unique<DatasetExportTable>(m_dataset.data(), columns);
-    }
-    return m_cursor->get();
+    if (!readApart())
+        return {};
+    QString error;
+    const QVariantList r = m_dataset->aggregate(expressions, &error);
+    if (r.size() != expressions.size())
+        return {};
+    const int count = int(expressions.indexOf(QStringLiteral("COUNT(*)")));
+    if (count >= 0)
+        m_reader->setRowCount(r[count].toInt());
+    return r;
+}
+
+void ReportSource::readAhead(int first, int end) const
+{
+    if (readApart())
+        m_reader->readAhead(first, end);
+}
+
+void ReportSource::keepPlace(int row) const
+{
+    if (readApart())
+        m_reader->keepPlace(row);
 }
 
 ReportSources DataModuleReportSources(const TDMSTOK& dm)

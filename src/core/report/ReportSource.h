@@ -8,7 +8,7 @@
 #include <memory>
 
 class QAbstractItemModel;
-class DatasetExportTable;
+class DatasetRows;
 class SqlDataset;
 class TDMSTOK;
 
@@ -26,8 +26,8 @@ public:
 
     bool isNull() const { return m_kind == Kind::None; }
     QStringList fieldNames() const;
-    // A query's rows beyond those its model fetched are read with a cursor of their own (forward,
-    // rows in order), so that a long print neither fetches the whole model nor keeps its rows.
+    // A query's rows beyond those its model fetched are read a stretch at a time on their own
+    // (DatasetRows), so that a long print neither fetches the whole model nor keeps its rows.
     int rowCount() const;
     // The row a field outside a band reads: the dataset's current row, else the first.
     int currentRow() const;
@@ -35,6 +35,15 @@ public:
     int fieldIndex(const QString& field) const;
     QVariant value(int row, int fieldIndex) const;
     QVariant value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+
+    // Sums and counts of every row ("COUNT(*)", "SUM([TOPLAM])") in one statement, for a query whose
+    // rows are not all at hand; empty otherwise or when the statement fails (the rows are then gone
+    // through). A COUNT(*) among them is the row count too.
+    QVariantList aggregate(const QStringList& expressions) const;
+    // Hints from the pages, for a query read a stretch at a time: the rows [first, end) come next;
+    // a row where a page starts is kept findable.
+    void readAhead(int first, int end) const;
+    void keepPlace(int row) const;
 
 private:
     enum class Kind { None, Dataset, Model, Rows };
@@ -46,10 +55,10 @@ private:
     QPointer<SqlDataset> m_dataset;
     QPointer<const QAbstractItemModel> m_model;
     std::shared_ptr<const Rows> m_rows;
-    std::shared_ptr<std::unique_ptr<DatasetExportTable>> m_cursor;
+    std::shared_ptr<DatasetRows> m_reader;
 
-    DatasetExportTable* cursor() const;
-    bool fetchedAll() const;
+    // A query whose rows are read on their own rather than from its model.
+    bool readApart() const;
 };
 
 using ReportSources = QMap<QString, ReportSource>;

@@ -8,6 +8,7 @@
 #include "core/ExportFileName.h"
 #include "core/Prompter.h"
 #include "core/ui/WaitCursor.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,13 +22,17 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <limits>
 
 TfrPreview::TfrPreview(TfrReport* report, QWidget* parent)
-    : QDialog(parent), m_report(report), m_pages(report->pages()), m_printer(QPrinter::HighResolution)
+    : QDialog(parent), m_report(report), m_pages(report->pages()), m_printer(QPrinter::HighResolution),
+      m_counter(new QTimer(this))
 {
+    connect(m_counter, &QTimer::timeout, this, &TfrPreview::countSome);
     setObjectName(QStringLiteral("TfrPreview"));
     setWindowTitle(QStringLiteral("Baskı Önizleme"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -132,7 +137,7 @@ QToolBar* TfrPreview::makeToolBar()
     nav(QStringLiteral("actSonrakiSayfa"), QStyle::SP_MediaSeekForward, QStringLiteral("Sonraki sayfa"), Qt::Key_PageDown,
         [](int p) { return p + 1; });
     nav(QStringLiteral("actSonSayfa"), QStyle::SP_MediaSkipForward, QStringLiteral("Son sayfa"), Qt::Key_End,
-        [this](int) { return m_view->pageCount() - 1; });
+        [](int) { return std::numeric_limits<int>::max(); });
     bar->addSeparator();
 
     m_find = new QLineEdit(bar);
@@ -196,12 +201,70 @@ void TfrPreview::showPages()
 {
     m_view->setPages(m_pages);
     m_outline->setPages(m_pages);
+    m_allCounted = !m_pages || m_pages->counted();
+    if (m_allCounted)
+        m_counter->stop();
+    else
+        m_counter->start(0);
+    showPageBox();
+}
+
+void TfrPreview::showPageBox()
+{
     const int count = m_view->pageCount();
+    // Until every page is counted, a page number up to the estimate may be typed.
+    const int most = m_allCounted ? count : std::max(count, m_pages->pagesEstimate());
     const QSignalBlocker block(m_page);
-    m_page->setRange(count > 0 ? 1 : 0, std::max(1, count));
-    m_page->setSuffix(QStringLiteral(" / %1").arg(count));
-    m_page->setMinimumWidth(m_page->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1").arg(count)) + 16);
+    m_page->setRange(count > 0 ? 1 : 0, std::max(1, most));
+    m_page->setSuffix(m_allCounted ? QStringLiteral(" / %1").arg(count) : QStringLiteral(" / %1…").arg(count));
+    m_page->setMinimumWidth(m_page->fontMetrics().horizontalAdvance(QStringLiteral("%1 / %1…").arg(most)) + 16);
     showCurrentPage(m_view->currentPage());
+}
+
+void TfrPreview::countSome()
+{
+    if (m_counting || !m_pages)
+        return;
+    m_counting = true;
+    QElapsedTimer clock;
+    clock.start();
+    // Short turns, so that the window answers the user between them.
+    m_pages->countOn([&] { return clock.elapsed() >= 20; });
+    m_counting = false;
+    pagesCounted();
+}
+
+bool TfrPreview::countThrough(int index)
+{
+    if (!m_pages || m_allCounted || index < m_pages->pagesKnown())
+        return true;
+    WaitCursor wait;
+    std::unique_ptr<WorkProgress> progress;
+    if (m_report->isLong())
+        progress = Prompter::instance().progress(QStringLiteral("sayfa"));
+    bool cancelled = false;
+    m_counting = true;
+    m_pages->countOn([&] {
+        if (m_pages->pagesKnown() > index)
+            return true;
+        cancelled = progress && !progress->step(m_pages->pagesKnown(), m_pages->pagesEstimate());
+        return cancelled;
+    });
+    m_counting = false;
+    pagesCounted();
+    return !cancelled;
+}
+
+void TfrPreview::pagesCounted()
+{
+    // Once all are counted, the pages shown are painted again with their page count.
+    const bool all = m_pages->counted() && !m_allCounted;
+    m_allCounted = m_pages->counted();
+    m_view->pagesCounted(all);
+    m_outline->pagesCounted(all);
+    if (m_allCounted)
+        m_counter->stop();
+    showPageBox();
 }
 
 void TfrPreview::showCurrentPage(int index)
@@ -220,6 +283,7 @@ int TfrPreview::currentPage() const
 
 void TfrPreview::goToPage(int index)
 {
+    countThrough(index);
     m_view->goToPage(index);
 }
 
@@ -248,6 +312,8 @@ bool TfrPreview::findText(const QString& text, bool forward)
         return false;
     int page = -1;
     bool cancelled = false;
+    if (!countThrough(std::numeric_limits<int>::max()))
+        return false;
     {
         // Every page's text is read until the text turns up: long for a long report.
         WaitCursor wait;
@@ -275,7 +341,7 @@ bool TfrPreview::findText(const QString& text, bool forward)
 
 void TfrPreview::print()
 {
-    if (!m_pages)
+    if (!m_pages || !countThrough(std::numeric_limits<int>::max()))
         return;
     QPrintDialog dlg(&m_printer, this);
     dlg.setWindowTitle(QStringLiteral("Yazdır"));

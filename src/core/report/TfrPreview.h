@@ -11,11 +11,14 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTimer;
 class QToolBar;
 
 // The print preview of a prepared report: the pages painted as they come into view, a tool bar to
 // print, set up the page, zoom, move between pages, find a text and export, and a side panel with
-// the pages in small. The pages are counted before it opens (under a window that can cancel).
+// the pages in small. It opens on page 1 and counts the other pages while it is shown, a little at a
+// time between the user's events; the page box reads "1 / 40…" until every page is counted. A jump
+// past the pages counted (the last page, a number typed) counts up to it first.
 class TfrPreview : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +44,13 @@ private:
     QAction* toolAction(QToolBar* bar, const QString& name, const QString& text, const QString& tip,
                        const QKeySequence& key = {});
     void showPages();
+    void showPageBox();
     void showCurrentPage(int index);
+    // Counts pages for a slice of time; the timer calls it until every page is counted.
+    void countSome();
+    // Counts up to the page (0-based), under a progress window when long; false when cancelled.
+    bool countThrough(int index);
+    void pagesCounted();
     void print();
     void pageSetup();
     bool applyPageLayout(const QPageLayout& layout);
@@ -58,4 +67,7 @@ private:
     QString m_searched; // the text found last
     QLabel* m_zoom = nullptr;
     QLabel* m_found = nullptr;
+    QTimer* m_counter;
+    bool m_counting = false;    // a count runs (a progress window lets the timer's turn come meanwhile)
+    bool m_allCounted = false;
 };

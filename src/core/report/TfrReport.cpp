@@ -232,9 +232,8 @@ bool TfrReport::showPreview(QWidget* parent)
         Prompter::instance().warning(m_error);
         return false;
     }
-    // A long report is cut into pages before the preview opens, under a window that can cancel it.
-    if (!paginate())
-        return false;
+    // Page 1 is shown as soon as it is laid out; the preview counts the others while it is open.
+    m_pages->countThrough(0);
     TfrPreview preview(this, parent);
     Prompter::instance().runModal(&preview);
     return true;

@@ -71,10 +71,13 @@ public:
     // Cuts the prepared report into pages, with the progress window when it is long; false when
     // cancelled (or not prepared: errorText()).
     bool paginate();
+    // Whether the prepared report is long work: counting its pages shows a progress window.
+    bool isLong() const;
 
-    // The print preview, modal through the prompter. A missing template offers the designer instead
-    // (only when designing is allowed; else it is reported); a damaged one shows why. False when no
-    // preview was shown.
+    // The print preview, modal through the prompter, open as soon as page 1 is laid out (it counts
+    // the other pages while it is shown). A missing template offers the designer instead (only when
+    // designing is allowed; else it is reported); a damaged one shows why. False when no preview was
+    // shown.
     bool showPreview(QWidget* parent = nullptr);
     // Whether the preview may lead to the designer (the print's caller knows the user's right).
     void setDesignAllowed(bool allowed) { m_designAllowed = allowed; }
@@ -100,6 +103,5 @@ private:
     QString m_error;
 
     QMap<QString, QStringList> catalogFields() const;
-    bool isLong() const;
     void invalidate();
 };
