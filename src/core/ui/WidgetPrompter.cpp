@@ -1,6 +1,7 @@
 #include "WidgetPrompter.h"
 #include "TypedTextGuard.h"
 #include "core/db/SqlHelpers.h"
+#include "ScreenFit.h"
 #include "WorkProgressDialog.h"
 #include <QApplication>
 #include <QDialog>
@@ -125,6 +126,7 @@ QString WidgetPrompter::saveFileName(const QString& caption, const QString& filt
         dlg.setDirectory(file.absolutePath());
         dlg.selectFile(file.fileName());
     }
+    FitToScreen(&dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first();
@@ -132,6 +134,9 @@ QString WidgetPrompter::saveFileName(const QString& caption, const QString& filt
 
 int WidgetPrompter::runModal(QWidget* window)
 {
+    // Every window run modally opens within the screen, whatever size it asked for.
+    if (window && window->isWindow() && !window->isVisible())
+        FitToScreen(window);
     if (auto* dlg = qobject_cast<QDialog*>(window))
         return dlg->exec();
     // A plain window shown modally: wait until it is closed.

@@ -66,7 +66,8 @@ TFDepartListesi::TFDepartListesi(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(GRID, 1);
-    resize(1000, 600);
+    // Maximized like the other lists.
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     addWindowKey(this, Qt::Key_F2, [this] { BTNYENIClick(); });
     addWindowKey(this, Qt::Key_F6, [this] { BTNGOSTERClick(); });
