@@ -50,11 +50,16 @@ QString voucherValueText(const QString& column, const QVariant& value)
     return value.toString();
 }
 
+ColumnChange DescribeFieldChange(const QString& column, const QVariant& stored, const QVariant& value)
+{
+    return {column, voucherValueText(column, stored), voucherValueText(column, value)};
+}
+
 QString BuildVoucherChangeText(const QVariantMap& stored, const QVariantMap& values)
 {
     QList<ColumnChange> changes;
     for (const QString& c : voucherColumns())
-        changes.append({c, voucherValueText(c, stored.value(c)), voucherValueText(c, values.value(c))});
+        changes.append(DescribeFieldChange(c, stored.value(c), values.value(c)));
     return ChangeDescription(changes);
 }
 

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class LoadedRow;
+struct ColumnChange;
 #include <optional>
 
 // A cash voucher as it is stored in B_Kasa: column name -> typed value (dates as QDate, amounts as
@@ -18,6 +19,8 @@ const QStringList& voucherColumns();
 // comma and no grouping, CPB "0" or "1", NULL as an empty text.
 QString voucherValueText(const QString& column, const QVariant& value);
 
+// One column of the change text: its stored and its new value as the audit texts show them.
+ColumnChange DescribeFieldChange(const QString& column, const QVariant& stored, const QVariant& value);
 // The change text of an edit: each column whose stored text differs from the new one, as
 // "COL: old --> new/ ".
 QString BuildVoucherChangeText(const QVariantMap& stored, const QVariantMap& values);
