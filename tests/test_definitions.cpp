@@ -2,6 +2,7 @@
 // duplicate codes, the in-use guards, the members' differences, failed and stale saves, the hall
 // layouts' edit marker.
 #include "common/ScriptedPrompter.h"
+#include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
 #include "core/SqlDataset.h"
@@ -15,6 +16,7 @@
 #include "definitions/RegisterWindows.h"
 #include "definitions/forms/DefinitionEdit.h"
 #include "definitions/forms/DefinitionList.h"
+#include "reservations/BookingSave.h"
 #include <QAction>
 #include <QApplication>
 #include <QTableView>
@@ -98,6 +100,10 @@ private Q_SLOTS:
     void failedInsertKeepsMode();
     void editOfRowChangedElsewhere_data();
     void editOfRowChangedElsewhere();
+    void renameRefusedWhenABookingArrives_data();
+    void renameRefusedWhenABookingArrives();
+    void showOfRowDeletedElsewhere_data();
+    void showOfRowDeletedElsewhere();
     void layoutEditMarker();
     void keyBoxesTakeTheirWidth();
     void timeSlotHours();
@@ -352,7 +358,8 @@ void TestDefinitions::enterInTheGrid_data()
     QTest::newRow("decoration picker") << "Susle" << true << true;
     QTest::newRow("decoration plain") << "Susle" << false << false;
     QTest::newRow("layout from the menu") << "SalonDuzen" << false << true;
-    QTest::newRow("menu picker: Enter moves on") << "Menu" << true << false;
+    QTest::newRow("menu picker") << "Menu" << true << true;
+    QTest::newRow("layout picker") << "SalonDuzen" << true << true;
     QTest::newRow("banquet type") << "VevoveTipi" << false << false;
 }
 
@@ -471,6 +478,92 @@ void TestDefinitions::editOfRowChangedElsewhere()
 
 // F8 stamps the layout only in the window; the save stores the stamp with MODU 0; leaving without a
 // save and "Kayıt Mod Değiştir" put MODU back to 0.
+void TestDefinitions::renameRefusedWhenABookingArrives_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("bookingColumn");
+    QTest::newRow("time slot") << "Zaman" << "ZAMAN";
+    QTest::newRow("decoration") << "Susle" << "SUSLEME";
+    QTest::newRow("menu") << "Menu" << "MENU1";
+    QTest::newRow("fireworks") << "Havai" << "HAVAI";
+}
+
+// F8 finds the code unused and leaves it open; a booking of it saved on another workstation before
+// F5 makes the save refuse the new code and put the stored one back, locked as F8 would have left it.
+void TestDefinitions::renameRefusedWhenABookingArrives()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, bookingColumn);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const DefinitionMember& m = *definitionMember(member);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO %1(%2,KULLANICI,TARIH) VALUES('ESKİ','2: ESKİ','2026-01-02')").arg(m.table, m.keyColumn)));
+    const QString id = c.scalar(QStringLiteral("SELECT ID FROM ") + m.table).toString();
+    std::unique_ptr<DefinitionEdit> e(static_cast<DefinitionEdit*>(WindowRegistry::find(m.editClass)->create()));
+    QVERIFY(e->ShowDefinition(id));
+    e->BTN_DUZELT->click();
+    QVERIFY(e->keyBox()->isEnabled());
+    e->keyBox()->setText(QStringLiteral("YENİ"));
+
+    SecondWorkstation other;
+    QVERIFY(other.open(c));
+    {
+        AsWorkstation as(*other.dm);
+        QVariantMap v{{"FISNO", "0000001"}, {"TARIH", QDate(2026, 7, 5)}, {"ISLEMTARIH", Today}, {"MKODU", "C1"},
+                      {"ADISOYADI", "Ayşe Yılmaz"}, {"TEL", "0212 000 00 00"}, {"ZAMAN", "AKŞAM"}, {"DEPARTMAN", "S1"},
+                      {"HESAPLA", "KISI"}, {"DURUM", "Rez"}, {"TOPLAM", "1.000,00"}, {"KULLANICI", "1: YÖNETİCİ:"},
+                      {"ONAYLA", "HAYIR"}};
+        v.insert(bookingColumn, QStringLiteral("ESKİ"));
+        const BookingSaveResult r = SaveBooking(BookingSaveRequest{v, QStringLiteral("Büyük Salon"), 2});
+        QCOMPARE(int(r.status), int(BookingSaveResult::Status::Saved));
+    }
+
+    ScriptedPrompter p;
+    p.expectWarning(QStringLiteral("Hareket Görmüş Önce hareketlerini silin"));
+    e->BTN_KAYDET->click();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(e->EditMode, int(DefinitionEdit::Edit));
+    QCOMPARE(e->keyBox()->text(), QStringLiteral("ESKİ"));
+    QVERIFY(!e->keyBox()->isEnabled());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT %1 FROM %2").arg(m.keyColumn, m.table)).toString(), QStringLiteral("ESKİ"));
+    // The next save keeps the code and stores the rest.
+    e->BTN_KAYDET->click();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(e->EditMode, int(DefinitionEdit::Show));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT KULLANICI FROM ") + m.table).toString(), QStringLiteral("1: YÖNETİCİ:"));
+    QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE %1 IN (SELECT %2 FROM %3)").arg(bookingColumn, m.keyColumn, m.table)), 1);
+}
+
+void TestDefinitions::showOfRowDeletedElsewhere_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::newRow("decoration") << "Susle";
+    QTest::newRow("time slot") << "Zaman";
+    QTest::newRow("menu") << "Menu";
+    QTest::newRow("hall layout") << "SalonDuzen";
+}
+
+// "F6 Göster" on a row the list still shows but another workstation deleted says so and opens no
+// window (the scripted prompter fails on any modal window).
+void TestDefinitions::showOfRowDeletedElsewhere()
+{
+    QFETCH(QString, member);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const DefinitionMember& m = *definitionMember(member);
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES('GİDEN')").arg(m.table, m.keyColumn)));
+    OpenList l(member);
+    QVERIFY(l.ok);
+    SecondWorkstation other;
+    QVERIFY(other.open(c));
+    QSqlQuery q(other.conn.db());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM ") + m.table));
+    ScriptedPrompter p;
+    p.expectWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+    l.button(ListCommand::Show)->click();
+    VERIFY_PROMPTER(p);
+}
+
 void TestDefinitions::layoutEditMarker()
 {
     TestCatalog c;
@@ -553,8 +646,9 @@ void TestDefinitions::timeSlotHours()
         auto* end = qobject_cast<QLineEdit*>(e->box("BITSAAT"));
         if (!start || !end)
             return -6;
-        e->keyBox()->setText(QStringLiteral("AKŞAM"));
+        // The window opens in the code box; the code is typed while the start hour has the focus.
         start->setFocus();
+        e->keyBox()->setText(QStringLiteral("AKŞAM"));
         start->setText(QStringLiteral("öğlen sonrası"));
         // The warning below replaces this handler inside the prompter: keep what it needs on the stack.
         bool* back = &focusBack;

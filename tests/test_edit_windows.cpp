@@ -101,6 +101,34 @@ EditCase openCase(const QString& name, TestCatalog& c)
     return k;
 }
 
+// A window on a stored row, as its list's "Göster" opens it.
+std::unique_ptr<QWidget> openStored(const QString& name, TestCatalog& c)
+{
+    const auto idOf = [&c](const QString& table) { return c.scalar(QStringLiteral("SELECT MAX(ID) FROM ") + table).toString(); };
+    if (name == QLatin1String("customer card")) {
+        c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('C1','AHMET ŞEN','TL')"));
+        auto w = std::make_unique<TFCarigir>();
+        w->ShowCard(idOf(QStringLiteral("B_CariKart")));
+        return w;
+    }
+    if (name == QLatin1String("voucher")) {
+        c.exec(QStringLiteral("INSERT INTO B_Kasa(KODU,GC,FISNO,TARIH,TAHSIL_TL) VALUES('C1','T','T_00000001','2026-03-14',100)"));
+        auto w = std::make_unique<TfKasaIsl>();
+        w->ShowVoucher(idOf(QStringLiteral("B_Kasa")));
+        return w;
+    }
+    if (name == QLatin1String("definition")) {
+        c.exec(QStringLiteral("INSERT INTO B_Menu(MENUADI,TUTARI) VALUES('M1',10)"));
+        auto w = std::make_unique<DefinitionEdit>(QStringLiteral("Menu"));
+        w->ShowDefinition(idOf(QStringLiteral("B_Menu")));
+        return w;
+    }
+    c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,TUR,VEVOVE,MODU) VALUES('S1','SALON','B',1,0)"));
+    auto w = std::make_unique<TfDepartmanIsl>();
+    w->ShowHall(idOf(QStringLiteral("DEPARTMAN")));
+    return w;
+}
+
 }
 
 class TestEditWindows : public QObject {
@@ -112,6 +140,8 @@ private Q_SLOTS:
     void unreadableBoxRefusesTheSave();
     void smallWindowScrollsButtonsStay_data() { unreadableBoxRefusesTheSave_data(); }
     void smallWindowScrollsButtonsStay();
+    void opensWithFocusInFirstBox_data();
+    void opensWithFocusInFirstBox();
 };
 
 void TestEditWindows::unreadableBoxRefusesTheSave_data()
@@ -163,6 +193,41 @@ void TestEditWindows::smallWindowScrollsButtonsStay()
     QVERIFY(save);
     QVERIFY(!scroll->isAncestorOf(save));
     QVERIFY(w->rect().contains(QRect(save->mapTo(w, QPoint(0, 0)), save->size())));
+}
+
+void TestEditWindows::opensWithFocusInFirstBox_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("stored");   // a stored row shown, else a new one
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("new customer card") << "customer card" << false << "TXTGRUP";
+    QTest::newRow("shown customer card") << "customer card" << true << "TXTGRUP";
+    QTest::newRow("new voucher") << "voucher" << false << "TXTKODU";
+    QTest::newRow("shown voucher") << "voucher" << true << "TXTKODU";
+    QTest::newRow("new definition") << "definition" << false << "TXTMENUADI";
+    QTest::newRow("shown definition") << "definition" << true << "TXTMENUADI";
+    QTest::newRow("new hall") << "hall" << false << "TXTKODU";
+    QTest::newRow("shown hall") << "hall" << true << "TXTKODU";
+    QTest::newRow("table reservation") << "table reservation" << false << "DBDateEdit1";
+}
+
+// Typing starts in the window's first box, never on a button of the bar or on the scrolled frame.
+void TestEditWindows::opensWithFocusInFirstBox()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, stored);
+    QFETCH(QString, focus);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    std::unique_ptr<QWidget> w = stored ? openStored(window, c) : std::move(openCase(window, c).window);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    VERIFY_PROMPTER(p);
 }
 
 QTEST_MAIN(TestEditWindows)

@@ -92,6 +92,9 @@ private Q_SLOTS:
     void editOfHallInUse();
     void editKeepsWhatItCannotShow();
     void staleAndDeletedRows();
+    void renameRefusedWhenRowsArrive_data();
+    void renameRefusedWhenRowsArrive();
+    void showOfHallDeletedElsewhere();
     void failingWritesLeaveNoAudit();
     void deleteRefusals_data();
     void deleteRefusals();
@@ -335,6 +338,79 @@ void TestHalls::staleAndDeletedRows()
     VERIFY_PROMPTER(p);
     QCOMPARE(logCount(c, "DUZENLE"), 0);
     QCOMPARE(c.scalar("SELECT COUNT(*) FROM DEPARTMAN").toInt(), 0);
+}
+
+void TestHalls::renameRefusedWhenRowsArrive_data()
+{
+    QTest::addColumn<QString>("arrives");   // on the second workstation between F8 and F5
+    QTest::addColumn<QString>("message");   // empty: the new code is stored
+    QTest::newRow("booking") << "INSERT INTO B_Rez(FISNO,DEPARTMAN,TARIH) VALUES('1','S1','2026-02-02')"
+                             << "-Vevove Hareketi Var Hareketlerini Silin /  ";
+    QTest::newRow("table reservation") << "INSERT INTO B_MasaRez(ADI,DEPT,TARIH) VALUES('ALİ','S1','2026-02-02')"
+                                       << "-Masa Rezervasyon Hareketi Var Hareketlerini Silin /  ";
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+// F8 found the hall unused, so its code may change; rows naming it that another workstation saved
+// before F5 make the save refuse, and from then on the edit keeps the stored code.
+void TestHalls::renameRefusedWhenRowsArrive()
+{
+    QFETCH(QString, arrives);
+    QFETCH(QString, message);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const qlonglong id = addHall(c, "S1");
+    auto w = editHall(id);
+    QVERIFY(w->UsedHallCode.isEmpty());
+    w->TXTKODU->setText("S9");
+    Workstation other(c);
+    if (!arrives.isEmpty())
+        QVERIFY(other.as([&] { return DMSTOK->newQuery().exec(arrives); }));
+    ScriptedPrompter p;
+    if (message.isEmpty()) {
+        w->BTNKAYDETClick();
+        VERIFY_PROMPTER(p);
+        QCOMPARE(column(c, id, "KODU").toString(), QStringLiteral("S9"));
+        return;
+    }
+    p.expectWarning(message);
+    w->BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(p.seen().first().text, message);
+    QCOMPARE(w->EditMode, int(TfDepartmanIsl::Edit));
+    QCOMPARE(column(c, id, "KODU").toString(), QStringLiteral("S1"));
+    QCOMPARE(w->UsedHallCode, QStringLiteral("S1"));
+    QCOMPARE(w->TXTKODU->text(), QStringLiteral("S1"));
+    w->TXTADI->setText("YENİ AD");
+    w->BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w->EditMode, int(TfDepartmanIsl::Show));
+    QCOMPARE(column(c, id, "KODU").toString(), QStringLiteral("S1"));
+    QCOMPARE(column(c, id, "ADI").toString(), QStringLiteral("YENİ AD"));
+}
+
+// "F6 Göster" on a hall the list still shows but another workstation deleted says so and opens no
+// window (the scripted prompter fails on any modal window).
+void TestHalls::showOfHallDeletedElsewhere()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const qlonglong id = addHall(c, "S1");
+    addHall(c, "S2");
+    SqlDataset* halls = DMSTOK->QDEPARTMAN;
+    halls->setSql(QStringLiteral("SELECT * FROM DEPARTMAN WHERE VEVOVE='1' ORDER BY KODU ASC"));
+    QVERIFY(halls->open());
+    TFDepartListesi list;
+    QVERIFY(list.GRID->locate(id));
+    Workstation other(c);
+    QVERIFY(other.as([&] { return DMSTOK->newQuery().exec(QStringLiteral("DELETE FROM DEPARTMAN WHERE ID=%1").arg(id)); }));
+    ScriptedPrompter p;
+    p.expectWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+    list.BTNGOSTERClick();
+    VERIFY_PROMPTER(p);
+    // The list no longer shows it.
+    QCOMPARE(halls->rowCount(), 1);
+    halls->close();
 }
 
 void TestHalls::failingWritesLeaveNoAudit()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void loginWrongPassword();
     void loginQuoteInCode();
     void loginHashedAndPlainPasswords();
+    void loginStartsWhereTypingIsLeft_data();
+    void loginStartsWhereTypingIsLeft();
     void startUpFillsStatusAndValues();
     void startUpCancelledLogin();
     void startUpTrimsMenusForNonAdministrator();
@@ -189,6 +191,31 @@ void TestMainForm::loginQuoteInCode()
     VERIFY_PROMPTER(p);
     QVERIFY(login.result() != QDialog::Accepted);
     QVERIFY(login.LoginUserCode.isEmpty());
+}
+
+void TestMainForm::loginStartsWhereTypingIsLeft_data()
+{
+    QTest::addColumn<QString>("emptied");   // central table left without rows
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("company and user filled") << QString() << "TXTPass";
+    QTest::newRow("no user") << "[USER]" << "TXTSirket";
+    QTest::newRow("no company") << "SIRKET" << "TXTSirket";
+}
+
+void TestMainForm::loginStartsWhereTypingIsLeft()
+{
+    QFETCH(QString, emptied);
+    QFETCH(QString, focus);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    if (!emptied.isEmpty())
+        QVERIFY(c.execCentral(QStringLiteral("DELETE FROM ") + emptied));
+    TFZorvDBLogin login(&c.qsirket());
+    login.show();
+    login.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
 void TestMainForm::loginHashedAndPlainPasswords()

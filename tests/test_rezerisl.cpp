@@ -1,5 +1,6 @@
 // The reservation editor and its result list, driven through their boxes and keys.
 #include "common/ScriptedPrompter.h"
+#include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
@@ -9,6 +10,7 @@
 #include "core/ui/EditorStyle.h"
 #include "core/ui/AmountBox.h"
 #include "reservations/BookingColumns.h"
+#include "reservations/CancellationMoves.h"
 #include "reservations/forms/Liste.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/RezerIsl.h"
@@ -149,6 +151,9 @@ private Q_SLOTS:
     void duplicate();
     void closeQuestion();
     void escapeInADropDown();
+    void editOfBookingGoneElsewhere_data();
+    void editOfBookingGoneElsewhere();
+    void emptySlotLetsTheNameComeFirst();
 };
 
 void TestRezerIsl::initTestCase() { RegisterReservationWindows(); }
@@ -880,6 +885,77 @@ void TestRezerIsl::escapeInADropDown()
     QVERIFY(ed);
     QCOMPARE(r.f.mdiChildren().size(), 1);
     VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::editOfBookingGoneElsewhere_data()
+{
+    QTest::addColumn<bool>("cancelled");   // moved to the cancellations, else deleted
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("deleted") << false;
+}
+
+// An editor left open on a booking that another workstation cancelled or deleted says so on F8 and
+// keeps showing what it showed, in show mode.
+void TestRezerIsl::editOfBookingGoneElsewhere()
+{
+    QFETCH(bool, cancelled);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    const DemoBooking b = liveDemoBooking(r);
+    r.ed->ShowReservation(b.id);
+    const QString name = r.ed->TXTADISOYADI->text();
+    QVERIFY(!name.isEmpty());
+    SecondWorkstation other;
+    QVERIFY(other.open(r.c));
+    {
+        AsWorkstation as(*other.dm);
+        if (cancelled) {
+            MoveRequest m;
+            m.bookingId = b.id.toLongLong();
+            m.userLabel = other.dm->UserLabel;
+            m.today = QDate::currentDate();
+            const MoveOutcome o = MoveBookingToCancellations(m);
+            QVERIFY2(o.ok, qPrintable(o.error));
+        } else {
+            QSqlQuery q(other.conn.db());
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + b.id));
+        }
+    }
+    p.expectWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.ed->TXTID->text(), b.id);
+    QCOMPARE(r.ed->TXTFISNO->text(), b.fisno);
+    QCOMPARE(r.ed->TXTADISOYADI->text(), name);
+    // F5 has nothing to save, so nothing comes back.
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID=") + b.id).toInt(), 0);
+    VERIFY_PROMPTER(p);
+}
+
+// An empty slot does not hold the focus: the clerk takes the caller's name first, and the save
+// names the missing slot.
+void TestRezerIsl::emptySlotLetsTheNameComeFirst()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    r.ed->CBZAMAN->setCurrentIndex(-1);
+    r.ed->CBZAMAN->setFocus();
+    QTest::mouseClick(r.ed->TXTADISOYADI, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.ed->TXTADISOYADI));
+    type(r.ed->TXTADISOYADI, QStringLiteral("Arayan Kişi"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.ed->TXTADISOYADI));
+    QCOMPARE(r.ed->TXTADISOYADI->text(), QStringLiteral("Arayan Kişi"));
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    p.expectWarning(QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen Zaman bilgisini kontrol edin."));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+    QCOMPARE(r.ed->EditMode, 2);
 }
 
 QTEST_MAIN(TestRezerIsl)

@@ -12,6 +12,9 @@
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
 #include "core/db/TableKeys.h"
+#include "definitions/DefinitionMembers.h"
+#include "definitions/DefinitionStore.h"
+#include "definitions/Halls.h"
 #include "reservations/BookingListQueries.h"
 #include "reservations/BookingSave.h"
 #include "reservations/CancellationMoves.h"
@@ -82,6 +85,14 @@ QList<Statement> programStatements()
         out << Statement{QStringLiteral("this month ") + table, TfMainForm::thisMonthSql(d, table)};
     out << Statement{QStringLiteral("this month's bookings listed"), withHallName(TfMainForm::thisMonthSql(d, QStringLiteral("B_Rez")))};
     Clock::setToday({});
+    // The in-use and code counts of the definition and hall saves, taken inside their transaction.
+    for (const DefinitionMember& m : definitionMembers()) {
+        out << Statement{QStringLiteral("code count for update ") + m.id, DefinitionStore::codeCountSql(m, true, true)}
+            << Statement{QStringLiteral("in use for update ") + m.id, DefinitionStore::inUseSql(m, true)};
+    }
+    const QStringList hallUse = HallUseSql(true);
+    for (int i = 0; i < hallUse.size(); ++i)
+        out << Statement{QStringLiteral("hall use for update %1").arg(i), hallUse.at(i)};
     // The installer's seeding and catalog creation, and the demo data's statements.
     for (const auto& [name, sql] : Installer::seedSql().all())
         out << Statement{QStringLiteral("seed ") + name, sql};
@@ -229,6 +240,10 @@ void TestSqlServer::statementsUseTheServersForms()
     // The unique index on voucher numbers comes only where no number is held twice.
     const int unique = statementWithText(QStringLiteral("CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO)"));
     QVERIFY(unique >= 0 && all[unique].sql.contains(QStringLiteral("HAVING COUNT(*) > 1")));
+    // The in-use and code counts of the definition and hall saves take update locks as well.
+    for (const Statement& s : all)
+        if (s.name.contains(QLatin1String("for update")))
+            QVERIFY2(s.sql.contains(QStringLiteral(" WITH (UPDLOCK, HOLDLOCK) WHERE "), Qt::CaseInsensitive), qPrintable(s.name + QStringLiteral(": ") + s.sql));
     QVERIFY(sql(QStringLiteral("distinct first")).startsWith(QStringLiteral("SELECT DISTINCT TOP 1 ADI")));
     QVERIFY(sql(QStringLiteral("login list")).contains(QStringLiteral("CAST(KODU AS VARCHAR(11))")));
     QVERIFY(sql(QStringLiteral("text literal")).endsWith(QStringLiteral("N'Işık''ın'")));

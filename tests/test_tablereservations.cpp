@@ -17,6 +17,7 @@
 #include "reservations/forms/MasaRezIsl.h"
 #include "reservations/forms/MasaRezLis.h"
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -136,6 +138,9 @@ private Q_SLOTS:
     void editorDelete();
     void earlierGuestAndPicker();
     void pickerDoesNothingWhileShowing();
+    void pickerTakesTheRowOnEnter();
+    void editorEnterMovesOn_data();
+    void editorEnterMovesOn();
     void groupsWindow();
 
     void listMonthTabs();
@@ -417,6 +422,75 @@ void TestTableReservations::pickerDoesNothingWhileShowing()
     VERIFY_PROMPTER(p);
     QVERIFY(stillOpen);
     QCOMPARE(e->dbISTEL->text(), QStringLiteral("0999"));
+}
+
+void TestTableReservations::pickerTakesTheRowOnEnter()
+{
+    Catalog t;
+    QVERIFY2(t.c.ok(), qPrintable(t.c.error()));
+    t.add(QDate(2028, 3, 12), "AYŞE KAYA", {{"ISTEL", "0212"}, {"MAIL", "a@b.c"}});
+    ScriptedPrompter p;
+    auto e = editor(1);
+    e->dbADISOYADI->setText("AYŞE KAYA");
+    bool closed = false;
+    p.expectModal([&](QWidget* w) {
+        auto* picker = qobject_cast<TFMasaIsim*>(w);
+        picker->show();
+        picker->activateWindow();
+        if (!QTest::qWaitForWindowActive(picker))
+            return -1;
+        picker->stok->view()->setFocus();
+        QTest::keyClick(picker->stok->view(), Qt::Key_Return);
+        closed = !picker->isVisible();
+        return 0;
+    }, "TFMasaIsim");
+    click(e.get(), "AdvGlowButton1");
+    VERIFY_PROMPTER(p);
+    QVERIFY(closed);
+    QCOMPARE(e->dbISTEL->text(), QStringLiteral("0212"));
+    QCOMPARE(e->dbMAIL->text(), QStringLiteral("a@b.c"));
+}
+
+void TestTableReservations::editorEnterMovesOn_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("date to hall") << "DBDateEdit1" << "dbDEPARTMAN";
+    QTest::newRow("hall to group") << "dbDEPARTMAN" << "dbGRUP";
+    QTest::newRow("table to name") << "dbMASANO" << "dbADISOYADI";
+    QTest::newRow("guests to children") << "dbKISI1" << "dbCOCUK";
+    QTest::newRow("amount to work phone") << "dbTOPLAM" << "dbISTEL";
+    QTest::newRow("note to mail") << "dbACIKLAMA" << "dbMAIL";
+    QTest::newRow("mail to approval") << "dbMAIL" << "dbONAYLA";
+}
+
+void TestTableReservations::editorEnterMovesOn()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    Catalog t;
+    QVERIFY2(t.c.ok(), qPrintable(t.c.error()));
+    ScriptedPrompter p;
+    auto e = editor(1);
+    e->show();
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
+    QWidget* box = e->findChild<QWidget*>(from);
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    VERIFY_PROMPTER(p);
+    if (box == e->dbACIKLAMA) {
+        // Shift with Enter starts a new line in the note instead.
+        e->dbACIKLAMA->setFocus();
+        QTest::keyClicks(e->dbACIKLAMA, "bir");
+        QTest::keyClick(e->dbACIKLAMA, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(e->dbACIKLAMA, "iki");
+        QCOMPARE(e->dbACIKLAMA->toPlainText(), QStringLiteral("bir\niki"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e->dbACIKLAMA));
+    }
 }
 
 void TestTableReservations::groupsWindow()

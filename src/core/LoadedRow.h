@@ -57,3 +57,6 @@ private:
 inline const QString StaleRowMessage =
     QStringLiteral("Kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi. "
                    "Kaydı yeniden açıp değişikliklerinizi tekrar girin.");
+
+// What a window says when its row was deleted on another workstation.
+inline const QString RowGoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");

@@ -73,7 +73,6 @@ QList<M> buildMembers()
     tipi.buttons = patternButtons(QString());
     tipi.columns = idFirstColumns();
     tipi.doubleClick = M::DoubleClick::Show;
-    tipi.enterPicks = false;
     tipi.deleteWarnsEmpty = true;
     tipi.sizeFromMenu = M::Size::Own;
     tipi.ownSize = {598, 459};
@@ -87,7 +86,6 @@ QList<M> buildMembers()
                        {C::Print, QStringLiteral("Btn_Yazdir")}, {C::Close, QStringLiteral("Btn_Kapat")}};
     misafir.columns = idFirstColumns();
     misafir.doubleClick = M::DoubleClick::Nothing;
-    misafir.enterPicks = false;
     misafir.sizeFromMenu = M::Size::Own;
     misafir.ownSize = {667, 434};
     all << misafir;
@@ -106,7 +104,6 @@ QList<M> buildMembers()
                      {C::AllList, QStringLiteral("Btn_tumListe")}, {C::Excel, QStringLiteral("BTN_EXCEL")},
                      {C::Print, QStringLiteral("BTN_YAZDIR")}, {C::Close, QStringLiteral("BTN_KAPAT")}};
     zaman.doubleClick = M::DoubleClick::Nothing;
-    zaman.enterPicks = false;
     all << zaman;
 
     M salon = codeMember(QStringLiteral("SalonDuzen"), QStringLiteral("SalonDuzen Listesi"), tanimlama, QStringLiteral("B_SalonDuzen"),
@@ -173,7 +170,6 @@ QList<M> buildMembers()
                        {C::SaveLayout, QStringLiteral("ListeyiKaydet2"), QStringLiteral("Listeyi Kaydet")},
                        {C::ToggleGroups, QStringLiteral("ListeGrupGrnm1"), QStringLiteral("Liste Grup Görünümü")}};
     menu.pick = M::Pick::MenuGroup;
-    menu.enterPicks = false;
     menu.showRight = QStringLiteral("EKLE");
     menu.deleteWarnsEmpty = true;
     menu.sizeFromMenu = M::Size::Maximized;

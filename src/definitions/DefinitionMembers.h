@@ -76,7 +76,6 @@ struct DefinitionMember {
     bool selectAlwaysVisible = false; // the select button shows also in a plain list
     enum class DoubleClick { PickOrShow, Show, Nothing };
     DoubleClick doubleClick = DoubleClick::PickOrShow;
-    bool enterPicks = true;           // Enter in the grid picks while the select button shows
     QString showRight;                // a right of rightForm that "F6 Göster" tests (after the row checks)
     bool showWarnsEmpty = true;       // "F6 Göster" on an empty grid warns (else does nothing)
     bool deleteWarnsEmpty = false;    // the delete refuses an empty grid with the warning

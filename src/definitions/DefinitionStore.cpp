@@ -1,6 +1,7 @@
 #include "definitions/DefinitionStore.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,14 +29,7 @@ int countOf(QSqlQuery& q, QString* error = nullptr)
     return n;
 }
 
-QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId);
-QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code);
-
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-}
-
-namespace {
 
 // The columns a save writes.
 QStringList writtenColumns(const DefinitionMember& m)
@@ -56,49 +50,79 @@ QStringList writtenColumns(const DefinitionMember& m)
 bool readForUpdate(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(DMSTOK->Conn().dialect().lockedTable(m.table)));
+    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(currentDialect().lockedTable(m.table)));
     q.bindValue(QStringLiteral(":ID"), id);
     if (!run(q, error))
         return false;
     *row = q.next() ? q.record() : QSqlRecord();
+    q.finish();
     return true;
 }
 
-}
-
-namespace {
-
-QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId)
+QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId, bool forUpdate)
 {
     QSqlQuery q = DMSTOK->newQuery();
     const bool except = exceptId.isValid() && !text(exceptId).isEmpty();
-    q.prepare(QStringLiteral("select count(*) from %1 where %2 = :KODU%3")
-                  .arg(m.table, m.keyColumn, except ? QStringLiteral(" and ID <> :ID") : QString()));
+    q.prepare(codeCountSql(m, except, forUpdate));
     q.bindValue(QStringLiteral(":KODU"), code);
     if (except)
         q.bindValue(QStringLiteral(":ID"), exceptId);
     return q;
 }
 
-QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code)
+QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code, bool forUpdate)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("select COUNT(*) AS SAYI FROM B_Rez WHERE %1 = :KODU").arg(m.inUseColumn));
+    q.prepare(inUseSql(m, forUpdate));
     q.bindValue(QStringLiteral(":KODU"), code);
     return q;
 }
 
+// Done when nothing else holds the count's subject, found when something does, Failed on an error.
+Result counted(QSqlQuery& q, Result found, QString* error)
+{
+    const int n = countOf(q, error);
+    return n < 0 ? Result::Failed : n > 0 ? found : Result::Done;
+}
+
+}
+
+QString codeCountSql(const DefinitionMember& m, bool exceptId, bool forUpdate)
+{
+    return QStringLiteral("select count(*) from %1 where %2 = :KODU%3")
+        .arg(forUpdate ? currentDialect().lockedTable(m.table) : m.table, m.keyColumn,
+             exceptId ? QStringLiteral(" and ID <> :ID") : QString());
+}
+
+QString inUseSql(const DefinitionMember& m, bool forUpdate)
+{
+    return QStringLiteral("select COUNT(*) AS SAYI FROM %1 WHERE %2 = :KODU")
+        .arg(forUpdate ? currentDialect().lockedTable(QStringLiteral("B_Rez")) : QStringLiteral("B_Rez"), m.inUseColumn);
+}
+
+Result CheckDefinitionCodeUnique(const DefinitionMember& m, const QString& code, const QVariant& id, QString* error)
+{
+    QSqlQuery q = codeCountQuery(m, code, id, true);
+    return counted(q, Result::Duplicate, error);
+}
+
+Result CheckRenamedCodeUnused(const DefinitionMember& m, const QString& storedCode, const QString& newCode, QString* error)
+{
+    if (storedCode == newCode)
+        return Result::Done;
+    QSqlQuery q = inUseQuery(m, storedCode, true);
+    return counted(q, Result::InUse, error);
 }
 
 int codeCount(const DefinitionMember& m, const QString& code, const QVariant& exceptId)
 {
-    QSqlQuery q = codeCountQuery(m, code, exceptId);
+    QSqlQuery q = codeCountQuery(m, code, exceptId, false);
     return countOf(q);
 }
 
 int inUseCount(const DefinitionMember& m, const QString& code)
 {
-    QSqlQuery q = inUseQuery(m, code);
+    QSqlQuery q = inUseQuery(m, code, false);
     return countOf(q);
 }
 
@@ -128,12 +152,10 @@ Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, 
     Result result = Result::Failed;
     QString why;
     const bool ok = DMSTOK->RunInTransaction([&] {
-        QSqlQuery count = codeCountQuery(m, code, isNew ? QVariant() : *id);
-        const int same = countOf(count, &why);
-        if (same != 0) {
-            result = same < 0 ? Result::Failed : Result::Duplicate;
+        result = CheckDefinitionCodeUnique(m, code, isNew ? QVariant() : *id, &why);
+        if (result != Result::Done)
             return false;
-        }
+        result = Result::Failed;
         if (!isNew) {
             QSqlRecord stored;
             if (!readForUpdate(m, *id, &stored, &why))
@@ -146,6 +168,12 @@ Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, 
                 result = Result::Changed;
                 return false;
             }
+            // The window locks the code of a definition in use at F8; a booking saved since then
+            // must not be left holding a code that no longer exists.
+            result = CheckRenamedCodeUnused(m, text(stored.value(m.keyColumn)), code, &why);
+            if (result != Result::Done)
+                return false;
+            result = Result::Failed;
         }
         QSqlQuery q = DMSTOK->newQuery();
         QStringList params;
@@ -190,12 +218,11 @@ Result remove(const DefinitionMember& m, const QVariant& id, const QString& code
     Result result = Result::Failed;
     QString why;
     const bool ok = DMSTOK->RunInTransaction([&] {
-        QSqlQuery count = inUseQuery(m, code);
-        const int used = countOf(count, &why);
-        if (used != 0) {
-            result = used < 0 ? Result::Failed : Result::InUse;
+        QSqlQuery count = inUseQuery(m, code, true);
+        result = counted(count, Result::InUse, &why);
+        if (result != Result::Done)
             return false;
-        }
+        result = Result::Failed;
         QSqlQuery q = DMSTOK->newQuery();
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(m.table));
         q.bindValue(QStringLiteral(":ID"), id);

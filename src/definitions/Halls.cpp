@@ -1,5 +1,6 @@
 #include "definitions/Halls.h"
 #include "core/DataModule.h"
+#include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -126,15 +127,28 @@ bool ClearHallLock(qlonglong id, QString* error)
 
 // ---------------------------------------------------------------- use and checks
 
-std::optional<HallUse> CountHallUse(const QString& code, QString* error)
+QStringList HallUseSql(bool forUpdate)
 {
-    const auto products = countOf(QStringLiteral("SELECT COUNT(*) AS SAYI FROM URUNHAR WHERE ((CDEPART=:KODU) OR (sDEPART=:KODU))"), code, error);
-    const auto bookings = products ? countOf(QStringLiteral("SELECT COUNT(*) AS SAYI FROM B_Rez WHERE DEPARTMAN=:KODU"), code, error) : std::nullopt;
-    const auto bills = bookings ? countOf(QStringLiteral("SELECT COUNT(*) AS SAYI FROM ADISYON WHERE DEPKODU=:KODU"), code, error) : std::nullopt;
-    const auto tables = bills ? countOf(QStringLiteral("SELECT COUNT(*) AS SAYI FROM B_MasaRez WHERE DEPT=:KODU"), code, error) : std::nullopt;
-    if (!tables)
-        return std::nullopt;
-    return HallUse{*products, *bookings, *bills, *tables};
+    const auto table = [forUpdate](const char* t) {
+        return forUpdate ? currentDialect().lockedTable(QLatin1String(t)) : QString::fromLatin1(t);
+    };
+    return {QStringLiteral("SELECT COUNT(*) AS SAYI FROM %1 WHERE ((CDEPART=:KODU) OR (sDEPART=:KODU))").arg(table("URUNHAR")),
+            QStringLiteral("SELECT COUNT(*) AS SAYI FROM %1 WHERE DEPARTMAN=:KODU").arg(table("B_Rez")),
+            QStringLiteral("SELECT COUNT(*) AS SAYI FROM %1 WHERE DEPKODU=:KODU").arg(table("ADISYON")),
+            QStringLiteral("SELECT COUNT(*) AS SAYI FROM %1 WHERE DEPT=:KODU").arg(table("B_MasaRez"))};
+}
+
+std::optional<HallUse> CountHallUse(const QString& code, QString* error, bool forUpdate)
+{
+    qlonglong counts[4] = {};
+    const QStringList sql = HallUseSql(forUpdate);
+    for (int i = 0; i < 4; ++i) {
+        const auto n = countOf(sql.at(i), code, error);
+        if (!n)
+            return std::nullopt;
+        counts[i] = *n;
+    }
+    return HallUse{counts[0], counts[1], counts[2], counts[3]};
 }
 
 QString RememberUsedHallCode(const QString& storedCode, QString* error)
@@ -266,6 +280,19 @@ HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCo
                 return false;
             }
             stored = *row;
+            // The code of a hall in use is kept at F8 (usedCode); one that came into use since
+            // then must not change under the rows that name it.
+            const QString storedCode = stored.value(QStringLiteral("KODU")).toString();
+            if (values.KODU != storedCode) {
+                const auto use = CountHallUse(storedCode, &r.error, true);
+                if (!use)
+                    return false;
+                r.message = HallDeletable(*use);
+                if (!r.message.isEmpty()) {
+                    r.status = HallSaveResult::InUse;
+                    return false;
+                }
+            }
         }
         const QVariantMap columns = statementValues(values, isNew);
         QStringList names, marks, sets;
@@ -327,7 +354,7 @@ HallDeleteResult DeleteHall(qlonglong id)
             r.message = QStringLiteral("Kayıt bulunamadı.");
             return false;
         }
-        const auto use = CountHallUse(row->value(QStringLiteral("KODU")).toString(), &error);
+        const auto use = CountHallUse(row->value(QStringLiteral("KODU")).toString(), &error, true);
         if (!use)
             return false;
         r.message = HallDeletable(*use);

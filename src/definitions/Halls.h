@@ -31,9 +31,13 @@ bool HallLockFree(qlonglong id, QString* error);
 // Clears the mark (leaving the window with "Evet", "Kayıt Mod Değiştir").
 bool ClearHallLock(qlonglong id, QString* error);
 
-// Rows of other tables that name the hall's code: URUNHAR, B_Rez, ADISYON, B_MasaRez.
+// Rows of other tables that name the hall's code: URUNHAR, B_Rez, ADISYON, B_MasaRez. forUpdate:
+// inside a write's transaction, on SQL Server with update locks, so that a row naming the hall
+// saved meanwhile on another workstation waits for the write's commit.
 struct HallUse { qlonglong products = 0, bookings = 0, bills = 0, tableBookings = 0; };
-std::optional<HallUse> CountHallUse(const QString& code, QString* error);
+std::optional<HallUse> CountHallUse(const QString& code, QString* error, bool forUpdate = false);
+// Their four statements, in that order, the code bound as :KODU.
+QStringList HallUseSql(bool forUpdate);
 // The stored code when other rows refer to it (an edit must keep it), else empty.
 QString RememberUsedHallCode(const QString& storedCode, QString* error);
 // The parts of the delete refusal, joined without separators; empty when nothing refers to the hall.
@@ -53,13 +57,15 @@ QString HallDeleteText(const QVariantMap& stored);
 std::optional<QVariantMap> ReadHall(qlonglong id, QString* error, LoadedRow* loaded = nullptr);
 
 struct HallSaveResult {
-    enum Status { Saved, CodeTaken, Changed, Gone, Failed } status = Failed;
+    enum Status { Saved, CodeTaken, InUse, Changed, Gone, Failed } status = Failed;
     qlonglong id = 0;
     QString error;
+    QString message;   // InUse: the parts of HallDeletable
 };
 // Saves a new hall (id 0) or an edit in one transaction: the code test, the stale-row test against
-// loaded, the statement (which clears the lock) and, for an edit that changed something, the audit
-// entry. A failure leaves nothing behind.
+// loaded, for an edit that changes the stored code the in-use test again (InUse when rows name the
+// hall now), the statement (which clears the lock) and, for an edit that changed something, the
+// audit entry. A failure leaves nothing behind.
 HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCode, const LoadedRow& loaded);
 
 struct HallDeleteResult {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -188,8 +189,14 @@ void EnterMovesFocus::watch(QWidget* box) { box->installEventFilter(this); }
 bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Ctrl or Shift with Enter starts a new line in a note.
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched); memo && (press->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+                memo->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
             // As Tab would: the next control in the window's focus order.
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(watched, &tab);

@@ -66,7 +66,8 @@ bool reloadKeepingRow(SqlDataset* dataset, DataGrid* grid);
 // when there is no status bar).
 QString statusBarUserName();
 
-// Enter in one of the watched boxes moves the focus to the next control.
+// Enter in one of the watched boxes moves the focus to the next control (a note moves on by Tab,
+// see QPlainTextEdit::setTabChangesFocus; Ctrl or Shift with Enter starts a new line in it).
 class EnterMovesFocus : public QObject {
 public:
     using QObject::QObject;

@@ -106,6 +106,9 @@ void TFZorvDBLogin::FormShow()
         TXTSirket->setCurrentIndex(0);
     if (TXTUser->count() > 0)
         TXTUser->setCurrentIndex(0);
+    // With the company and the user filled, the password is what is left to type.
+    if (!TXTSirket->currentText().isEmpty() && !TXTUser->currentText().isEmpty())
+        TXTPass->setFocus();
 }
 
 void TFZorvDBLogin::btnYazdirClick()

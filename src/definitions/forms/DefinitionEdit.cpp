@@ -205,6 +205,7 @@ void DefinitionEdit::NewDefinition()
         TXTMODU->setText(QStringLiteral("1"));
     }
     m_loaded.clear();
+    m_storedCode.clear();
 }
 
 bool DefinitionEdit::ShowDefinition(const QString& id)
@@ -220,7 +221,8 @@ bool DefinitionEdit::ShowDefinition(const QString& id)
     }
     setMode(Show);
     m_loaded.remember(m_member.table, QStringLiteral("ID"), id, row);
-    m_key->setText(row.value(m_member.keyColumn).toString());
+    m_storedCode = row.value(m_member.keyColumn).toString();
+    m_key->setText(m_storedCode);
     for (const DefinitionField& f : m_member.fields)
         setFieldText(f, row.value(f.column).toString());
     TXTKULLANICI->setText(row.value(QStringLiteral("KULLANICI")).toString());
@@ -291,6 +293,12 @@ void DefinitionEdit::BTN_KAYDETClick()
     case DefinitionStore::Result::Duplicate:
         DMSTOK->ShowWarning(DefinitionTexts::DuplicateCode);
         m_key->setFocus();
+        return;
+    case DefinitionStore::Result::InUse:
+        // A booking took the code since F8: the code goes back and stays, as F8 would have left it.
+        DMSTOK->ShowWarning(DefinitionTexts::InUse);
+        m_key->setText(m_storedCode);
+        m_key->setEnabled(false);
         return;
     case DefinitionStore::Result::Gone:
         DMSTOK->ShowWarning(DefinitionTexts::RowGone);

@@ -66,5 +66,6 @@ private:
     QHash<QString, QWidget*> m_boxes;
     QList<QWidget*> m_exitBoxes;   // leaving these runs the code check
     LoadedRow m_loaded;            // the row as read, for the save's comparison
+    QString m_storedCode;          // its code
     bool m_inExit = false;
 };

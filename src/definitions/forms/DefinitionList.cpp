@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -172,9 +173,9 @@ void DefinitionList::FormShow()
 
 void DefinitionList::keyPressEvent(QKeyEvent* event)
 {
-    // Enter moves on to the next control; in the grid of a picker that picks by Enter it picks.
+    // Enter moves on to the next control; in the grid of a picker it picks the row.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == Grid->view() && isPicker() && m_member.enterPicks)
+        if (focusWidget() == Grid->view() && isPicker())
             btn_secClick();
         else
             focusNextChild();
@@ -192,13 +193,14 @@ void DefinitionList::openEditWindow(const QVariant& id)
     const WindowKind* kind = WindowRegistry::find(m_member.editClass);
     if (!kind)
         return;
-    auto* edit = static_cast<DefinitionEdit*>(kind->create());
+    std::unique_ptr<DefinitionEdit> edit(static_cast<DefinitionEdit*>(kind->create()));
+    // A row deleted on another workstation is said so (ShowDefinition), never shown as an empty window.
     if (id.isNull())
         edit->NewDefinition();
-    else
-        edit->ShowDefinition(id.toString());
-    Prompter::instance().runModal(edit);
-    delete edit;
+    else if (!edit->ShowDefinition(id.toString()))
+        edit.reset();
+    if (edit)
+        Prompter::instance().runModal(edit.get());
     Grid->setFocus();
 }
 

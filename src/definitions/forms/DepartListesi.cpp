@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -120,10 +121,11 @@ void TFDepartListesi::BTNGOSTERClick()
         DMSTOK->ShowWarning(QStringLiteral("Kayıt İşlem Modunda"));
         return;
     }
-    auto* w = new TfDepartmanIsl;
-    w->ShowHall(QString::number(id));
-    Prompter::instance().runModal(w);
-    delete w;
+    // A hall deleted on another workstation is said so, never shown as an empty window.
+    auto w = std::make_unique<TfDepartmanIsl>();
+    if (w->ShowHall(QString::number(id)))
+        Prompter::instance().runModal(w.get());
+    w.reset();
     afterEdit(id);
 }
 

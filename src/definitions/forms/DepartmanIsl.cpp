@@ -75,6 +75,9 @@ TfDepartmanIsl::TfDepartmanIsl(QWidget* parent) : AskingDialog(parent)
     auto* body = new QWidget;
     TXTMODU = namedTextBox(body, "TXTMODU");
     TXTMODU->setReadOnly(true);
+    // Display only: a click may select their text, Tab and the window's first focus pass them by.
+    for (QLineEdit* e : {TXTID, TXTKULLANICI, txtSonTarihKullanici, TXTMODU})
+        e->setFocusPolicy(Qt::ClickFocus);
     TXTKODU = namedTextBox(body, "TXTKODU", 20);
     CBTUR = fixedList(body, "CBTUR", {"B", "A"});
     TXTADI = namedTextBox(body, "TXTADI", 50);
@@ -204,16 +207,21 @@ void TfDepartmanIsl::loadRow(const QVariantMap& row)
     TXTMODU->setText(row.value(QStringLiteral("MODU")).toString());
 }
 
-void TfDepartmanIsl::ShowHall(const QString& hallId)
+bool TfDepartmanIsl::ShowHall(const QString& hallId)
 {
     setMode(Show);
     QString error;
     const auto row = ReadHall(hallId.trimmed().toLongLong(), &error, &m_loadedRow);
     if (!row) {
         DMSTOK->ShowDbError(error);
-        return;
+        return false;
+    }
+    if (row->isEmpty()) {
+        DMSTOK->ShowWarning(RowGoneMessage);
+        return false;
     }
     loadRow(*row);
+    return true;
 }
 
 void TfDepartmanIsl::BTNDUZELTClick()
@@ -233,7 +241,7 @@ void TfDepartmanIsl::BTNDUZELTClick()
         DMSTOK->ShowWarning(QStringLiteral("Kayıt İşlem Modunda"));
         return;
     case HallLock::Missing:
-        DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        DMSTOK->ShowWarning(RowGoneMessage);
         return;
     case HallLock::Failed:
         DMSTOK->ShowDbError(error);
@@ -303,12 +311,18 @@ void TfDepartmanIsl::BTNKAYDETClick()
         DMSTOK->ShowWarning(QStringLiteral("İşlem Onaylanmadı Nedeni ?\nNo Kullanılmış!\nYeni Kodu giriniz!"));
         TXTKODU->setFocus();
         return;
+    case HallSaveResult::InUse:
+        // Rows came to name the hall since F8: from now on the edit keeps its code, as F8 would have.
+        DMSTOK->ShowWarning(r.message);
+        UsedHallCode = m_loaded.value(QStringLiteral("KODU")).toString();
+        TXTKODU->setText(UsedHallCode);
+        return;
     case HallSaveResult::Changed:
         DMSTOK->ShowWarning(QStringLiteral("Kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi. "
                                            "Kaydı yeniden açıp tekrar deneyin."));
         return;
     case HallSaveResult::Gone:
-        DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        DMSTOK->ShowWarning(RowGoneMessage);
         return;
     case HallSaveResult::Failed:
         DMSTOK->ShowDbError(r.error);

@@ -24,7 +24,8 @@ public:
     QString UsedHallCode;
 
     void NewHall();
-    void ShowHall(const QString& id);
+    // Loads the hall; false when it is not there any more (said) or could not be read.
+    bool ShowHall(const QString& id);
     void BTNDUZELTClick();   // F8
     void BTNKAYDETClick();   // F5
     void BTNYENIClick();     // F2

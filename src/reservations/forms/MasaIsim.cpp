@@ -24,7 +24,9 @@ TFMasaIsim::TFMasaIsim(const QString& name, std::function<bool(const QVariantMap
                            QStringLiteral("RESID"), QStringLiteral("TARIH"), QString(), false, tableReservationKind},
                           QMasaRez);
     stok->setFooterSums({QStringLiteral("KISI"), QStringLiteral("COCUK"), QStringLiteral("TOPLAM")});
+    // A double click or Enter on a row picks it.
     connect(stok, &DataGrid::rowDoubleClicked, this, [this] { btn_aktarClick(); });
+    connect(stok, &DataGrid::enterPressed, this, [this] { btn_aktarClick(); });
 
     btn_aktar = createButton(this, QStringLiteral("btn_aktar"), QStringLiteral("Aktar"), [this] { btn_aktarClick(); });
     btn_TumListe = createButton(this, QStringLiteral("btn_TumListe"), QStringLiteral("Tüm liste"), [this] { btn_TumListeClick(); });

@@ -203,7 +203,21 @@ QWidget* TFMasaRezIsl::buildFields()
         radioRow->addWidget(r);
     }
     form->addRow(QString(), radio);
+
+    // Enter moves on to the next box, as in the other edit windows.
+    dbACIKLAMA->setTabChangesFocus(true);
+    auto* enter = new EnterMovesFocus(this);
+    for (QWidget* w : typingBoxes())
+        enter->watch(w);
+    for (QAbstractButton* b : cxDBRadioGroup1->buttons())
+        enter->watch(b);
     return page;
+}
+
+QList<QWidget*> TFMasaRezIsl::typingBoxes() const
+{
+    return {DBDateEdit1, dbDEPARTMAN, dbGRUP, dbMASANO, dbADISOYADI, dbSAAT, dbKISI1,
+            dbCOCUK, dbTOPLAM, dbISTEL, dbCEP, dbACIKLAMA, dbMAIL, dbONAYLA};
 }
 
 void TFMasaRezIsl::showEvent(QShowEvent* event)
@@ -318,8 +332,7 @@ void TFMasaRezIsl::setState(State state)
     m_state = state;
     // Outside an edit the boxes only show the row, as a data-aware window without automatic editing.
     const bool typing = isEditing();
-    for (QWidget* w : std::initializer_list<QWidget*>{DBDateEdit1, dbDEPARTMAN, dbGRUP, dbMASANO, dbADISOYADI, dbSAAT, dbKISI1,
-                                                      dbCOCUK, dbTOPLAM, dbISTEL, dbCEP, dbACIKLAMA, dbMAIL, dbONAYLA})
+    for (QWidget* w : typingBoxes())
         w->setEnabled(typing);
     for (QAbstractButton* b : cxDBRadioGroup1->buttons())
         b->setEnabled(typing);

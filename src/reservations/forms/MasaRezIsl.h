@@ -67,6 +67,8 @@ protected:
 
 private:
     QWidget* buildFields();
+    // The boxes of the row's columns, in tab order (the status buttons aside).
+    QList<QWidget*> typingBoxes() const;
     void fillHalls();
     void fillGroups();
     void showRow(const QVariantMap& row);

@@ -689,23 +689,35 @@ void TFRezerIsl::NewReservation()
 void TFRezerIsl::ShowReservation(const QString& id)
 {
     setMode(Show);
+    QSqlRecord row;
+    if (readBooking(id, &row))
+        showBooking(row);   // no such booking: every box is emptied, as an empty record would show
+}
+
+bool TFRezerIsl::readBooking(const QString& id, QSqlRecord* row)
+{
     QSqlQuery q = DMSTOK->newQuery();
     q.prepare(QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"));
     q.bindValue(QStringLiteral(":ID"), id.trimmed().toLongLong());
     if (!q.exec()) {
         DMSTOK->ShowDbError(q.lastError().text());
-        return;
+        return false;
     }
-    // No such booking: every box is emptied, as an empty record would show.
-    const bool found = q.next();
+    *row = q.next() ? q.record() : QSqlRecord();
+    q.finish(); // the code lists and settings that follow read on this connection
+    return true;
+}
+
+void TFRezerIsl::showBooking(const QSqlRecord& row)
+{
+    const bool found = !row.isEmpty();
     if (found)
-        m_loaded.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), q.value(QStringLiteral("ID")), q.record());
+        m_loaded.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), row.value(QStringLiteral("ID")), row);
     else
         m_loaded.clear();
     QVariantMap values;
     for (const BookingColumn& c : bookingColumns())
-        values.insert(c.name, found ? q.value(c.name) : QVariant());
-    q.finish(); // the code lists and settings below read on this connection
+        values.insert(c.name, found ? row.value(c.name) : QVariant());
     fillCodes(CBZAMAN, QStringLiteral("B_Zaman"));
     fillCodes(CBMTIPI, QStringLiteral("B_MisafirTipi"));
     fillCodes(CBTIPI, QStringLiteral("B_VevoveTipi"));
@@ -854,7 +866,15 @@ void TFRezerIsl::btn_duzeltClick()
         return;
     if (EditMode != Show || TXTID->text().isEmpty())
         return;
-    ShowReservation(TXTID->text());
+    // The booking is read again; one cancelled or deleted meanwhile leaves the window as it was.
+    QSqlRecord row;
+    if (!readBooking(TXTID->text(), &row))
+        return;
+    if (row.isEmpty()) {
+        DMSTOK->ShowWarning(RowGoneMessage);
+        return;
+    }
+    showBooking(row);
     setMode(Edit);
     TXTSONKULLANICI->setText(DMSTOK->UserLabelForColumn());
     TXTSONTARIH->setDate(Clock::today());
@@ -936,8 +956,8 @@ void TFRezerIsl::CBZAMANPropertiesChange()
 
 void TFRezerIsl::CBZAMANExit()
 {
-    if (CBZAMAN->currentText().isEmpty())
-        CBZAMAN->setFocus();
+    // An empty slot no longer holds the focus: the clerk may take the caller's name first, and the
+    // save refuses a booking without one ("Zaman, ").
     SalonBosmu();
 }
 

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSqlRecord;
 class QTabWidget;
 struct BookingColumn;
 
@@ -136,6 +137,10 @@ private:
     void setBoxValue(const BookingColumn& column, const QVariant& value);
     QVariant boxValue(const BookingColumn& column) const;
     void loadValues(const QVariantMap& values);
+    // The stored booking (an empty record when there is none); false after a database error (shown).
+    bool readBooking(const QString& id, QSqlRecord* row);
+    // Shows a booking read so in show mode's boxes; an empty record empties them.
+    void showBooking(const QSqlRecord& row);
     void fillCodes(QComboBox* box, const QString& table);
 
     // Field events.
