@@ -113,6 +113,7 @@ void TestConcurrency::errorTranslation_data()
         << "Transaction (Process ID 52) was deadlocked on lock resources with another process" << BusyMessage;
     QTest::newRow("read-only") << "attempt to write a readonly database Unable to fetch row" << "Veritabanı salt okunur açıldı";
     QTest::newRow("disk full") << "database or disk is full Unable to fetch row" << "Disk dolu";
+    QTest::newRow("disk full, shared memory") << "disk I/O error Unable to execute statement" << "Disk dolu";
     QTest::newRow("SQL Server log full") << "The transaction log for database 'TRUVANEL_01' is full" << "Disk dolu";
     QTest::newRow("damaged") << "database disk image is malformed" << "Veritabanı dosyası bozuk veya bir veritabanı değil: /veri/TRUVANEL_01.sqlite.";
     QTest::newRow("not a database") << "file is not a database Unable to execute statement" << "Veritabanı dosyası bozuk";

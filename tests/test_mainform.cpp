@@ -2,6 +2,7 @@
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/db/IniFile.h"
+#include "core/db/SqliteHandle.h"
 #include "core/db/PasswordHash.h"
 #include "core/forms/MainForm.h"
 #include "core/forms/ZorvDBLogin.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <sqlite3.h>
 
 // Child windows with a close question, standing in for the lists of the program.
 class ProbeWindow : public QWidget {
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void loginStartsWhereTypingIsLeft_data();
     void loginStartsWhereTypingIsLeft();
     void startUpFillsStatusAndValues();
+    void fullDiskNamedAtLogin();
     void startUpCancelledLogin();
     void startUpTrimsMenusForNonAdministrator();
     void warningOffer_data();
@@ -108,6 +111,18 @@ std::function<int(QWidget*)> logIn(const QString& userPrefix, const QString& pas
             *result = login->result();
         return login->result();
     };
+}
+
+// From now on every read of table on this connection fails as SQLite does on a full disk: a view
+// of this connection alone stands in front of the table (the catalog file stays as it is).
+bool failReadsAsFullDisk(const QSqlDatabase& db, const QString& table)
+{
+    sqlite3* h = SqliteHandle(db);
+    auto fail = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_error_code(ctx, SQLITE_IOERR); };
+    if (!h || sqlite3_create_function(h, "disk_io_failure", 0, SQLITE_UTF8, nullptr, fail, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM main.\"%1\" WHERE disk_io_failure()").arg(table));
 }
 
 bool insertCompany(TestCatalog& c, const QString& year, const QString& code, const QString& name)
@@ -267,6 +282,52 @@ void TestMainForm::startUpFillsStatusAndValues()
     // The workstation setting was written with its default.
     QCOMPARE(IniFile(c.path(QStringLiteral("banket.Ini"))).value(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın")),
              QStringLiteral("1"));
+}
+
+void TestMainForm::fullDiskNamedAtLogin()
+{
+    const QString disk = QStringLiteral("Disk dolu veya diske yazılamıyor");
+    // The login window's lists.
+    {
+        TestCatalog c;
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        QVERIFY(failReadsAsFullDisk(c.qsirket().db(), QStringLiteral("USER")));
+        ScriptedPrompter p;
+        p.expectMessage(disk);
+        TFZorvDBLogin login(&c.qsirket());
+        VERIFY_PROMPTER(p);
+        QCOMPARE(login.TXTUser->count(), 0);
+    }
+    // The password check.
+    {
+        TestCatalog c;
+        QVERIFY2(c.ok(), qPrintable(c.error()));
+        TFZorvDBLogin login(&c.qsirket());
+        QVERIFY(failReadsAsFullDisk(c.qsirket().db(), QStringLiteral("USER")));
+        ScriptedPrompter p;
+        p.expectMessage(disk);
+        int result = -1;
+        logIn(QStringLiteral("1:"), QString(), &result)(&login);
+        VERIFY_PROMPTER(p);
+        QVERIFY(result != QDialog::Accepted);
+        QVERIFY(!p.texts().join(QString()).contains(QStringLiteral("Yanlis sifre")));
+    }
+    // The company's row right after the login: the start-up ends there.
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    bool failing = false;
+    p.expectModal(
+         [&](QWidget* w) {
+             failing = failReadsAsFullDisk(r.f.qsirket.db(), QStringLiteral("SIRKET"));
+             return logIn(QStringLiteral("1:"), QString())(w);
+         },
+         QStringLiteral("TFZorvDBLogin"))
+        .expectMessage(disk);
+    QVERIFY(!r.f.FormShow());
+    QVERIFY(failing);
+    VERIFY_PROMPTER(p);
+    QVERIFY(!r.f.Conn.isOpen());
 }
 
 void TestMainForm::startUpCancelledLogin()

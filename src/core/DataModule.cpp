@@ -265,7 +265,7 @@ bool TDMSTOK::RunSql(const QString& sql)
 
 QString TDMSTOK::DbErrorText(const QString& error) const
 {
-    return TranslateDbError(error, m_conn->catalogFile().isEmpty() ? m_conn->catalog() : m_conn->catalogFile());
+    return m_conn->translatedError(error);
 }
 
 void TDMSTOK::ShowDbError(const QString& error) const

@@ -35,6 +35,11 @@ QString DbConnection::sqliteFileOf(const QString& catalog)
     return QDir(dir).filePath(catalog + QStringLiteral(".sqlite"));
 }
 
+QString DbConnection::translatedError(const QString& driverText) const
+{
+    return TranslateDbError(driverText, m_file.isEmpty() ? m_catalog : m_file);
+}
+
 QSqlDatabase DbConnection::db() const { return QSqlDatabase::database(m_name, false); }
 
 bool DbConnection::isOpen() const { return QSqlDatabase::contains(m_name) && db().isOpen(); }

@@ -27,6 +27,8 @@ public:
     void close();
     bool isOpen() const;
     QString errorText() const { return m_error; }
+    // A driver's error text on this connection in the program's Turkish words (TranslateDbError).
+    QString translatedError(const QString& driverText) const;
     // Set by open() on SQL Server when the catalog's collation is not a Turkish one (CollationWarning);
     // the caller shows it.
     QString collationWarning() const { return m_collationWarning; }

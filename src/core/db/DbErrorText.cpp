@@ -19,9 +19,11 @@ const QList<Rule>& rules()
         {{QStringLiteral("readonly database"), QStringLiteral("is read-only")},
          QStringLiteral("Veritabanı salt okunur açıldı; kayıt yapılamaz. Veritabanı dosyasının yazma iznini "
                         "kontrol edin veya sistem yöneticinize başvurun.")},
+        // SQLite reports a full disk as "disk I/O error" where it cannot grow its shared-memory file.
         {{QStringLiteral("database or disk is full"), QStringLiteral("disk is full"), QStringLiteral("disk full"),
-          QStringLiteral("transaction log for database"), QStringLiteral("could not allocate space")},
-         QStringLiteral("Disk dolu; kayıt yapılamadı. Diskte yer açıp tekrar deneyin.")},
+          QStringLiteral("disk i/o error"), QStringLiteral("transaction log for database"),
+          QStringLiteral("could not allocate space")},
+         QStringLiteral("Disk dolu veya diske yazılamıyor; veritabanı işlemi yapılamadı. Diskte yer açıp tekrar deneyin.")},
         {{QStringLiteral("malformed"), QStringLiteral("file is not a database"), QStringLiteral("file is encrypted"),
           QStringLiteral("consistency-based i/o error"), QStringLiteral("logical consistency")},
          QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: %1. Yedekten geri yükleyin veya "

@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
+#include <QSqlError>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -283,6 +284,11 @@ bool TfMainForm::FormShow()
         m_panels[1]->setText(QSirket.value(1).toString());
         m_panels[5]->setText(QSirket.value(0).toString());
         DMSTOK->CompanyYear = QSirket.value(0).toString();
+    } else if (QSirket.lastError().isValid()) {
+        // A catalog that fails here (a full disk) would fail at every step after it.
+        Prompter::instance().message(qsirket.translatedError(QSirket.lastError().text()), QStringLiteral("Hata"),
+                                     Prompter::Icon::Error);
+        return false;
     }
     m_panels[3]->setText(login.LoginUserName);
 

@@ -92,6 +92,12 @@ void TFZorvDBLogin::FormShow()
         while (QUser.next())
             TXTUser->addItem(QUser.value(0).toString());
     }
+    // The first statements after the catalog opened: a full disk or a damaged file is said here,
+    // not left as empty lists.
+    if (QUser.lastError().isValid()) {
+        showDbError(QUser.lastError());
+        return;
+    }
     QSqlQuery QSirket(m_qsirket->db());
     QSirket.setForwardOnly(true);
     m_companies->clear();
@@ -101,6 +107,10 @@ void TFZorvDBLogin::FormShow()
             m_companies->appendRow({new QStandardItem(QSirket.value(1).toString()),
                                     new QStandardItem(QSirket.value(2).toString()),
                                     new QStandardItem(QSirket.value(0).toString())});
+    }
+    if (QSirket.lastError().isValid()) {
+        showDbError(QSirket.lastError());
+        return;
     }
     if (m_companies->rowCount() > 0)
         TXTSirket->setCurrentIndex(0);
@@ -144,8 +154,9 @@ void TFZorvDBLogin::btnYazdirClick()
                 break;
             }
         }
-    } else {
-        Prompter::instance().message(QUser.lastError().text(), QStringLiteral("Hata"), Prompter::Icon::Error);
+    }
+    if (QUser.lastError().isValid()) {
+        showDbError(QUser.lastError());
         return;
     }
     if (!found) {
@@ -157,6 +168,11 @@ void TFZorvDBLogin::btnYazdirClick()
 }
 
 void TFZorvDBLogin::btnKapatClick() { reject(); }
+
+void TFZorvDBLogin::showDbError(const QSqlError& error) const
+{
+    Prompter::instance().message(m_qsirket->translatedError(error.text()), QStringLiteral("Hata"), Prompter::Icon::Error);
+}
 
 void TFZorvDBLogin::keyPressEvent(QKeyEvent* e)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+class QSqlError;
+
 class DbConnection;
 class QComboBox;
 class QLineEdit;
@@ -39,6 +41,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // A failed read of the central catalog, in the program's Turkish words.
+    void showDbError(const QSqlError& error) const;
+
     DbConnection* m_qsirket;
     QStandardItemModel* m_companies;
 };
