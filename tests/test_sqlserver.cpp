@@ -72,8 +72,7 @@ QList<Statement> programStatements()
         {QStringLiteral("voucher number count"), voucherNumberCountSql()},
         {QStringLiteral("last voucher number"), lastVoucherNumberSql()},
         {QStringLiteral("duplicate voucher numbers"), Installer::duplicateVoucherNumbersSql()},
-        {QStringLiteral("voucher customer count"), voucherCustomerCountSql()},
-        {QStringLiteral("voucher booking count"), voucherBookingCountSql()},
+        {QStringLiteral("voucher customer and booking"), voucherReferencesSql()},
         {QStringLiteral("received over the customer"), receivedAmountSql(QStringLiteral("1"), QStringLiteral("C1"), QString())->sql},
         {QStringLiteral("received over the booking"), receivedAmountSql(QStringLiteral("0"), QString(), QStringLiteral("7"))->sql},
         {QStringLiteral("amounts of a customer's bookings"), bookingAmountsUpdateSql(true)},
@@ -233,8 +232,8 @@ void TestSqlServer::statementsUseTheServersForms()
     QCOMPARE(sql(QStringLiteral("last voucher number")),
              QStringLiteral("SELECT TOP 1 FISNO FROM B_Kasa WITH (UPDLOCK, HOLDLOCK) ORDER BY ID DESC"));
     // The customer and booking a voucher names stay there until the voucher is stored.
-    QVERIFY(sql(QStringLiteral("voucher customer count")).contains(QStringLiteral("B_CariKart WITH (UPDLOCK, HOLDLOCK)")));
-    QCOMPARE(sql(QStringLiteral("voucher booking count")).count(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")), 2);
+    QVERIFY(sql(QStringLiteral("voucher customer and booking")).contains(QStringLiteral("B_CariKart WITH (UPDLOCK, HOLDLOCK)")));
+    QCOMPARE(sql(QStringLiteral("voucher customer and booking")).count(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")), 3);
     QVERIFY2(sql(QStringLiteral("restore with its new key")).contains(QStringLiteral(") OUTPUT INSERTED.ID SELECT ")),
              qPrintable(sql(QStringLiteral("restore with its new key"))));
     // The unique index on voucher numbers comes only where no number is held twice.

@@ -1,6 +1,5 @@
 #include "accounts/VoucherSave.h"
 #include "accounts/VoucherRecord.h"
-#include "core/BoundSql.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
 #include "core/Prompter.h"
@@ -40,15 +39,6 @@ bool anyNegativeAmount(const QVariantMap& values)
     return false;
 }
 
-// A count of one statement inside the save's transaction; nullopt after a database error.
-std::optional<bool> anyRow(const QString& sql, const QVariantMap& binds, QString* error)
-{
-    const auto count = queryScalar({sql, binds}, error, false);
-    if (!count)
-        return std::nullopt;
-    return count->toLongLong() > 0;
-}
-
 // What the save needs to know before its transaction: settings (a missing key is written, and a
 // failure is shown, while nothing is held).
 struct SaveSettings {
@@ -82,15 +72,12 @@ bool recomputeTouched(const QString& rule, const QStringList& customers, const Q
 
 }
 
-QString voucherCustomerCountSql()
+QString voucherReferencesSql()
 {
-    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE KODU=:KODU").arg(currentDialect().lockedTable(QStringLiteral("B_CariKart")));
-}
-
-QString voucherBookingCountSql()
-{
-    return QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE ID=:ID)+(SELECT COUNT(*) FROM %2 WHERE ID=:ID2)")
-        .arg(currentDialect().lockedTable(QStringLiteral("B_Rez")), currentDialect().lockedTable(QStringLiteral("B_Iptal")));
+    const Dialect& d = currentDialect();
+    return QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE KODU=:KODU), "
+                          "(SELECT COUNT(*) FROM %2 WHERE ID=:ID)+(SELECT COUNT(*) FROM %3 WHERE ID=:ID2)")
+        .arg(d.lockedTable(QStringLiteral("B_CariKart")), d.lockedTable(QStringLiteral("B_Rez")), d.lockedTable(QStringLiteral("B_Iptal")));
 }
 
 QString VoucherNumberMessage(const QString& number) { return QStringLiteral("Fiş %1 numarasıyla kaydedildi.").arg(number); }
@@ -159,18 +146,21 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
             }
         }
         // No money is posted to a customer or a booking that does not exist.
-        const auto customerKnown =
-            anyRow(voucherCustomerCountSql(), {{QStringLiteral(":KODU"), values.value(QStringLiteral("KODU"))}}, &error);
-        if (!customerKnown)
-            return refuse(Status::DatabaseError, QString());
-        if (!*customerKnown)
-            return refuse(Status::Refused, UnknownCustomerMessage);
+        QSqlQuery refs = DMSTOK->newQuery();
         const qlonglong booking = values.value(QStringLiteral("OZELNO")).toLongLong();
-        const auto bookingKnown =
-            anyRow(voucherBookingCountSql(), {{QStringLiteral(":ID"), booking}, {QStringLiteral(":ID2"), booking}}, &error);
-        if (!bookingKnown)
+        refs.prepare(voucherReferencesSql());
+        refs.bindValue(QStringLiteral(":KODU"), values.value(QStringLiteral("KODU")));
+        refs.bindValue(QStringLiteral(":ID"), booking);
+        refs.bindValue(QStringLiteral(":ID2"), booking);
+        if (!refs.exec() || !refs.next()) {
+            error = refs.lastError().text();
             return refuse(Status::DatabaseError, QString());
-        if (!*bookingKnown)
+        }
+        const bool customerKnown = refs.value(0).toLongLong() > 0, bookingKnown = refs.value(1).toLongLong() > 0;
+        refs.finish();
+        if (!customerKnown)
+            return refuse(Status::Refused, UnknownCustomerMessage);
+        if (!bookingKnown)
             return refuse(Status::Refused, UnknownBookingMessage);
         if (!edit) {
             const auto number = TakeVoucherNumber(shownNumber, &error);

@@ -42,10 +42,10 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request);
 // transaction. False after a failure (shown) or when the voucher was already gone (said).
 bool DeleteVoucher(qlonglong id);
 
-// The checks of a voucher's customer and booking inside the save's transaction (update locks on
-// SQL Server): the cards with :KODU, and the bookings, live or cancelled, with :ID.
-QString voucherCustomerCountSql();
-QString voucherBookingCountSql();
+// The check of a voucher's customer and booking inside the save's transaction (update locks on
+// SQL Server): the count of the cards with :KODU, and of the bookings, live or cancelled, with
+// :ID (:ID2 the same).
+QString voucherReferencesSql();
 
 // "Fiş T_00000012 numarasıyla kaydedildi."
 QString VoucherNumberMessage(const QString& number);
