@@ -1,5 +1,6 @@
 // The report layer: template parsing and rendering, formats, exports, preview, designer and the
 // shipped templates against the real schema.
+#include "common/PaintedText.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void designerEditsAndSaves();
     void shippedTemplatesMatchSchema();
     void contractAndReceiptPrintTheirData();
+    void contractKeepsItsSignaturesTogether();
 };
 
 void TestReport::formatValue_data()
@@ -619,24 +621,38 @@ void TestReport::shippedTemplatesMatchSchema()
     QCOMPARE(covered.size(), groups.size());
 }
 
+namespace {
+// Booking 7 in hall S1, with one menu and a special condition.
+bool addBooking7(TestCatalog& c)
+{
+    return c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,VEVOVE) VALUES('S1','Kristal Salon',1)"))
+           && c.exec(QStringLiteral(
+               "INSERT INTO B_Rez(ID,FISNO,TARIH,ISLEMTARIH,DEPARTMAN,ZAMAN,BASSAAT,BITSAAT,ADISOYADI,KISI,KISI1,MENU1,FIYAT1,"
+               "TOP_MENU,TOPLAM,ALINAN,BAKIYE,OZELSART1,HAVAI,YERTOPLAM) VALUES(7,'0000007','2024-06-15','2024-03-01','S1',"
+               "'AKŞAM','19:00','23:30','Ayşe Yılmaz',250,250,'Düğün Menüsü',400,100000,112500.5,20000,92500.5,"
+               "'Pasta müşteriden','',0)"));
+}
+
+// The print datasets of the contract of booking 7 and of its payments.
+void printBooking7(TDMSTOK& dm)
+{
+    dm.yQbanket->setSql(QStringLiteral("SELECT * FROM B_rez WHERE ID = 7"));
+    dm.yQhesap->setSql(QStringLiteral("SELECT * FROM B_Kasa WHERE OZELNO = '7' ORDER BY TARIH ASC"));
+    dm.QYDEPARTMAN->setSql(QStringLiteral("SELECT * FROM DEPARTMAN WHERE KODU = 'S1' ORDER BY ID ASC"));
+}
+}
+
 void TestReport::contractAndReceiptPrintTheirData()
 {
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
-    QVERIFY(c.exec(QStringLiteral("INSERT INTO DEPARTMAN(KODU,ADI,VEVOVE) VALUES('S1','Kristal Salon',1)")));
-    QVERIFY(c.exec(QStringLiteral(
-        "INSERT INTO B_Rez(ID,FISNO,TARIH,ISLEMTARIH,DEPARTMAN,ZAMAN,BASSAAT,BITSAAT,ADISOYADI,KISI,KISI1,MENU1,FIYAT1,"
-        "TOP_MENU,TOPLAM,ALINAN,BAKIYE,OZELSART1,HAVAI,YERTOPLAM) VALUES(7,'0000007','2024-06-15','2024-03-01','S1',"
-        "'AKŞAM','19:00','23:30','Ayşe Yılmaz',250,250,'Düğün Menüsü',400,100000,112500.5,20000,92500.5,"
-        "'Pasta müşteriden','',0)")));
+    QVERIFY(addBooking7(c));
     QVERIFY(c.exec(QStringLiteral(
         "INSERT INTO B_Kasa(ID,TARIH,KODU,FISNO,UNVAN,PBIRIM,GC,EVRAK,KASAKODU,TAHSIL_TL,C_T_TL,Yazi,OZELNO,GRUP) "
         "VALUES(3,'2024-03-02','C1','T_00000001','Ayşe Yılmaz','TL','T','Gelir Cari','NAKİT',20000,20000,"
         "'YİRMİBİN TÜRK LİRASI','7','PEŞİNAT')")));
     TDMSTOK& dm = c.dm();
-    dm.yQbanket->setSql(QStringLiteral("SELECT * FROM B_rez WHERE ID = 7"));
-    dm.yQhesap->setSql(QStringLiteral("SELECT * FROM B_Kasa WHERE OZELNO = '7' ORDER BY TARIH ASC"));
-    dm.QYDEPARTMAN->setSql(QStringLiteral("SELECT * FROM DEPARTMAN WHERE KODU = 'S1' ORDER BY ID ASC"));
+    printBooking7(dm);
     QVERIFY(dm.yQbanket->open() && dm.yQhesap->open() && dm.QYDEPARTMAN->open());
 
     auto body = [&](const QString& id) {
@@ -668,6 +684,50 @@ void TestReport::contractAndReceiptPrintTheirData()
                              QStringLiteral("TL\t20.000,00")})
         QVERIFY2(receipt.contains(s), qPrintable(s + QStringLiteral("\n----\n") + receipt));
     QVERIFY(!receipt.contains(QStringLiteral("ÖDEME MAKBUZU")));
+}
+
+void TestReport::contractKeepsItsSignaturesTogether()
+{
+    // More payments push the end of the contract down, over the end of the first page: at every
+    // count the signatures stand whole, headings, names and lines, on the last page.
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addBooking7(c));
+    TDMSTOK& dm = c.dm();
+    printBooking7(dm);
+    const QStringList signatures = {QStringLiteral("ŞTERİ"), QStringLiteral("İŞLETME"), QStringLiteral("İmza"), QStringLiteral("Kaşe / İmza")};
+    bool movedWhole = false;
+    for (int payments = 1, pages = 1; pages < 3 && payments < 150; ++payments) {
+        QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(TARIH,KODU,FISNO,UNVAN,GC,KASAKODU,C_T_TL,OZELNO,GRUP) "
+                                      "VALUES('2024-03-02','C1','T_%1','Ayşe Yılmaz','T','NAKİT',100,'7','PEŞİNAT')").arg(payments)));
+        QVERIFY(dm.yQbanket->open() && dm.yQhesap->open() && dm.QYDEPARTMAN->open());
+        TfrReport rep;
+        QVERIFY(rep.loadFromFile(QStringLiteral(BANKET_RAPOR_DIR "/1.fr3")));
+        rep.setDatasets(DataModuleReportSources(dm));
+        QVERIFY(rep.prepare());
+        const ReportPages& layout = *rep.pages();
+        pages = layout.pageCount();
+        const QString at = QStringLiteral("%1 payments").arg(payments);
+        // The page each part is painted on; a part painted on two pages is cut.
+        QMap<QString, QList<int>> paintedOn;
+        int closingPage = -1;
+        for (int page = 0; page < pages; ++page) {
+            for (const TextPainted::Run& run : paintedRuns(layout, page))
+                for (const QString& s : signatures)
+                    if (run.text == s || (s == signatures[0] && run.text.endsWith(s)))
+                        paintedOn[s] << page;
+            const QString text = layout.pageText(page);
+            if (text.contains(QStringLiteral("Ayşe Yılmaz\tKristal Salon")))
+                QVERIFY2(text.contains(QStringLiteral("MÜŞTERİ\tİŞLETME")), qPrintable(at));
+            if (text.contains(QStringLiteral("Bu sözleşme iki nüsha")))
+                closingPage = page;
+        }
+        for (const QString& s : signatures)
+            QVERIFY2(paintedOn.value(s) == QList<int>{pages - 1}, qPrintable(at + QStringLiteral(": ") + s));
+        movedWhole = movedWhole || closingPage < pages - 1;
+    }
+    // The payments did push the signatures over a page's end.
+    QVERIFY(movedWhole);
 }
 
 QTEST_MAIN(TestReport)

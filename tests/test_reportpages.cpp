@@ -2,6 +2,7 @@
 // on every page, no row lost or doubled at a page break, totals on the last page, rows taller
 // than a page, empty lists, and long work that the user cancels.
 #include "common/BookingGenerator.h"
+#include "common/PaintedText.h"
 #include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QDialog>
@@ -36,67 +35,6 @@ const QString kListTemplate = QStringLiteral(
 // documents rather than drawn row by row.
 const QString kFlowTemplate = QString(kListTemplate).replace(
     QStringLiteral("<td>[L.\"ADISOYADI\"]</td>"), QStringLiteral("<td><!-- if L.\"ID\" -->[L.\"ADISOYADI\"]<!-- /if --></td>"));
-
-// The text a page paints, run by run, with where each run stands (layout units from the top).
-class TextPainted : public QPaintDevice {
-public:
-    struct Run {
-        QString text;
-        double y = 0;
-    };
-    QList<Run> runs;
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: case PdmHeight: return 5000;
-        case PdmWidthMM: case PdmHeightMM: return 1300;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        explicit Engine(QList<Run>* runs) : QPaintEngine(AllFeatures), m_runs(runs) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        Type type() const override { return User; }
-        void updateState(const QPaintEngineState& s) override
-        {
-            if (s.state() & DirtyTransform)
-                m_transform = s.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override
-        {
-            if (!item.text().trimmed().isEmpty())
-                m_runs->append({item.text().trimmed(), m_transform.map(p).y()});
-        }
-
-    private:
-        QList<Run>* m_runs;
-        QTransform m_transform;
-    };
-    mutable Engine m_engine{&runs};
-};
-
-QList<TextPainted::Run> paintedRuns(const ReportPages& pages, int page)
-{
-    TextPainted device;
-    QPainter p(&device);
-    pages.paintPage(&p, page, 96, 96);
-    p.end();
-    return device.runs;
-}
 
 // The list drawn row by row and laid out as documents: both must give the same pages' content.
 void bothLayouts()
@@ -156,6 +94,9 @@ private Q_SLOTS:
     void totalsWiderThanTheRows();
     void cancelledPrintLeavesNoFile_data();
     void cancelledPrintLeavesNoFile();
+    void keptTableStaysWhole_data();
+    void keptTableStaysWhole();
+    void keptTableTallerThanAPage();
     void standInFonts_data();
     void standInFonts();
     void pagesAskForAnInstalledFont();
@@ -430,6 +371,82 @@ void TestReportPages::cancelledPrintLeavesNoFile()
     VERIFY_PROMPTER(p);
     QCOMPARE(p.progressUnits().size(), asked);
     QVERIFY2(pageBox.startsWith(QStringLiteral("1 / ")) && pageBox.endsWith(QStringLiteral("…")), qPrintable(pageBox));
+}
+
+namespace {
+
+// Signature lines marked to stay on one page, after a number of notes.
+QString withKeptTable(QString source, int notes, int lines = 6)
+{
+    for (int i = 1; i <= notes; ++i)
+        source += QStringLiteral("<p>Not %1</p>\n").arg(i);
+    source += QStringLiteral("<!-- keep -->\n<table border=\"1\" width=\"100%\">");
+    for (int i = 1; i <= lines; ++i)
+        source += QStringLiteral("<tr><td>İmza %1</td><td>Kaşe %1</td></tr>").arg(i);
+    return source + QStringLiteral("</table>\n");
+}
+
+// The pages (0-based) on which each "İmza k" line stands.
+QMap<int, QList<int>> signaturePages(const ReportPages& pages)
+{
+    QMap<int, QList<int>> on;
+    static const QRegularExpression line(QStringLiteral("^İmza (\\d+)\tKaşe"), QRegularExpression::MultilineOption);
+    for (int i = 0; i < pages.pageCount(); ++i)
+        for (auto it = line.globalMatch(pages.pageText(i)); it.hasNext();)
+            on[it.next().captured(1).toInt()] << i;
+    return on;
+}
+
+} // namespace
+
+void TestReportPages::keptTableStaysWhole_data()
+{
+    // The table after plain text, and after a band of rows whose pages are drawn row by row.
+    ReportPages probe(render(kListTemplate, {{QStringLiteral("L"), rowsOf(200)}}));
+    const int perPage = int(linesOn(probe.pageText(0)).size());
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("notes");
+    QTest::newRow("after text") << QStringLiteral("<!-- page size=A4 orientation=portrait margins=10 fontsize=9 -->\n<h2>SÖZLEŞME</h2>\n")
+                                << 0 << perPage + 10;
+    QTest::newRow("after a band") << kListTemplate << perPage * 3 / 2 << perPage + 10;
+    QTest::newRow("after rows laid out") << kFlowTemplate << perPage / 2 << perPage + 10;
+}
+
+void TestReportPages::keptTableStaysWhole()
+{
+    // Whatever stands before it, the marked table is never cut at a page's end: where it would
+    // be, it starts the next page.
+    QFETCH(QString, source);
+    QFETCH(int, rows);
+    QFETCH(int, notes);
+    int moved = 0;
+    for (int n = 0; n <= notes; n += 2) {
+        ReportPages pages(render(withKeptTable(source, n), {{QStringLiteral("L"), rowsOf(rows)}}));
+        const QMap<int, QList<int>> on = signaturePages(pages);
+        QCOMPARE(on.size(), 6);
+        const QList<int> page = on.value(1);
+        QCOMPARE(page.size(), 1);
+        for (int line = 2; line <= 6; ++line)
+            QVERIFY2(on.value(line) == page, qPrintable(QStringLiteral("%1 notes: line %2").arg(n).arg(line)));
+        QCOMPARE(page.first(), pages.pageCount() - 1);
+        // Moved: the page before it ends with room left, where the table would have begun.
+        moved += page.first() > 0 && pages.pageText(page.first()).startsWith(QStringLiteral("İmza 1"));
+    }
+    QVERIFY(moved > 0);
+}
+
+void TestReportPages::keptTableTallerThanAPage()
+{
+    // A marked table longer than a page cannot stay on one: it flows, every line printed once.
+    const QString source = QStringLiteral("<!-- page size=A4 orientation=portrait margins=10 fontsize=9 -->\n<p>Giriş</p>\n");
+    ReportPages pages(render(withKeptTable(source, 0, 150), {}));
+    QVERIFY(pages.pageCount() > 1);
+    const QMap<int, QList<int>> on = signaturePages(pages);
+    QCOMPARE(on.size(), 150);
+    for (auto it = on.cbegin(); it != on.cend(); ++it)
+        QCOMPARE(it.value().size(), 1);
+    QCOMPARE(on.value(1).first(), 0);
 }
 
 void TestReportPages::standInFonts_data()

@@ -1,6 +1,7 @@
 #include "DrawnBand.h"
 #include "ReportDocumentTools.h"
 #include "ReportRenderer.h"
+#include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -295,6 +296,7 @@ bool DrawnBand::countOn(const std::function<bool()>& stop)
         m_tailAt = TailAt::Flow;
         m_tailFlow = m_make(m_tableLead + m_body->tail, 0);
         m_tailFlow->setPageSize(QSizeF(m_tailFlow->textWidth(), m_bodyHeight));
+        KeepMarkedTablesWhole(m_tailFlow.get(), m_bodyHeight);
         m_tailPages = std::max(1, m_tailFlow->pageCount());
     }
     m_done = true;

@@ -2,6 +2,7 @@
 #include "DrawnBand.h"
 #include "ReportDocumentTools.h"
 #include "ReportFonts.h"
+#include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
@@ -36,8 +37,14 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) co
     doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
     doc->setDefaultFont(ReportDefaultFont(m_report.page));
     doc->setDocumentMargin(0);
-    doc->setHtml(WithBreakChances(html));
+    SetHtmlKeepingTablesWhole(doc.get(), WithBreakChances(html));
     return doc;
+}
+
+void ReportPages::cutIntoPages(QTextDocument* doc) const
+{
+    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+    KeepMarkedTablesWhole(doc, m_bodyHeight);
 }
 
 void ReportPages::setPageLayout(const QPageLayout& layout)
@@ -101,7 +108,7 @@ std::unique_ptr<QTextDocument> ReportPages::chunkDocument(int first, int end, bo
         html += m_report.body->rowHtml(r);
     html += tail ? b.tail : QStringLiteral("</table>");
     auto doc = bandDocument(html, first == 0 ? b.tablesBefore : 0);
-    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+    cutIntoPages(doc.get());
     return doc;
 }
 
@@ -158,7 +165,7 @@ bool ReportPages::nextChunk() const
     if (!b || !b->inTable || n == 0) {
         // Nothing to stream by table rows: the body is one document that flows over the pages.
         auto doc = makeDocument(b ? m_report.bodyHtml() : QString());
-        doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+        cutIntoPages(doc.get());
         m_chunks.append({0, n, true, 0, std::max(1, doc->pageCount())});
         keep(0, std::move(doc));
         m_complete = true;
@@ -212,7 +219,7 @@ bool ReportPages::nextChunk() const
     // No table where one was expected: the body as one document.
     m_chunks.clear();
     auto whole = makeDocument(m_report.bodyHtml());
-    whole->setPageSize(QSizeF(m_width, m_bodyHeight));
+    cutIntoPages(whole.get());
     m_chunks.append({0, n, true, 0, std::max(1, whole->pageCount())});
     keep(0, std::move(whole));
     m_complete = true;
@@ -313,7 +320,7 @@ QTextDocument* ReportPages::chunkDoc(int chunk) const
     const Chunk& c = m_chunks[chunk];
     if (!m_report.body || !m_report.body->inTable || (c.first == 0 && c.tail)) {
         auto doc = makeDocument(m_report.bodyHtml());
-        doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+        cutIntoPages(doc.get());
         keep(chunk, std::move(doc));
     } else {
         keep(chunk, chunkDocument(c.first, c.end, c.tail));

@@ -75,6 +75,8 @@ private:
 
     void relayout();
     std::unique_ptr<QTextDocument> makeDocument(const QString& html) const;
+    // Gives a body document the page's size and keeps its marked tables whole.
+    void cutIntoPages(QTextDocument* doc) const;
     // A document whose index-th table keeps the columns of the first page.
     std::unique_ptr<QTextDocument> bandDocument(const QString& html, int table) const;
     void measureColumns() const;

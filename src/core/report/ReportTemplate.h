@@ -27,6 +27,8 @@
 //   <!-- if DS."F" = "T" -->, <!-- if DS."F" <> "T" -->   kept when the text equals / differs
 //   <!-- pageheader --> ... <!-- /pageheader -->  printed at the top of every page
 //   <!-- pagefooter --> ... <!-- /pagefooter -->  printed at the bottom of every page
+//   <!-- keep --> right before a <table>            the table is not cut at a page's end: it starts
+//                                               the next page instead (unless taller than a page)
 //   <!-- page size=A4 orientation=landscape margins=10 font="Arial" fontsize=9 -->
 //        paper (A3, A4, A5, Letter, Legal), orientation (portrait, landscape), margins in mm (one
 //        value or left,top,right,bottom), default font and size; A4 portrait, 10 mm, Arial 10 when absent.
