@@ -36,6 +36,11 @@ void TestInputLimits::cutToWidth_data()
     QTest::newRow("no width: no cut") << "Büyük Salon" << 0 << "Büyük Salon";
     QTest::newRow("emoji at the cut dropped whole") << QStringLiteral("abcd") + smile << 5 << "abcd";
     QTest::newRow("emoji that fits kept") << QStringLiteral("abc") + smile << 5 << QStringLiteral("abc") + smile;
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7"); // two letters of one flag, four units
+    QTest::newRow("flag at the cut dropped whole") << QStringLiteral("abc") + flag << 5 << "abc";
+    QTest::newRow("flag that fits kept") << QStringLiteral("abc") + flag + QStringLiteral("d") << 7 << QStringLiteral("abc") + flag;
+    QTest::newRow("accent goes with its letter") << QStringLiteral("abcde\u0301f") << 5 << "abcd";
+    QTest::newRow("nothing fits") << smile << 1 << "";
 }
 
 void TestInputLimits::cutToWidth()

@@ -544,11 +544,19 @@ void TestLists::moveAndRestore_data()
     QTest::addColumn<QString>("silNote");
     QTest::addColumn<bool>("confirmReason");
     QTest::addColumn<bool>("hadLastEdit");
-    QTest::newRow("reservation list, reason given") << int(MoveOrigin::ReservationList) << "1" << true << true;
-    QTest::newRow("reservation list, reason cancelled") << int(MoveOrigin::ReservationList) << "1" << false << true;
-    QTest::newRow("warning list, reason given") << int(MoveOrigin::WarningList) << "1" << true << false;
-    QTest::newRow("no reason asked") << int(MoveOrigin::ReservationList) << "0" << false << true;
-    QTest::newRow("no reason asked, never edited") << int(MoveOrigin::WarningList) << "0" << false << false;
+    QTest::addColumn<QString>("reason");  // as typed
+    QTest::addColumn<QString>("stored");  // what the box keeps of it
+    const QString reason = QStringLiteral("Müşteri düğünü başka salona aldı, iptal");
+    const QString kept = QStringLiteral("Müşteri düğünü başka");
+    QTest::newRow("reservation list, reason given") << int(MoveOrigin::ReservationList) << "1" << true << true << reason << kept;
+    QTest::newRow("reservation list, reason cancelled") << int(MoveOrigin::ReservationList) << "1" << false << true << reason << kept;
+    QTest::newRow("warning list, reason given") << int(MoveOrigin::WarningList) << "1" << true << false << reason << kept;
+    QTest::newRow("no reason asked") << int(MoveOrigin::ReservationList) << "0" << false << true << reason << kept;
+    QTest::newRow("no reason asked, never edited") << int(MoveOrigin::WarningList) << "0" << false << false << reason << kept;
+    // The twentieth place holds the first half of an emoji: the emoji goes whole.
+    QTest::newRow("reason cut at an emoji") << int(MoveOrigin::ReservationList) << "1" << true << true
+                                            << QStringLiteral("Düğün ertelendi abc") + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(" yine")
+                                            << QStringLiteral("Düğün ertelendi abc");
 }
 
 void TestLists::moveAndRestore()
@@ -557,6 +565,8 @@ void TestLists::moveAndRestore()
     QFETCH(QString, silNote);
     QFETCH(bool, confirmReason);
     QFETCH(bool, hadLastEdit);
+    QFETCH(QString, reason);
+    QFETCH(QString, stored);
     TestCatalog c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
     QVERIFY(setSetting(c, QStringLiteral("SilNote"), silNote));
@@ -568,7 +578,6 @@ void TestLists::moveAndRestore()
     QVERIFY(addVoucher(c, id)); // vouchers do not stop a move
     const QSqlRecord before = readRow(c, QStringLiteral("SELECT * FROM B_Rez WHERE ID=%1").arg(id));
 
-    const QString reason = QStringLiteral("Müşteri düğünü başka salona aldı, iptal");
     IconPrompter p;
     p.expectYesNo(true, QStringLiteral("Kaydı İptal Ediyorsunuz...!"));
     if (silNote == "1")
@@ -578,8 +587,10 @@ void TestLists::moveAndRestore()
     VERIFY_PROMPTER(p);
     QCOMPARE(p.seen().first().caption, QStringLiteral("İptal Edilsin mi?"));
     QCOMPARE(p.icons.first(), Prompter::Icon::Question);
-    if (silNote == "1")
+    if (silNote == "1") {
         QCOMPARE(p.seen().at(1).caption, QStringLiteral("İşlem Nedeni "));
+        QCOMPARE(p.seen().at(1).maxLength, CancelReasonWidth);  // the box takes what the column holds
+    }
 
     QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID=%1").arg(id)), 0);
     QCOMPARE(count(c, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID=%1").arg(other)), 1);
@@ -596,7 +607,7 @@ void TestLists::moveAndRestore()
              stamped && confirmReason ? c.dm().UserLabel : before.value("SONKULLANICI").toString());
     const QString note = stamped ? QDate::currentDate().toString(Qt::ISODate) : before.value("SONTARIH").toString();
     QCOMPARE(moved.value("IPTALNEDENI").toString(), note);
-    QCOMPARE(moved.value("IPTALEDEN").toString(), stamped && confirmReason ? reason.left(20) : QString());
+    QCOMPARE(moved.value("IPTALEDEN").toString(), stamped && confirmReason ? stored : QString());
 
     // Back into the bookings under a new ID, with everything else as it was moved; its voucher follows
     // it to the new ID, and what it received is worked out from the vouchers again.

@@ -213,7 +213,7 @@ bool TDMSTOK::WriteLog(const QString& kayitNo, const QString& islem, const QStri
                                     "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"));
     QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate());
     QLOGEKLE.bindValue(QStringLiteral(":SAAT"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    QLOGEKLE.bindValue(QStringLiteral(":KULLANICI"), kullanici.left(UserLabelWidth));
+    QLOGEKLE.bindValue(QStringLiteral(":KULLANICI"), CutToWidth(kullanici, UserLabelWidth));
     QLOGEKLE.bindValue(QStringLiteral(":ISLEM"), islem);
     QLOGEKLE.bindValue(QStringLiteral(":TABLO"), tablo);
     QLOGEKLE.bindValue(QStringLiteral(":KAYITNO"), kayitNo);

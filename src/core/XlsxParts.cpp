@@ -1,4 +1,5 @@
 #include "XlsxParts.h"
+#include "db/SqlHelpers.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -127,7 +128,7 @@ QString validSheetName(const QString& name)
     for (QChar& c : s)
         if (QStringView(u"[]:*?/\\").contains(c))
             c = u'_';
-    s = s.left(31);
+    s = CutToWidth(s, 31);
     while (s.startsWith(u'\''))
         s.remove(0, 1);
     while (s.endsWith(u'\''))

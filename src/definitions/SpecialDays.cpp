@@ -1,5 +1,6 @@
 #include "definitions/SpecialDays.h"
 #include "core/DataModule.h"
+#include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -67,7 +68,7 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
         } else {
             q.prepare(QStringLiteral("INSERT INTO B_OzelGunler(ACIKLAMA, BASLAMA, TATIL) VALUES (:ACIKLAMA, :BASLAMA, :TATIL)"));
         }
-        q.bindValue(QStringLiteral(":ACIKLAMA"), ACIKLAMA.left(20));
+        q.bindValue(QStringLiteral(":ACIKLAMA"), CutToWidth(ACIKLAMA, 20));
         q.bindValue(QStringLiteral(":BASLAMA"), BASLAMA.isValid() ? QVariant(BASLAMA) : QVariant(QMetaType::fromType<QString>()));
         q.bindValue(QStringLiteral(":TATIL"), TATIL ? 1 : 0);
         if (!q.exec())
@@ -85,7 +86,7 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
             *error = DMSTOK->lastError();
         return result;
     }
-    load(newId, ACIKLAMA.left(20), BASLAMA, TATIL);
+    load(newId, CutToWidth(ACIKLAMA, 20), BASLAMA, TATIL);
     return PostResult::Posted;
 }
 

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/ReceivedAmounts.h"
+#include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -70,7 +71,7 @@ bool RemoveOptionDate(qlonglong id, const QString& userName, QString* error)
 {
     QString why;
     const bool ok = execOneRow(QStringLiteral("UPDATE B_Rez SET OPSIYON=NULL, KULLANICI=:KULLANICI WHERE ID=") + QString::number(id),
-                               {{QStringLiteral(":KULLANICI"), userName.left(TDMSTOK::UserLabelWidth)}}, &why);
+                               {{QStringLiteral(":KULLANICI"), CutToWidth(userName, TDMSTOK::UserLabelWidth)}}, &why);
     if (!ok && error)
         *error = why;
     return ok;

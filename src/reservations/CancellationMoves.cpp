@@ -137,7 +137,7 @@ QString restoreInsertSql(qlonglong rezId)
 QString resultListCancelNote(const QString& description, const QDateTime& now)
 {
     const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    return description.left(qMax(0, CancelNoteWidth - 1 - int(stamp.size()))) + QLatin1Char(' ') + stamp;
+    return CutToWidth(description, qMax(0, CancelNoteWidth - 1 - int(stamp.size()))) + QLatin1Char(' ') + stamp;
 }
 
 MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
@@ -150,7 +150,7 @@ MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
             QVariantMap binds;
             if (r.reasonConfirmed) {
                 sql += QStringLiteral(", SONKULLANICI=:SONKULLANICI");
-                binds.insert(QStringLiteral(":SONKULLANICI"), r.userLabel.left(TDMSTOK::UserLabelWidth));
+                binds.insert(QStringLiteral(":SONKULLANICI"), CutToWidth(r.userLabel, TDMSTOK::UserLabelWidth));
             }
             if (!execOneRow(sql + QStringLiteral(" WHERE ID=") + id, binds, error))
                 return false;
@@ -166,7 +166,7 @@ MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
             d.finish();
             binds.insert(QStringLiteral(":IPTALNEDENI"), resultListCancelNote(description, r.now));
         } else {
-            binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? r.reason.left(CancelReasonWidth) : QString());
+            binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? CutToWidth(r.reason, CancelReasonWidth) : QString());
         }
         // The customer's balance no longer counts the cancelled booking.
         QString customer;
@@ -266,7 +266,8 @@ bool MoveToCancellationsCommand(MoveOrigin origin, const QVariant& bookingId)
     if (origin != MoveOrigin::ResultList
         && DMSTOK->ReadSetting(QStringLiteral("VEVOVE"), QStringLiteral("SilNote"), QStringLiteral("1")) == QStringLiteral("1")) {
         r.stamp = true;
-        r.reasonConfirmed = p.inputText(QStringLiteral("İşlem Nedeni "), QStringLiteral("Açıklama : "), &r.reason);
+        // The box takes no more than the column holds, so nothing typed is cut silently.
+        r.reasonConfirmed = p.inputText(QStringLiteral("İşlem Nedeni "), QStringLiteral("Açıklama : "), &r.reason, CancelReasonWidth);
         if (!r.reasonConfirmed)
             r.reason.clear();
     }

@@ -177,7 +177,7 @@ bool FillOccupancyRows(OccupancyGrid* grid, const QDate& d1, const QDate& d2, co
     while (q.next()) {
         OccupancyRow r;
         r.SALONADI = q.value(1).toString();
-        r.DEPARTMAN = q.value(2).toString().left(20);
+        r.DEPARTMAN = CutToWidth(q.value(2).toString(), 20);
         r.ZAMAN = q.value(3).toString();
         grid->rows.append(r);
     }
@@ -291,7 +291,7 @@ bool FillOccupancyCells(OccupancyGrid* grid, const QList<OccupancyBooking>& book
         const int day = column.mid(1).toInt() - 1;
         for (int r : *rows) {
             QString& cell = grid->rows[r].cells[day];
-            cell = (cell.isEmpty() ? text : cell + QLatin1Char(' ') + text).left(OccupancyCellWidth);
+            cell = CutToWidth(cell.isEmpty() ? text : cell + QLatin1Char(' ') + text, OccupancyCellWidth);
         }
     }
     return true;

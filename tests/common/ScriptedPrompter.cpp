@@ -1,4 +1,5 @@
 #include "ScriptedPrompter.h"
+#include "core/db/SqlHelpers.h"
 #include <QWidget>
 
 namespace {
@@ -128,10 +129,11 @@ void ScriptedPrompter::message(const QString& text, const QString& caption, Icon
 bool ScriptedPrompter::inputText(const QString& caption, const QString& prompt, QString* value, int maxLength)
 {
     const Step* s = take(Kind::Input, prompt, caption);
+    m_seen.last().maxLength = maxLength;
     if (!s || !s->boolAnswer)
         return false;
-    // As the real box: what does not fit cannot be typed.
-    *value = maxLength > 0 ? s->textAnswer.left(maxLength) : s->textAnswer;
+    // As the real box: what does not fit cannot be typed, and no character is kept in half.
+    *value = CutToWidth(s->textAnswer, maxLength);
     return true;
 }
 

@@ -15,6 +15,7 @@ public:
         QString text;     // the message, question or prompt
         QString caption;  // caption or window class
         QString suggested; // a save dialog's offered file
+        int maxLength = 0;  // a text input's box: how much it takes (0: no limit)
     };
 
     ScriptedPrompter();

@@ -308,7 +308,7 @@ QVariantMap TFCarigir::cardValues() const
     for (const auto& [column, e] : boxes)
         v.insert(QLatin1String(column), e->text());
     v.insert(QStringLiteral("PBIRIM"), TXTPBIRIM->currentText());
-    v.insert(QStringLiteral("KULLANICI"), TXTKULLANICI->text().left(TDMSTOK::UserLabelWidth));
+    v.insert(QStringLiteral("KULLANICI"), CutToWidth(TXTKULLANICI->text(), TDMSTOK::UserLabelWidth));
     v.insert(QStringLiteral("BAKIYE_TL"), m_balances[0]);
     v.insert(QStringLiteral("BAKIYE_USD"), m_balances[1]);
     v.insert(QStringLiteral("BAKIYE_EURO"), m_balances[2]);

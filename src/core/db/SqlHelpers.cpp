@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 QString WithoutNul(const QString& s)
 {
@@ -19,10 +20,12 @@ QString CutToWidth(const QString& s, int width)
 {
     if (width <= 0 || s.size() <= width)
         return s;
-    int n = width;
-    if (s.at(n - 1).isHighSurrogate())
-        --n;
-    return s.left(n);
+    // At the last whole character that fits: an emoji, a flag or a letter with its accent is
+    // dropped whole, never stored in half.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, s);
+    characters.setPosition(width);
+    const qsizetype at = characters.isAtBoundary() ? width : characters.toPreviousBoundary();
+    return s.left(qMax<qsizetype>(0, at));
 }
 
 QString SqlStr(const QString& s) { return currentDialect().textLiteral(WithoutNul(s)); }

@@ -259,7 +259,7 @@ void DefinitionEdit::BTN_DUZELTClick()
     TXTKULLANICI->setText(DMSTOK->UserLabelForColumn());
     if (m_member.editMarker) {
         // Only in the window: the row gets the stamp with the save.
-        txtSonTarihKullanici->setText((Clock::today().toString(DateEdit::format()) + QLatin1Char(' ') + DMSTOK->UserLabel).left(StampWidth));
+        txtSonTarihKullanici->setText(CutToWidth(Clock::today().toString(DateEdit::format()) + QLatin1Char(' ') + DMSTOK->UserLabel, StampWidth));
         TXTMODU->setText(QStringLiteral("1"));
     }
     // The code of a definition that bookings hold cannot change.

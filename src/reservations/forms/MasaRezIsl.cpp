@@ -12,6 +12,7 @@
 #include "reservations/TableReservation.h"
 #include "reservations/forms/MasaGrupIsl.h"
 #include "reservations/forms/MasaIsim.h"
+#include "core/db/SqlHelpers.h"
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -175,7 +176,7 @@ QWidget* TFMasaRezIsl::buildFields()
         const int max = tableReservationWidth(QStringLiteral("ACIKLAMA"));
         const QString t = dbACIKLAMA->toPlainText();
         if (t.size() > max) {
-            dbACIKLAMA->setPlainText(t.left(max));
+            dbACIKLAMA->setPlainText(CutToWidth(t, max));
             dbACIKLAMA->moveCursor(QTextCursor::End);
         }
     });
