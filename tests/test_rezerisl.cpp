@@ -1,4 +1,6 @@
 // The reservation editor and its result list, driven through their boxes and keys.
+#include "accounts/VoucherRecord.h"
+#include "accounts/VoucherSave.h"
 #include "common/ScriptedPrompter.h"
 #include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
@@ -147,6 +149,7 @@ private Q_SLOTS:
     void clickIntoABlankBoxReplacesIt();
     void failedInsertRollsBack();
     void editWritesAudit();
+    void editSavesOverADepositTakenMeanwhile();
     void showingUnderPerBookingRule();
     void duplicate();
     void closeQuestion();
@@ -785,6 +788,49 @@ void TestRezerIsl::editWritesAudit()
     r.ed->btn_duzelt->click();
     QCOMPARE(r.ed->EditMode, 0);
     VERIFY_PROMPTER(p);
+}
+
+// A cashier's voucher rewrites what the customer's bookings received; an editor open on one of them
+// still saves, with the amount as it now stands.
+void TestRezerIsl::editSavesOverADepositTakenMeanwhile()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    const QString customer = r.scalar(QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=") + b.id).toString();
+    if (r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_CariKart WHERE KODU='%1'").arg(customer)).toInt() == 0)
+        QVERIFY(r.c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN,PBIRIM) VALUES('%1','MÜŞTERİ','TL')").arg(customer)));
+    ScriptedPrompter p;
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    QCOMPARE(r.ed->EditMode, 1);
+    const double before = r.ed->TXTALINAN->value();
+
+    SecondWorkstation cashier;
+    QVERIFY(cashier.open(r.c));
+    {
+        AsWorkstation asCashier(*cashier.dm);
+        VoucherSaveRequest v;
+        for (const QString& c : voucherColumns())
+            v.values.insert(c, QVariant());
+        v.values[QStringLiteral("KODU")] = customer;
+        v.values[QStringLiteral("FISNO")] = NextVoucherNumber();
+        v.values[QStringLiteral("GC")] = QStringLiteral("T");
+        v.values[QStringLiteral("EVRAK")] = QStringLiteral("Gelir Cari");
+        v.values[QStringLiteral("TAHSIL_TL")] = 1234.0;
+        v.values[QStringLiteral("C_T_TL")] = 1234.0;
+        v.values[QStringLiteral("OZELNO")] = b.id.toLongLong();
+        v.editMode = 2;
+        QCOMPARE(int(SaveVoucher(v).status), int(VoucherSaveResult::Status::Saved));
+    }
+    type(r.ed->TXTTEL, QStringLiteral("0212 999 88 77"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT TEL FROM B_Rez WHERE ID=") + b.id).toString(), QStringLiteral("0212 999 88 77"));
+    QCOMPARE(r.ed->TXTALINAN->value(), before + 1234);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT ALINAN FROM B_Rez WHERE ID=") + b.id).toDouble(), before + 1234);
 }
 
 void TestRezerIsl::showingUnderPerBookingRule()
