@@ -11,6 +11,7 @@
 #include "core/db/ConnectionString.h"
 #include "core/db/IniFile.h"
 #include "core/db/PasswordHash.h"
+#include "core/db/PlainQuery.h"
 #include "core/db/SqlHelpers.h"
 #include "core/db/TurkishText.h"
 #include "setup/Installer.h"
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void sqlServerDialect();
     void collationWarning_data();
     void collationWarning();
+    void odbcConnectionString_data();
     void odbcConnectionString();
     void buildConnectionStringFreshFolder();
     void buildConnectionStringKeepsLiteralCase();
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void installerKeepsVoucherNumbersUnique_data();
     void installerKeepsVoucherNumbersUnique();
     void installerTakesTodayFromTheClock();
+    void installerChecksTheCompanyNameWidth_data();
+    void installerChecksTheCompanyNameWidth();
 
     void hasRight();
     void readSetting();
@@ -318,23 +322,43 @@ void TestCore::collationWarning()
     }
 }
 
+void TestCore::odbcConnectionString_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("pwd");      // the PWD value as the driver is given it; empty: refused
+    // FreeTDS ends a braced value at the first '}' before ';' or the end and reads "}}" as two.
+    QTest::newRow("freetds ; } = {") << "FreeTDS" << "a;b}c=d{" << "{a;b}c=d{}";
+    QTest::newRow("freetds ends in }") << "FreeTDS" << "gizli}" << "{gizli}}";
+    QTest::newRow("freetds by file") << "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so" << "x}}y" << "{x}}y}";
+    QTest::newRow("freetds }; refused") << "FreeTDS" << "a};b" << "";
+    // Other drivers read ODBC's own form.
+    QTest::newRow("odbc driver doubles }") << "ODBC Driver 18 for SQL Server" << "a};b" << "{a}};b}";
+}
+
 void TestCore::odbcConnectionString()
 {
-    // A password with ';', '}' and '=' goes through the stored string and the ODBC string intact.
-    const QString pass = QStringLiteral("a;b}c=d{");
-    const QString odbc = OdbcConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("srv\\SQLExpress"),
-                                              QStringLiteral("TRUVANEL_01"), QStringLiteral("sa"), pass);
-    QCOMPARE(odbc, QStringLiteral("DRIVER={FreeTDS};SERVER={srv\\SQLExpress};DATABASE={TRUVANEL_01};UID={sa};"
-                                  "PWD={a;b}}c=d{};TDS_Version=7.4;ClientCharset=UTF-8;"));
-    const auto keys = ParseConnectionString(odbc);
-    QCOMPARE(keys.value(QStringLiteral("pwd")), pass);
-    QCOMPARE(keys.value(QStringLiteral("tds_version")), QStringLiteral("7.4"));
-    QCOMPARE(keys.value(QStringLiteral("database")), QStringLiteral("TRUVANEL_01"));
+    QFETCH(QString, driver);
+    QFETCH(QString, password);
+    QFETCH(QString, pwd);
+    const QString problem = OdbcLoginProblem(driver, QStringLiteral("srv\\SQLExpress"), QStringLiteral("sa"), password);
+    QCOMPARE(problem.isEmpty(), !pwd.isEmpty());
+    if (pwd.isEmpty()) {
+        QVERIFY2(problem.contains(QStringLiteral("Pass")) && problem.contains(QStringLiteral("\"};\"")), qPrintable(problem));
+        return;
+    }
+    const QString odbc = OdbcConnectionString(driver, QStringLiteral("srv\\SQLExpress"), QStringLiteral("TRUVANEL_01"),
+                                              QStringLiteral("sa"), password);
+    QVERIFY2(odbc.contains(QStringLiteral(";UID={sa};PWD=") + pwd + QStringLiteral(";TDS_Version=7.4;")), qPrintable(odbc));
+    QVERIFY(odbc.startsWith(QStringLiteral("DRIVER={")));
+    QVERIFY(odbc.contains(QStringLiteral("SERVER={srv\\SQLExpress};DATABASE={TRUVANEL_01};")));
+    QVERIFY(odbc.endsWith(QStringLiteral(";ClientCharset=UTF-8;Timeout=%1;").arg(QueryTimeoutSeconds)));
+    // Database.ini keeps the password as typed, whatever it holds.
     QTemporaryDir dir;
     AppPaths::setExeDir(dir.path());
-    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), pass);
+    WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QStringLiteral("Pass"), password);
     const auto stored = ParseConnectionString(BuildConnectionString(QStringLiteral("X")));
-    QCOMPARE(stored.value(QStringLiteral("password")), pass);
+    QCOMPARE(stored.value(QStringLiteral("password")), password);
     QCOMPARE(stored.value(QStringLiteral("initial catalog")), QStringLiteral("X"));
     AppPaths::setExeDir(QString());
 }
@@ -501,6 +525,41 @@ void TestCore::installerTakesTodayFromTheClock()
     QCOMPARE(c.scalar(QStringLiteral("SELECT TARIH FROM B_Doviz")).toString(), QStringLiteral("2031-02-10"));
     QCOMPARE(c.scalar(QStringLiteral("SELECT MIN(substr(BASLAMA,1,4)) || MAX(substr(BASLAMA,1,4)) FROM B_OzelGunler")).toString(),
              QStringLiteral("20312032"));
+}
+
+void TestCore::installerChecksTheCompanyNameWidth_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("15 Turkish letters") << QStringLiteral("ÇİĞDEM DÜĞÜNLER") << true;
+    QTest::newRow("16") << QStringLiteral("ÇİĞDEM DÜĞÜNLERİ") << false;
+}
+
+void TestCore::installerChecksTheCompanyNameWidth()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    const auto restore = qScopeGuard([] { AppPaths::setExeDir(QString()); });
+    Installer::setSchemaDir(QStringLiteral(BANKET_SCHEMA_DIR));
+    Installer::setRaporDir(QStringLiteral(BANKET_RAPOR_DIR));
+    InstallOptions o;
+    o.companyName = name;
+    QString error;
+    QCOMPARE(Installer::install(o, &error), installed);
+    // The embedded catalog would keep a longer name that SQL Server refuses: both refuse it first.
+    if (!installed) {
+        QVERIFY2(error.contains(QStringLiteral("en fazla 15 karakter")) && error.contains(name), qPrintable(error));
+        QVERIFY(!QFile::exists(DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL"))));
+        return;
+    }
+    DbConnection central(QStringLiteral("kurulan-merkez"));
+    central.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY2(central.open(), qPrintable(central.errorText()));
+    PlainQuery q(central.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT ADI FROM SIRKET")) && q.next());
+    QCOMPARE(q.value(0).toString(), name);
 }
 
 // ---------------------------------------------------------------- data module

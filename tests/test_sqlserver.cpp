@@ -6,7 +6,11 @@
 #include "core/ReceivedAmounts.h"
 #include "core/GridFilter.h"
 #include "core/forms/MainForm.h"
+#include "core/db/AppPaths.h"
 #include "core/db/CatalogCollation.h"
+#include "core/db/ConnectionString.h"
+#include "core/db/DbConnection.h"
+#include "core/db/IniFile.h"
 #include "core/SqlDataset.h"
 #include "core/UserReports.h"
 #include "core/db/Dialect.h"
@@ -27,6 +31,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,6 +205,8 @@ private slots:
     void statementsUseTheServersForms();
     void statementsParseAsTsql();
     void insertsReadBackTheirTablesKey();
+    void unreachableServerIsNamed_data();
+    void unreachableServerIsNamed();
 };
 
 void TestSqlServer::statementsUseTheServersForms()
@@ -352,6 +361,38 @@ void TestSqlServer::insertsReadBackTheirTablesKey()
         }
     for (const QString& t : {QStringLiteral("B_MasaRez"), QStringLiteral("B_Iptal"), QStringLiteral("LOG"), QStringLiteral("B_Rez")})
         QVERIFY2(seen.count(t) == 2, qPrintable(t));
+}
+
+void TestSqlServer::unreachableServerIsNamed_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nothing listens") << false;
+    QTest::newRow("accepts and never answers") << true;
+}
+
+void TestSqlServer::unreachableServerIsNamed()
+{
+    QFETCH(bool, listening);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed (scripts/install-deps installs libqt6sql6-odbc)");
+    // The system takes the connection into the listen queue; nobody reads it or answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = silent.serverPort();
+    if (!listening)
+        silent.close();
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    const auto restore = qScopeGuard([] { AppPaths::setExeDir(QString()); });
+    for (const auto& [key, value] : {std::pair{"Engine", QStringLiteral("SQLServer")}, {"Server", QStringLiteral("127.0.0.1,%1").arg(port)},
+                                     {"User", QStringLiteral("sa")}, {"Pass", QStringLiteral("x")}, {"OdbcDriver", QStringLiteral("FreeTDS")}})
+        WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QString::fromLatin1(key), value);
+    DbConnection c(QStringLiteral("ulasilamayan"));
+    c.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY(!c.open());
+    QVERIFY2(c.errorText().contains(QStringLiteral("Sunucuya ulaşılamadı: sunucu adı ve örneği, TCP/IP ve 1433 bağlantı noktası, SQL Server "
+                                                   "Browser ve güvenlik duvarı denetlenmeli.")),
+             qPrintable(c.errorText()));
 }
 
 QTEST_GUILESS_MAIN(TestSqlServer)

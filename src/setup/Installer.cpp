@@ -40,16 +40,14 @@ QSqlDatabase openFile(const QString& connName, const QString& file)
     return db;
 }
 
-// Opens a catalog on the SQL Server of Database.ini through QODBC.
-QSqlDatabase openServer(const QString& connName, const QString& catalog)
+// Opens a catalog on the SQL Server of Database.ini; not open on failure, *error saying why.
+QSqlDatabase openServer(const QString& connName, const QString& catalog, QString* error)
 {
     const auto keys = ParseConnectionString(BuildConnectionString(catalog));
-    QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connName);
-    db.setDatabaseName(OdbcConnectionString(ReadEngineSettings().odbcDriver, keys.value(QStringLiteral("data source")), catalog,
-                                            keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))));
-    db.open();
-    return db;
+    return OpenServerConnection(connName,
+                                {ReadEngineSettings().odbcDriver, keys.value(QStringLiteral("data source")), catalog,
+                                 keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))},
+                                error);
 }
 
 // Creates a missing catalog on the server with the Turkish collation, so that ORDER BY and
@@ -62,10 +60,8 @@ bool createServerCatalog(const QString& catalog, QString* error)
     const QString conn = QStringLiteral("installer-master");
     bool ok = false;
     {
-        QSqlDatabase m = openServer(conn, QStringLiteral("master"));
-        if (!m.isOpen()) {
-            fail(error, QStringLiteral("Sunucuya bağlanılamadı: %1").arg(m.lastError().text()));
-        } else {
+        QSqlDatabase m = openServer(conn, QStringLiteral("master"), error);
+        if (m.isOpen()) {
             PlainQuery q(m);
             ok = q.exec(sql);
             if (!ok)
@@ -74,7 +70,7 @@ bool createServerCatalog(const QString& catalog, QString* error)
             m.close();
         }
     }
-    QSqlDatabase::removeDatabase(conn);
+    RemoveConnection(conn);
     return ok;
 }
 
@@ -90,10 +86,7 @@ QSqlDatabase openCatalog(const QString& connName, const QString& catalog, QStrin
     }
     if (!createServerCatalog(catalog, error))
         return QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false) : QSqlDatabase();
-    QSqlDatabase db = openServer(connName, catalog);
-    if (!db.isOpen())
-        fail(error, QStringLiteral("\"%1\" kataloğuna bağlanılamadı: %2").arg(catalog, db.lastError().text()));
-    return db;
+    return openServer(connName, catalog, error);
 }
 
 // True when the count statement (one bound value, or none) finds no row.
@@ -362,6 +355,12 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error, const std::
 
 bool install(const InstallOptions& o, QString* error, QStringList* warnings)
 {
+    // Checked here for both engines: SQL Server would refuse a longer name, SQLite would keep it.
+    if (o.companyName.size() > CompanyNameWidth)
+        return fail(error, QStringLiteral("Şirket adı en fazla %1 karakter olabilir; \"%2\" %3 karakter.")
+                               .arg(CompanyNameWidth)
+                               .arg(o.companyName)
+                               .arg(o.companyName.size()));
     const bool server = onSqlServer();
     const QString central = QStringLiteral("TRUVANEL"), company = QStringLiteral("TRUVANEL_") + o.companyCode;
     const QString scripts = QDir(schemaDir()).filePath(server ? QStringLiteral("sqlserver") : QStringLiteral("sqlite"));
@@ -390,7 +389,7 @@ bool install(const InstallOptions& o, QString* error, QStringList* warnings)
             if (db.isOpen())
                 db.close();
         }
-        QSqlDatabase::removeDatabase(connName);
+        RemoveConnection(connName);
         return ok;
     };
     bool ok = onCatalog(QStringLiteral("installer-central"), central, [&](QSqlDatabase c) {

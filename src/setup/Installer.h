@@ -23,6 +23,9 @@ struct InstallOptions {
 };
 
 namespace Installer {
+// Characters of a company name (SIRKET.ADI).
+inline constexpr int CompanyNameWidth = 15;
+
 // Folder of the schema scripts: "schema" beside the executable unless set.
 QString schemaDir();
 void setSchemaDir(const QString& dir);

@@ -19,13 +19,45 @@ QString BraceValue(const QString& v)
     return QLatin1Char('{') + r + QLatin1Char('}');
 }
 
+namespace {
+
+// FreeTDS ends a braced value at the first '}' that a ';' or the end follows, and knows no "}}".
+bool isFreeTds(const QString& driver)
+{
+    return driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) || driver.contains(QStringLiteral("tdsodbc"));
+}
+
+QString odbcValue(const QString& driver, const QString& v)
+{
+    return isFreeTds(driver) ? QLatin1Char('{') + v + QLatin1Char('}') : BraceValue(v);
+}
+
+}
+
 QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
                              const QString& password)
 {
     // TDS 7.4 brings DATE columns as dates (older protocol versions send them as text); UTF-8 on the
-    // client side keeps Turkish letters whatever the workstation's locale.
-    return QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;TDS_Version=7.4;ClientCharset=UTF-8;")
-        .arg(BraceValue(driver), BraceValue(server), BraceValue(catalog), BraceValue(user), BraceValue(password));
+    // client side keeps Turkish letters whatever the workstation's locale. A statement the server does
+    // not answer fails after Timeout seconds instead of holding the program.
+    return QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;TDS_Version=7.4;ClientCharset=UTF-8;Timeout=%6;")
+        .arg(odbcValue(driver, driver), odbcValue(driver, server), odbcValue(driver, catalog), odbcValue(driver, user),
+             odbcValue(driver, password))
+        .arg(QueryTimeoutSeconds);
+}
+
+QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password)
+{
+    if (!isFreeTds(driver))
+        return {};
+    const std::pair<QString, QString> values[] = {{QStringLiteral("Server"), server}, {QStringLiteral("User"), user},
+                                                  {QStringLiteral("Pass"), password}};
+    for (const auto& [key, value] : values)
+        if (value.contains(QStringLiteral("};")))
+            return QStringLiteral("Database.ini'deki %1 değeri \"};\" içeriyor: SQL Server sürücüsü FreeTDS bu değeri okuyamaz. "
+                                  "Sunucuda \"};\" içermeyen bir değer verip %1 değerini değiştirin.")
+                .arg(key);
+    return {};
 }
 
 QString DatabaseIniPath() { return AppPaths::exeFile(QStringLiteral("Database.ini")); }

@@ -20,6 +20,13 @@ QString DatabaseIniPath();
 
 // A value in braces, '}' doubled: a ';' or '}' inside cannot end it.
 QString BraceValue(const QString& v);
-// The QODBC connection string of a catalog on SQL Server through FreeTDS.
+
+// Seconds a statement may wait for the server's answer (FreeTDS then cancels it and fails).
+inline constexpr int QueryTimeoutSeconds = 30;
+// The QODBC connection string of a catalog on SQL Server. Values are braced the way the driver reads
+// them: FreeTDS takes '}' as it stands (it knows no "}}") and ends a value at "};".
 QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
                              const QString& password);
+// Why these Database.ini values cannot reach the server through this driver, in Turkish; empty when
+// they can (FreeTDS cannot read a value that holds "};").
+QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password);

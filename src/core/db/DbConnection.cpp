@@ -3,7 +3,9 @@
 #include "CatalogCollation.h"
 #include "ConnectionString.h"
 #include "DbErrorText.h"
+#include "OdbcSqlDriver.h"
 #include "PlainQuery.h"
+#include "ServerConnection.h"
 #include "TurkishText.h"
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +27,7 @@ DbConnection::~DbConnection()
     close();
     for (const QString& n : {readerName(m_name), m_name})
         if (QSqlDatabase::contains(n))
-            QSqlDatabase::removeDatabase(n);
+            RemoveConnection(n);
 }
 
 QString DbConnection::sqliteFileOf(const QString& catalog)
@@ -56,10 +58,13 @@ bool DbConnection::open()
     QSqlDatabase d;
     if (e.engine.compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0) {
         m_dialect = &Dialect::sqlServer();
-        d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                           : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        d.setDatabaseName(OdbcConnectionString(e.odbcDriver, keys.value(QStringLiteral("data source")), m_catalog,
-                                               keys.value(QStringLiteral("user id")), keys.value(QStringLiteral("password"))));
+        m_login = ServerLogin{e.odbcDriver, keys.value(QStringLiteral("data source")), m_catalog, keys.value(QStringLiteral("user id")),
+                              keys.value(QStringLiteral("password"))};
+        d = OpenServerConnection(m_name, m_login, &m_error);
+        if (!d.isOpen()) {
+            m_error = QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, m_error);
+            return false;
+        }
     } else {
         m_dialect = &Dialect::sqlite();
         const QString file = sqliteFileOf(m_catalog);
@@ -74,11 +79,10 @@ bool DbConnection::open()
         d.setDatabaseName(file);
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs)
                             + (m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
-    }
-    if (!d.open()) {
-        m_error = TranslateDbError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()),
-                                   m_file.isEmpty() ? m_catalog : m_file);
-        return false;
+        if (!d.open()) {
+            m_error = TranslateDbError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()), m_file);
+            return false;
+        }
     }
     if (m_dialect->engine() == Dialect::Engine::SQLite) {
         if (!registerTurkishFunctions(d)) {
@@ -103,6 +107,7 @@ bool DbConnection::open()
         PlainQuery collation(d);
         if (collation.exec(CatalogCollationSql()) && collation.next())
             m_collationWarning = CollationWarning(m_catalog, collation.value(0).toString());
+        collation.finish();
     }
     for (const QString& s : m_dialect->afterOpen())
         if (!exec(s)) {
@@ -112,25 +117,67 @@ bool DbConnection::open()
     return true;
 }
 
-QSqlDatabase DbConnection::readerDb()
+bool DbConnection::openSibling(const QString& name) const
 {
-    if (m_readOnly || m_dialect->engine() != Dialect::Engine::SQLite || !isOpen())
-        return db();
-    const QString rn = readerName(m_name);
-    if (QSqlDatabase::contains(rn)) {
-        QSqlDatabase r = QSqlDatabase::database(rn, false);
-        if (r.isOpen())
-            return r;
+    QString error;
+    if (m_dialect->engine() == Dialect::Engine::SQLServer) {
+        QSqlDatabase r = OpenServerConnection(name, m_login, &error);
+        if (!r.isOpen())
+            return false;
+        for (const QString& s : m_dialect->afterOpen())
+            if (!PlainQuery(r).exec(s))
+                return false;
+        return true;
     }
-    QSqlDatabase r = QSqlDatabase::contains(rn) ? QSqlDatabase::database(rn, false) : QSqlDatabase::cloneDatabase(m_name, rn);
+    QSqlDatabase r = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::cloneDatabase(m_name, name);
     r.setDatabaseName(db().databaseName());
     r.setConnectOptions(db().connectOptions());
     if (!r.open() || !registerTurkishFunctions(r)) {
         r.close();
-        return db();
+        return false;
     }
     PlainQuery(r).exec(QStringLiteral("PRAGMA query_only=1"));
-    return r;
+    return true;
+}
+
+QSqlDatabase DbConnection::readerDb()
+{
+    // A connection that only reads is its own reader.
+    if (m_readOnly || !isOpen())
+        return db();
+    const QString rn = readerName(m_name);
+    if (QSqlDatabase::contains(rn) && QSqlDatabase::database(rn, false).isOpen())
+        return QSqlDatabase::database(rn, false);
+    return openSibling(rn) ? QSqlDatabase::database(rn, false) : db();
+}
+
+std::unique_ptr<ReaderConnection> DbConnection::openReader() const
+{
+    static int opened = 0;
+    const QString name = m_name + QStringLiteral(":uzun-okuma-%1").arg(++opened);
+    auto reader = std::unique_ptr<ReaderConnection>(new ReaderConnection(name));
+    if (!isOpen() || !openSibling(name))
+        return nullptr;
+    return reader;
+}
+
+ReaderConnection::~ReaderConnection()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase::database(m_name, false).close();
+    RemoveConnection(m_name);
+}
+
+QSqlDatabase ReaderConnection::db() const { return QSqlDatabase::database(m_name, false); }
+
+bool DbConnection::takeDeadlock()
+{
+    auto* odbc = isOpen() ? qobject_cast<OdbcSqlDriver*>(db().driver()) : nullptr;
+    const bool reported = odbc && odbc->takeDeadlock();
+    const bool noted = m_deadlock;
+    m_deadlock = false;
+    return reported || noted;
 }
 
 void DbConnection::setBusyTimeout(int ms)

@@ -1,7 +1,26 @@
 #pragma once
 #include "Dialect.h"
+#include "ServerConnection.h"
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+// A connection of its own beside a DbConnection, to the same catalog, for one long read (a print, an
+// export, a grouped list): its open statement then shares the connection with nothing else, which
+// SQL Server through FreeTDS cannot do, and holds no read snapshot on a connection that writes.
+// Read-only on SQLite. Closed and removed when it goes.
+class ReaderConnection {
+public:
+    ~ReaderConnection();
+    ReaderConnection(const ReaderConnection&) = delete;
+    ReaderConnection& operator=(const ReaderConnection&) = delete;
+    QSqlDatabase db() const;
+
+private:
+    friend class DbConnection;
+    explicit ReaderConnection(QString name) : m_name(std::move(name)) {}
+    QString m_name;
+};
 
 // One named database connection (the central "qsirket" or the company "Conn") with its dialect.
 // Opened from a connection string; the engine comes from Database.ini.
@@ -46,11 +65,18 @@ public:
     bool commit();
     bool rollback();
 
-    // A second connection to the same catalog for lists that fetch as the user scrolls: their
-    // open statement then never holds a read snapshot on this (writing) connection. The company
-    // connection's own datasets read through it outside a transaction. Falls back to db() when it
-    // cannot be opened or on SQL Server (whose static cursors hold nothing open).
+    // A second connection to the same catalog for the pages of lists, read as the user scrolls: their
+    // statements never hold a read snapshot on this (writing) connection. The company connection's
+    // own datasets read through it outside a transaction. Falls back to db() when it cannot be opened.
     QSqlDatabase readerDb();
+    // A connection of its own for one long read; null when it cannot be opened (the caller then
+    // reads on db()).
+    std::unique_ptr<ReaderConnection> openReader() const;
+
+    // True once when a statement of this connection failed as a deadlock victim since the last call.
+    // The SQL Server driver reports it; noteDeadlock() reports one as well.
+    bool takeDeadlock();
+    void noteDeadlock() { m_deadlock = true; }
 
     // The file of an embedded catalog (empty on SQL Server); messages of a damaged catalog name it.
     QString catalogFile() const { return m_file; }
@@ -62,6 +88,9 @@ public:
     static QString sqliteFileOf(const QString& catalog);
 
 private:
+    // Opens the connection `name` to this one's catalog, as readerDb() and openReader() use it.
+    bool openSibling(const QString& name) const;
+
     QString m_name;
     QString m_connectionString;
     QString m_catalog;
@@ -69,8 +98,10 @@ private:
     QString m_file;
     QString m_collationWarning;
     const Dialect* m_dialect = &Dialect::sqlite();
+    ServerLogin m_login; // SQL Server: what the siblings log in with
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    bool m_deadlock = false;
 };
 
 // Rolls back unless commit() was called: every save that may fail half-way uses one.

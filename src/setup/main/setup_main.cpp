@@ -43,6 +43,18 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QString ini = DatabaseIniPath();
     const QString section = QStringLiteral("Database");
+    // A value the ODBC driver cannot read is refused before it is written.
+    auto given = [&](const QCommandLineOption& option, const char* key, const QString& def = QString()) {
+        return p.isSet(option) ? p.value(option) : IniFile(ini).value(section, QString::fromLatin1(key), def);
+    };
+    const bool toServer = given(engine, "Engine").compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0;
+    if (const QString problem = toServer ? OdbcLoginProblem(given(driver, "OdbcDriver", QStringLiteral("FreeTDS")), given(server, "Server"),
+                                                 given(user, "User"), given(serverPass, "Pass"))
+                                         : QString();
+        !problem.isEmpty()) {
+        out << problem << "\n";
+        return 2;
+    }
     if (p.isSet(engine)) {
         const QString e = p.value(engine);
         const bool sqlite = e.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
