@@ -93,6 +93,8 @@ private Q_SLOTS:
     void catalogRunsInWalMode();
     void openListDoesNotHoldSaves();
     void saveInsideOthersTransaction();
+    void deadlockVictimRunsOnceMore_data();
+    void deadlockVictimRunsOnceMore();
     void interleavedSavesStoreOne_data();
     void interleavedSavesStoreOne();
     void editOfChangedRowRefused_data();
@@ -227,6 +229,46 @@ void TestConcurrency::saveInsideOthersTransaction()
     QCOMPARE(save(booking(QStringLiteral("0000001")), 2).status, Status::Saved);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt(), 1);
     VERIFY_PROMPTER(p);
+}
+
+void TestConcurrency::deadlockVictimRunsOnceMore_data()
+{
+    QTest::addColumn<int>("deadlocks");    // attempts that the server chooses as victim
+    QTest::addColumn<bool>("joined");      // the body joins a transaction already open
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("none") << 0 << false << 1 << true;
+    QTest::newRow("once: run again") << 1 << false << 2 << true;
+    QTest::newRow("twice: fails") << 2 << false << 2 << false;
+    QTest::newRow("joined: not run again") << 1 << true << 1 << false;
+}
+
+void TestConcurrency::deadlockVictimRunsOnceMore()
+{
+    QFETCH(int, deadlocks);
+    QFETCH(bool, joined);
+    QFETCH(int, attempts);
+    QFETCH(bool, stored);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    if (joined)
+        QVERIFY(c.dm().TransactionStep(0));
+    int ran = 0;
+    const bool ok = c.dm().RunInTransaction([&] {
+        ++ran;
+        QSqlQuery q = c.dm().newQuery();
+        if (!q.exec(QStringLiteral("INSERT INTO B_Menu (MENUADI, TUTARI) VALUES ('KARŞILAMA', 10)")))
+            return false;
+        if (ran > deadlocks)
+            return true;
+        // As the server does with its victim: the statement fails and its transaction is gone.
+        c.Conn().noteDeadlock();
+        return false;
+    });
+    QCOMPARE(ok, stored);
+    QCOMPARE(ran, attempts);
+    QVERIFY(!c.Conn().inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Menu WHERE MENUADI='KARŞILAMA'")).toInt(), stored ? 1 : 0);
 }
 
 void TestConcurrency::interleavedSavesStoreOne_data()

@@ -313,18 +313,24 @@ bool TDMSTOK::TransactionStep(int step)
 
 bool TDMSTOK::RunInTransaction(const std::function<bool()>& body)
 {
-    if (!TransactionStep(0))
-        return false;
-    bool ok = false;
-    try {
-        ok = body();
-    } catch (...) {
+    const bool joined = m_conn->inTransaction();
+    m_conn->takeDeadlock();
+    // The server undoes a deadlock victim's transaction; one that this call began runs once more.
+    for (int attempt = 0;; ++attempt) {
+        if (!TransactionStep(0))
+            return false;
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            TransactionStep(2);
+            throw;
+        }
+        if (ok)
+            break;
         TransactionStep(2);
-        throw;
-    }
-    if (!ok) {
-        TransactionStep(2);
-        return false;
+        if (joined || attempt > 0 || !m_conn->takeDeadlock())
+            return false;
     }
     if (!m_conn->commit()) {
         m_lastError = m_conn->errorText();

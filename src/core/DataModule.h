@@ -82,7 +82,8 @@ public:
     // Runs body inside one write transaction: commits when it returns true, rolls back at once otherwise.
     // The checks that decide the write (number in use, clash, in-use, LoadedRow::verify) belong in body.
     // Joins a transaction that is already open and then rolls that back on failure too, so that a
-    // failed save never leaves half its rows behind.
+    // failed save never leaves half its rows behind. A transaction of its own that the server undid
+    // as a deadlock victim runs body once more; a second deadlock fails (shown as busy).
     bool RunInTransaction(const std::function<bool()>& body);
     bool RequeryAndLocate(SqlDataset* dataset, const QString& keyField, const QVariant& keyValue);
     bool RefreshKeepPosition(SqlDataset* dataset, const QString& keyField);
