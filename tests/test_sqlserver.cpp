@@ -79,6 +79,8 @@ QList<Statement> programStatements()
         {QStringLiteral("voucher number count"), voucherNumberCountSql()},
         {QStringLiteral("last voucher number"), lastVoucherNumberSql()},
         {QStringLiteral("duplicate voucher numbers"), Installer::duplicateVoucherNumbersSql()},
+        {QStringLiteral("unique voucher number index count"), Installer::uniqueVoucherIndexSql().count},
+        {QStringLiteral("unique voucher number index"), Installer::uniqueVoucherIndexSql().create},
         {QStringLiteral("voucher customer and booking"), voucherReferencesSql()},
         {QStringLiteral("received over the customer"), receivedAmountSql(QStringLiteral("1"), QStringLiteral("C1"), QString())->sql},
         {QStringLiteral("received over the booking"), receivedAmountSql(QStringLiteral("0"), QString(), QStringLiteral("7"))->sql},
@@ -245,9 +247,12 @@ void TestSqlServer::statementsUseTheServersForms()
     QCOMPARE(sql(QStringLiteral("voucher customer and booking")).count(QStringLiteral("WITH (UPDLOCK, HOLDLOCK)")), 3);
     QVERIFY2(sql(QStringLiteral("restore with its new key")).contains(QStringLiteral(") OUTPUT INSERTED.ID SELECT ")),
              qPrintable(sql(QStringLiteral("restore with its new key"))));
-    // The unique index on voucher numbers comes only where no number is held twice.
-    const int unique = statementWithText(QStringLiteral("CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO)"));
-    QVERIFY(unique >= 0 && all[unique].sql.contains(QStringLiteral("HAVING COUNT(*) > 1")));
+    // The unique index on voucher numbers: the installer makes it when missing (and where no number
+    // is held twice, as the embedded catalog's test shows), not the script.
+    for (const Statement& s : all)
+        QVERIFY2(!s.name.startsWith(QStringLiteral("company.sql")) || !s.sql.contains(QStringLiteral("IX_B_Kasa_FISNO")), qPrintable(s.name));
+    QCOMPARE(sql(QStringLiteral("unique voucher number index")), QStringLiteral("CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO)"));
+    QVERIFY(sql(QStringLiteral("unique voucher number index count")).contains(QStringLiteral("OBJECT_ID(N'dbo.B_Kasa')")));
     // The in-use and code counts of the definition and hall saves take update locks as well.
     for (const Statement& s : all)
         if (s.name.contains(QLatin1String("for update")))

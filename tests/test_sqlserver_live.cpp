@@ -133,6 +133,8 @@ void TestSqlServerLive::installationIsComplete()
     QVERIFY2(company.open(), qPrintable(company.errorText()));
     QVERIFY(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM RAPOR")).toInt() > 0);
     QVERIFY(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt() > 0);
+    if (onSqlServer())
+        QCOMPARE(scalar(company.db(), Installer::uniqueVoucherIndexSql().count).toInt(), 1);
     // A Turkish name of the demo comes back as written, and two installs left one copy of it.
     QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ADISOYADI=:A"),
                     {{":A", QStringLiteral("İbrahim Çelik")}})

@@ -544,8 +544,5 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_OZELNO' AND ob
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_TARIH' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
     CREATE INDEX IX_B_Kasa_TARIH ON B_Kasa (TARIH);
 
--- No two vouchers share a number. A catalog whose vouchers already do keeps them as they are, without
--- the index; the installer lists them.
-IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'IX_B_Kasa_FISNO' AND object_id = OBJECT_ID(N'dbo.B_Kasa'))
-    AND NOT EXISTS (SELECT FISNO FROM B_Kasa GROUP BY FISNO HAVING COUNT(*) > 1)
-    CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO);
+-- No two vouchers share a number: the installer adds the unique index IX_B_Kasa_FISNO after this
+-- script, and leaves it out of a catalog whose vouchers already do (it lists them).

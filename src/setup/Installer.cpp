@@ -172,6 +172,16 @@ bool createReportUser(QSqlDatabase company, QString* error)
     return true;
 }
 
+bool createUniqueVoucherIndex(QSqlDatabase company, QString* error)
+{
+    const Installer::UniqueVoucherIndexSql sql = Installer::uniqueVoucherIndexSql();
+    bool ok = true;
+    if (!isMissing(company, sql.count, QVariant(), &ok, error))
+        return ok;
+    PlainQuery q(company);
+    return q.exec(sql.create) || fail(error, q.lastError().text());
+}
+
 bool insertReportRows(QSqlDatabase db, QString* error)
 {
     const Installer::SeedSql& sql = Installer::seedSql();
@@ -326,6 +336,12 @@ QString duplicateVoucherNumbersWarning(const QList<std::pair<QString, int>>& num
     return text;
 }
 
+UniqueVoucherIndexSql uniqueVoucherIndexSql()
+{
+    return {QStringLiteral("SELECT COUNT(*) FROM sys.indexes WHERE name = N'IX_B_Kasa_FISNO' AND object_id = OBJECT_ID(N'dbo.B_Kasa')"),
+            QStringLiteral("CREATE UNIQUE INDEX IX_B_Kasa_FISNO ON B_Kasa (FISNO)")};
+}
+
 bool runScript(QSqlDatabase db, const QString& file, QString* error, const std::function<bool(const QString&)>& leaveOut)
 {
     QFile f(file);
@@ -409,7 +425,8 @@ bool install(const InstallOptions& o, QString* error, QStringList* warnings)
         };
         if (!duplicates.isEmpty() && warnings)
             warnings->append(duplicateVoucherNumbersWarning(duplicates));
-        if (!runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error, leaveOut) || !insertReportRows(d, error)
+        if (!runScript(d, QDir(scripts).filePath(QStringLiteral("company.sql")), error, leaveOut)
+            || (server && duplicates.isEmpty() && !createUniqueVoucherIndex(d, error)) || !insertReportRows(d, error)
             || (o.demo && !InsertDemoData(d, error)) || (o.settingsPassword && !setSettingsPassword(d, *o.settingsPassword, error)))
             return false;
         QString why;

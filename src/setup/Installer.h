@@ -52,6 +52,12 @@ QString duplicateVoucherNumbersSql();
 bool duplicateVoucherNumbers(QSqlDatabase company, QList<std::pair<QString, int>>* numbers, QString* error);
 // The warning that lists them: the unique index on the numbers is left out, no number is changed.
 QString duplicateVoucherNumbersWarning(const QList<std::pair<QString, int>>& numbers);
+// SQL Server: the unique index on the voucher numbers, made by the installer when the count of
+// such indexes is 0 (the script cannot say "when missing" in a form every T-SQL reader takes).
+struct UniqueVoucherIndexSql {
+    QString count, create;
+};
+UniqueVoucherIndexSql uniqueVoucherIndexSql();
 
 // The statements that seed an installation, as both engines run them (placeholders bound).
 struct SeedSql {
