@@ -113,6 +113,7 @@ private Q_SLOTS:
     void codeChangeOfUsedCardRefused();
     void editOfChangedCardRefused();
     void failedSaveRollsBackAndKeepsMode();
+    void openingBalanceStoredWithItsRecompute();
     void cardRightsAndLeaving();
     void listFilters_data();
     void listFilters();
@@ -337,6 +338,29 @@ void TestAccounts::failedSaveRollsBackAndKeepsMode()
     w.Btn_KAYDETClick();
     VERIFY_PROMPTER(p);
     QCOMPARE(k.cards(), 4);
+}
+
+void TestAccounts::openingBalanceStoredWithItsRecompute()
+{
+    Cards k;
+    TFCarigir w;
+    ScriptedPrompter p;
+    editCard(w, k.idOf("C002"));
+    w.TXTD_TAHSIL_TL->setValue(250);
+    // The card's own row writes the balance it loaded; only the recompute changes it.
+    QVERIFY(k.c.exec("CREATE TRIGGER refuse BEFORE UPDATE OF BAKIYE_TL ON B_CariKart WHEN NEW.BAKIYE_TL <> OLD.BAKIYE_TL "
+                     "BEGIN SELECT RAISE(ABORT, 'bakiye yazılamadı'); END"));
+    p.expectMessage("bakiye yazılamadı");
+    w.Btn_KAYDETClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(!k.c.Conn().inTransaction());
+    QCOMPARE(k.column("C002", "D_TAHSIL_TL").toDouble(), 100.0);
+    QCOMPARE(w.EditMode, int(TFCarigir::Edit));
+    QVERIFY(k.c.exec("DROP TRIGGER refuse"));
+    w.Btn_KAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(k.column("C002", "D_TAHSIL_TL").toDouble(), 250.0);
+    QCOMPARE(k.column("C002", "BAKIYE_TL").toDouble(), 250.0 - 40.0);
 }
 
 void TestAccounts::cardRightsAndLeaving()

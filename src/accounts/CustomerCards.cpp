@@ -171,6 +171,13 @@ CardSaveResult SaveCard(const CardSave& card, qint64* savedId, QString* error)
         }
         if (savedId)
             *savedId = card.isNew ? newId.toLongLong() : card.id;
+        // Opening balances change the card's balance: stored with the card or not at all.
+        bool recomputed = false;
+        DMSTOK->RecalcAccountBalances(code, &recomputed);
+        if (!recomputed) {
+            result = CardSaveResult::Failed;
+            return false;
+        }
         return true;
     });
     if (!ok && result == CardSaveResult::Saved)

@@ -363,8 +363,6 @@ void TFCarigir::Btn_KAYDETClick()
         return;
     }
     TXTID->setText(QString::number(id));
-    // Balances first, so that the list and the card show the recomputed ones.
-    DMSTOK->RecalcAccountBalances(card.values.value(QStringLiteral("KODU")).toString());
     if (DMSTOK->QB_CariKart->isOpen())
         DMSTOK->RequeryAndLocate(DMSTOK->QB_CariKart, QStringLiteral("ID"), id);
     ShowCard(QString::number(id));
