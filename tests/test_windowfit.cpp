@@ -169,8 +169,10 @@ void TestWindowFit::modalWindowsOpenWithinTheScreen()
     QCOMPARE(password.size(), hint);
     // The hall list opens maximized like the other lists.
     const std::unique_ptr<QWidget> halls(WindowRegistry::find(QStringLiteral("TFDepartListesi"))->create());
-    openedAt(halls.get());
+    const QRect hallsAt = openedAt(halls.get());
     QVERIFY(halls->windowState() & Qt::WindowMaximized);
+    // It fills the screen, also where nothing maximizes it.
+    QCOMPARE(hallsAt, available);
     QVERIFY(p.unexpected().isEmpty());
 }
 

@@ -18,7 +18,7 @@ QRect FitWithin(const QSize& wanted, const QSize& minimum, const QPoint& centre,
 
 void FitToScreen(QWidget* window)
 {
-    if (!window || window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    if (!window || window->windowState() & Qt::WindowFullScreen)
         return;
     const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
     if (parent == window)
@@ -36,6 +36,11 @@ void FitToScreen(QWidget* window)
                          outer.bottom() - inner.bottom());
     }
     const QRect available = screen->availableGeometry();
+    if (window->windowState() & Qt::WindowMaximized) {
+        // Its size where no window manager maximizes it, and when it is restored.
+        window->setGeometry(available.marginsRemoved(frame));
+        return;
+    }
     const QPoint centre = parent && parent->isVisible() ? parent->geometry().center() : available.center();
     window->ensurePolished();
     const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());

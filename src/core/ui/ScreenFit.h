@@ -15,5 +15,7 @@ class QWidget;
 QRect FitWithin(const QSize& wanted, const QSize& minimum, const QPoint& centre, const QRect& available, const QMargins& frame);
 
 // Resizes and places a top-level window before it is shown: on its parent window's screen, centred
-// on that window (or on the screen). A maximized or full-screen window is left alone.
+// on that window (or on the screen). A maximized window gets the whole free area as its own size,
+// so that it fills the screen also where no window manager maximizes it; a full-screen one is left
+// alone.
 void FitToScreen(QWidget* window);
