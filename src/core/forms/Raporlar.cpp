@@ -207,18 +207,19 @@ void TFRaporlar::lstRaporlarChange(QTreeWidgetItem* node)
     PBekleme->raise();
     PBekleme->show();
     repaint();
+    QString error;
     {
         const WaitCursor wait;
-        QString error;
         if (LoadReportSql(file, &error)) {
             BuildResultColumns();
             PFiltre->setVisible(!m_dateField.isEmpty());
-        } else {
-            Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
         }
     }
     PBekleme->hide();
     setEnabled(true);
+    // Read over the window as it is again, not over the waiting panel.
+    if (!error.isEmpty())
+        Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
 }
 
 bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
