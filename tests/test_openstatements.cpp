@@ -3,10 +3,14 @@
 // one fail with "connection busy". The SQLite connection is watched for the same overlap.
 #include "common/OpenStatementWatch.h"
 #include "common/ScriptedPrompter.h"
+#include "common/BookingGenerator.h"
 #include "common/TestCatalog.h"
 #include "accounts/CustomerCards.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/SqlDataset.h"
+#include "core/ui/GridExportTable.h"
+#include "core/ui/GroupedRowsModel.h"
 #include "reservations/CancellationMoves.h"
 #include "reservations/Clash.h"
 #include <QTest>
@@ -18,6 +22,7 @@ private slots:
     void dataModuleServicesLeaveNothingOpen();
     void lookupsSavesAndMovesLeaveNothingOpen();
     void runSqlKeepsTheFirstRowOnly();
+    void longReadsHaveAConnectionOfTheirOwn();
 };
 
 namespace {
@@ -136,6 +141,36 @@ void TestOpenStatements::runSqlKeepsTheFirstRowOnly()
     QVERIFY(!dm.q.isValid());
     QVERIFY(dm.RunSql(QStringLiteral("SELECT * FROM B_Doviz")));
     QVERIFY(!dm.q.isValid());
+}
+
+void TestOpenStatements::longReadsHaveAConnectionOfTheirOwn()
+{
+    TestCatalog c(TestCatalog::Options{.demo = true});
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(c.companyDb(), 1200, &error), qPrintable(error));
+    SqlDataset list(QStringLiteral("QRezListe"), &c.Conn(), QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
+    list.setKeyFields({QStringLiteral("ID")});
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    OpenStatementWatch company(c.Conn().db());
+    OpenStatementWatch pages(c.Conn().readerDb());
+
+    // An export (and a print, which reads the same way) half way through its rows, and a grouped
+    // view with a group half read: neither holds a statement on the connections of the program.
+    DatasetExportTable exported(&list, {{QStringLiteral("ADISOYADI"), QStringLiteral("Adı"), ExportTable::Kind::Text}});
+    const int rows = c.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
+    QCOMPARE(exported.rowCount(), rows);
+    QVERIFY(!exported.value(600, 0).toString().isEmpty());
+    GroupedRowsModel grouped(&list, QStringLiteral("DEPARTMAN"), QStringLiteral("Salon"), ExportTable::Kind::Text,
+                             {{QStringLiteral("ADISOYADI"), QStringLiteral("Adı"), ExportTable::Kind::Text}}, QStringLiteral("ID"));
+    QVERIFY(grouped.groupCount() > 0);
+    grouped.fetchMore(grouped.index(0, 0));
+    QVERIFY(grouped.rowCount(grouped.index(0, 0)) > 0 && grouped.canFetchMore(grouped.index(0, 0)));
+    VERIFY_NOTHING_OPEN(company);
+    VERIFY_NOTHING_OPEN(pages);
+    // The program's connection writes meanwhile, and the export goes on to its last row.
+    QVERIFY(c.dm().RunInTransaction([&] { return c.dm().TryRunSql(QStringLiteral("UPDATE B_Rez SET ACIKLAMA='x' WHERE ID=1")); }));
+    QVERIFY(!exported.value(rows - 1, 0).toString().isEmpty());
 }
 
 QTEST_MAIN(TestOpenStatements)

@@ -277,10 +277,15 @@ bool SqlDataset::readRows(const QString& sql, const QVariantMap& binds, std::vec
     return true;
 }
 
-QSqlQuery SqlDataset::selectOver(const QString& selectList, const QString& extraWhere, const QVariantMap& extraBinds,
-                                 const QString& tail, QString* error) const
+std::unique_ptr<ReaderConnection> SqlDataset::openLongReader() const
 {
-    QSqlQuery q(m_conn->db());
+    return m_conn && !m_conn->inTransaction() ? m_conn->openReader() : nullptr;
+}
+
+QSqlQuery SqlDataset::selectOver(const QString& selectList, const QString& extraWhere, const QVariantMap& extraBinds,
+                                 const QString& tail, QString* error, const ReaderConnection* reader) const
+{
+    QSqlQuery q(reader ? reader->db() : m_conn->db());
     q.setForwardOnly(true);
     if (!q.prepare(wrappedSql(selectList, extraWhere, tail))) {
         if (error)

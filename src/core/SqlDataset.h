@@ -3,10 +3,12 @@
 #include <QSqlQuery>
 #include "DatasetModel.h"
 #include <functional>
+#include <memory>
 #include <QVariantMap>
 
 class DbConnection;
 class Dialect;
+class ReaderConnection;
 
 // A named query of the program (QIptal, QUyari, QB_Menu, a list's own query ...): its SQL text,
 // an optional filter that narrows it on the server (the grid's filter row, a print filter),
@@ -46,9 +48,16 @@ public:
 
     // Runs "SELECT <selectList>" over the filtered rows of the SQL text, narrowed further by
     // extraWhere with its own bound values and followed by tail ("GROUP BY ...", "ORDER BY ...").
-    // The query is forward-only; on failure it is inactive and error says why.
+    // The query is forward-only; on failure it is inactive and error says why. It runs on reader
+    // when given (see openLongReader), else on the dataset's connection.
     QSqlQuery selectOver(const QString& selectList, const QString& extraWhere = QString(),
-                         const QVariantMap& extraBinds = {}, const QString& tail = QString(), QString* error = nullptr) const;
+                         const QVariantMap& extraBinds = {}, const QString& tail = QString(), QString* error = nullptr,
+                         const ReaderConnection* reader = nullptr) const;
+    // A connection of its own for a long read over the rows (a print, an export, a grouped view),
+    // so that its open statement shares the connection with nothing else. Null inside a transaction
+    // (the read must see the transaction's rows) or when none can be opened: the read then runs on
+    // the dataset's connection.
+    std::unique_ptr<ReaderConnection> openLongReader() const;
     // One row of aggregates over the filtered rows ("COUNT(*)", "SUM([TOPLAM])"), without fetching
     // rows; empty on failure.
     QVariantList aggregate(const QStringList& expressions, QString* error = nullptr) const;

@@ -1,5 +1,6 @@
 #include "GridExportTable.h"
 #include "core/SqlDataset.h"
+#include "core/db/DbConnection.h"
 #include <QSqlRecord>
 
 DatasetExportTable::DatasetExportTable(const SqlDataset* dataset, const QList<Column>& columns)
@@ -16,8 +17,11 @@ bool DatasetExportTable::seek(int row) const
     if (row < 0 || row >= m_rows)
         return false;
     if (!m_cursor || row < m_pos) {
+        m_cursor.reset();
+        if (!m_reader)
+            m_reader = m_dataset->openLongReader();
         m_cursor = std::make_unique<QSqlQuery>(
-            m_dataset->selectOver(QStringLiteral("*"), QString(), {}, m_dataset->effectiveOrderClause()));
+            m_dataset->selectOver(QStringLiteral("*"), QString(), {}, m_dataset->effectiveOrderClause(), nullptr, m_reader.get()));
         m_pos = -1;
         m_at.clear();
         const QSqlRecord rec = m_cursor->record();

@@ -4,12 +4,14 @@
 #include <QSqlQuery>
 #include <memory>
 
+class ReaderConnection;
 class SqlDataset;
 
 // The rows a grid shows (its dataset with the grid's filter and order), read straight from the
 // database with a forward-only cursor instead of through the view's model, so that an export of
-// a long list neither fetches the model's rows nor keeps them. Reading rows in order is what
-// writers do; an earlier row than the last one read runs the query again.
+// a long list neither fetches the model's rows nor keeps them. The cursor has a connection of its
+// own while it lives. Reading rows in order is what writers do; an earlier row than the last one
+// read runs the query again.
 class DatasetExportTable : public ExportTable {
 public:
     struct Column {
@@ -34,6 +36,7 @@ private:
     const SqlDataset* m_dataset;
     QList<Column> m_columns;
     int m_rows = 0;
+    mutable std::unique_ptr<ReaderConnection> m_reader; // outlives the cursor on it
     mutable std::unique_ptr<QSqlQuery> m_cursor;
     mutable QList<int> m_at;
     mutable int m_pos = -1;

@@ -21,18 +21,20 @@ GroupedRowsModel::GroupedRowsModel(SqlDataset* dataset, const QString& groupFiel
         m_fields << keyField;
     if (!dataset->isOpen())
         return;
+    m_reader = dataset->openLongReader();
     const QString g = GridQuoteField(groupField);
     const Dialect& dialect = dataset->connection() ? dataset->connection()->dialect() : currentDialect();
     QSqlQuery q = dataset->selectOver(g + QStringLiteral(", COUNT(*)"), QString(), {},
                                       QStringLiteral("GROUP BY %1 ORDER BY %2")
                                           .arg(g, groupKind == ExportTable::Kind::Text ? dialect.orderText(g) : g),
-                                      &m_error);
+                                      &m_error, m_reader.get());
     while (q.isActive() && q.next()) {
         auto grp = std::make_unique<Group>();
         grp->value = q.value(0);
         grp->count = q.value(1).toLongLong();
         m_groups.push_back(std::move(grp));
     }
+    q.finish();
 }
 
 GroupedRowsModel::~GroupedRowsModel() = default;
@@ -55,7 +57,8 @@ void GroupedRowsModel::startGroup(Group& g) const
     QString error;
     g.cursor = std::make_unique<QSqlQuery>(m_dataset->selectOver(
         QStringLiteral("*"), isNull ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = :grp"),
-        isNull ? QVariantMap{} : QVariantMap{{QStringLiteral(":grp"), g.value}}, m_dataset->effectiveOrderClause(), &error));
+        isNull ? QVariantMap{} : QVariantMap{{QStringLiteral(":grp"), g.value}}, m_dataset->effectiveOrderClause(), &error,
+        m_reader.get()));
     if (!g.cursor->isActive())
         g.done = true;
 }

@@ -5,12 +5,13 @@
 #include <memory>
 #include <vector>
 
+class ReaderConnection;
 class SqlDataset;
 
 // The rows of a dataset grouped by one column, for the grid's group view: one top-level row per
 // value of the column (with its row count), the rows of a group below it. Groups come from one
 // GROUP BY query over the filtered rows; a group's rows are read when it is expanded, a chunk at
-// a time, so that large groups stay cheap.
+// a time, so that large groups stay cheap. The model reads on a connection of its own.
 class GroupedRowsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ private:
     void startGroup(Group& g) const;
 
     SqlDataset* m_dataset;
+    std::unique_ptr<ReaderConnection> m_reader; // declared before the groups, whose cursors use it
     QString m_groupField, m_groupCaption, m_keyField;
     ExportTable::Kind m_groupKind;
     QList<Column> m_columns;
