@@ -363,6 +363,7 @@ void TestSystemWindows::reportReloadsOnItsConnection()
     DbConnection* report = r.c.dm().QSorgu->connection();
     QVERIFY(report != &r.c.Conn());
     QVERIFY(report->isReadOnly());
+    QVERIFY(!report->openReader());  // a long read stays on the guarded connection too
     RowsReadWatch own(r.c.Conn().db()), reader(r.c.Conn().readerDb()), guarded(report->db());
     QVERIFY(own.ok() && reader.ok() && guarded.ok());
     r.w->cxGrid1->setFilterRowText(QStringLiteral("TABLO"), QStringLiteral("B_R"));

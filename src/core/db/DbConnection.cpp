@@ -156,7 +156,8 @@ std::unique_ptr<ReaderConnection> DbConnection::openReader() const
     static int opened = 0;
     const QString name = m_name + QStringLiteral(":uzun-okuma-%1").arg(++opened);
     auto reader = std::unique_ptr<ReaderConnection>(new ReaderConnection(name));
-    if (!isOpen() || !openSibling(name))
+    // A connection that only reads carries its guard (a user report's) on itself; a sibling would not.
+    if (m_readOnly || !isOpen() || !openSibling(name))
         return nullptr;
     return reader;
 }

@@ -69,8 +69,8 @@ public:
     // statements never hold a read snapshot on this (writing) connection. The company connection's
     // own datasets read through it outside a transaction. Falls back to db() when it cannot be opened.
     QSqlDatabase readerDb();
-    // A connection of its own for one long read; null when it cannot be opened (the caller then
-    // reads on db()).
+    // A connection of its own for one long read; null when it cannot be opened or this connection
+    // only reads (the caller then reads on db()).
     std::unique_ptr<ReaderConnection> openReader() const;
 
     // True once when a statement of this connection failed as a deadlock victim since the last call.
