@@ -1,21 +1,27 @@
 // Speed at scale: for catalogs of 10,000 / 100,000 / 1,000,000 generated bookings (generated once
-// into bench-data/ and reused), each operation beside its own SQL on a raw connection in the same
-// run, with their ratio: the reservation list's print (pages, time per page at page 1 and 1,000,
-// PDF), its Excel export, list commands, a locate after a reload, the name search without a match
-// and a balance recompute.
+// into bench-data/ and reused), each operation beside the very statements it ran, traced on the
+// connections it reads through and replayed raw (every row and column read), with their ratio.
+// Every figure is the median of several runs; memory is the operation's own peak (the process's
+// high-water mark, reset before it). Measured: the lists of the tool bar opening on this month,
+// the reservation list's commands, a locate after a reload, the name search without a match, a
+// balance recompute, the Excel export, and the print of the list (page 1 of the preview, the other
+// pages counted, jumps to page 1,000 and to the last page, PDF at the smallest size).
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
-//   catalogs are kept; --no-print leaves the print out, for a quick look at the rest)
+//   catalogs are kept; BANKET_BENCH_ROUNDS: runs of each figure, 5 by default; BANKET_BENCH_SQL:
+//   print the statements; --no-print leaves the print out, for a quick look at the rest)
 #include "StatementTrace.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
+#include "accounts/RegisterWindows.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
-#include "core/db/SqliteHandle.h"
+#include "core/forms/MainForm.h"
 #include "core/report/ReportPages.h"
 #include "core/report/TfrReport.h"
 #include "core/ui/DataGrid.h"
+#include "reservations/RegisterWindows.h"
 #include "reservations/forms/RezerLis.h"
 #include "setup/DemoData.h"
 #include "setup/Installer.h"
@@ -32,10 +38,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 #include <QTextStream>
 #include <QSqlDriver>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -50,55 +57,113 @@ template <class F> double ms(F&& work)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// The quickest of `runs` runs: other work on the machine only ever adds time.
-template <class F> double best(int runs, F&& work)
+double median(QList<double> v)
 {
-    double t = ms(work);
-    for (int i = 1; i < runs; ++i)
-        t = qMin(t, ms(work));
-    return t;
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-long rssKb()
+int rounds() { return qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS") : 5); }
+
+long statusKb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').first().toLong();
+        if (l.startsWith(key))
+            return l.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
     return 0;
 }
 
-// Every row stepped through (all: true) or the first screen of it, with the statement's values bound.
-double raw(QSqlDatabase db, const QString& sql, bool all = true, const QVariantMap& binds = {})
+QString loadAverage()
 {
-    return ms([&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            q.bindValue(it.key(), it.value());
-        q.exec();
-        for (int n = 0; q.next() && (all || n < 50); ++n) {
-        }
-    });
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
 }
+
+// The memory an operation takes at its peak beyond what the process held when it began: the
+// high-water mark is reset to the memory held now, and read afterwards.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        m_base = statusKb("VmRSS:");
+    }
+    double mb() const { return double(std::max(0L, statusKb("VmHWM:") - m_base)) / 1024; }
+
+private:
+    long m_base = 0;
+};
 
 double replay(const QList<StatementTrace::Statement>& statements)
 {
     return ms([&] { replayStatements(statements); });
 }
 
-void line(const QString& what, double opMs, double rawMs, const QString& note = QString())
+// An operation run several times, each run traced: the median of its times, of the replays of
+// the statements it ran, and of its peak memory.
+struct Figure {
+    double op = 0, raw = 0, peakMb = 0;
+    QList<StatementTrace::Statement> statements; // of the last run
+};
+
+Figure measure(const QList<QSqlDatabase>& dbs, const std::function<void()>& work, const std::function<void()>& before = {},
+               int runs = rounds())
 {
-    out << QStringLiteral("  %1 %2 ms   raw %3 ms   x%4  %5\n")
+    QList<double> ops, peaks, raws;
+    Figure f;
+    for (int run = 0; run < runs; ++run) {
+        if (before)
+            before();
+        // What an earlier run left for later (a view's delayed layout) is not this run's; this
+        // run's own is, through a second turn of the event loop.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        PeakMemory peak;
+        StatementTrace trace(dbs);
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ops << double(clock.nsecsElapsed()) / 1e6;
+        peaks << peak.mb();
+        f.statements = trace.statements();
+    }
+    for (int run = 0; run < runs; ++run)
+        raws << replay(f.statements);
+    f.op = median(ops);
+    f.raw = median(raws);
+    f.peakMb = median(peaks);
+    return f;
+}
+
+void showSql(const Figure& f)
+{
+    if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
+        for (const StatementTrace::Statement& s : f.statements)
+            out << "      " << s.sql.left(600) << "\n";
+}
+
+// "what  <op> ms  raw <raw> ms  x<op/raw>  peak +<mb> MB; <n> statements; note"
+void line(const QString& what, const Figure& f, const QString& note = QString())
+{
+    out << QStringLiteral("  %1 %2 ms   raw %3 ms   x%4   peak +%5 MB; %6 statements%7\n")
                .arg(what, -34)
-               .arg(opMs, 10, 'f', 1)
-               .arg(rawMs, 9, 'f', 1)
-               .arg(rawMs > 0 ? opMs / rawMs : 0, 0, 'f', 2)
-               .arg(note);
+               .arg(f.op, 10, 'f', 1)
+               .arg(f.raw, 9, 'f', 1)
+               .arg(f.raw > 0 ? f.op / f.raw : 0, 0, 'f', 2)
+               .arg(f.peakMb, 0, 'f', 1)
+               .arg(f.statements.size())
+               .arg(note.isEmpty() ? QString() : QStringLiteral("; ") + note);
     out.flush();
+    showSql(f);
 }
 
 // A company catalog with demo definitions and n bookings, made once.
@@ -108,7 +173,8 @@ QString cachedCatalog(int n)
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data");
     QDir().mkpath(dir);
-    const QString file = dir + QStringLiteral("/bookings_%1.sqlite").arg(n);
+    // Named after the way the generator fills halls, so that catalogs of an older way are not reused.
+    const QString file = dir + QStringLiteral("/bookings_%1_hallfill.sqlite").arg(n);
     if (QFileInfo::exists(file))
         return file;
     const QString part = file + QStringLiteral(".part");
@@ -147,66 +213,93 @@ bool loadBookings(TestCatalog& cat, const QString& file)
     return ok;
 }
 
+// The print of the list as the preview shows it: page 1 (the report prepared, page 1 laid out and
+// painted at the screen's resolution), the other pages counted, then jumps to far pages.
 void printBench(TestCatalog& cat, TFRezerLis& w, int n)
 {
-    QSqlDatabase db = cat.Conn().db();
-    const QString listSql = w.QRezListe->effectiveSql();
-    TfrReport rep;
-    rep.loadFromFile(QStringLiteral(BANKET_RAPOR_DIR "/2.fr3"));
-    rep.setDatasets(DataModuleReportSources(cat.dm()));
-    rep.addDataset(QStringLiteral("QRezListe"), ReportSource::fromDataset(w.QRezListe));
-    const double rawAll = raw(db, listSql);
-    const long rss0 = rssKb();
-    int pages = 0;
-    const double paginate = ms([&] {
-        rep.prepare();
-        pages = rep.pageCount();
-    });
-    line(QStringLiteral("print: cut into pages"), paginate, rawAll, QStringLiteral("%1 pages").arg(pages));
-    // What the preview does: every page painted once, in order (here at screen resolution).
-    ReportPages* p = rep.pages();
-    QImage img(p->pixelSize(72), QImage::Format_RGB32);
-    QList<double> perPage;
-    const double paint = ms([&] {
-        for (int i = 0; i < pages; ++i) {
-            img.fill(Qt::white);
-            QPainter painter(&img);
-            perPage << ms([&] { p->paintPage(&painter, i, 72, 72); });
-        }
-    });
-    line(QStringLiteral("print: to the preview (paint all)"), paginate + paint, rawAll,
-         QStringLiteral("memory +%1 MB").arg((rssKb() - rss0) / 1024));
-    // Medians of twenty pages in a row: the machine's other work moves single pages a lot.
-    auto median = [&](int from) {
-        QList<double> v = perPage.mid(from, 20);
-        if (v.isEmpty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+    const QList<QSqlDatabase> dbs{cat.Conn().db(), cat.Conn().readerDb()};
+    std::unique_ptr<TfrReport> rep;
+    auto fresh = [&] {
+        rep = std::make_unique<TfrReport>();
+        rep->loadFromFile(QStringLiteral(BANKET_RAPOR_DIR "/2.fr3"));
+        rep->setDatasets(DataModuleReportSources(cat.dm()));
+        rep->addDataset(QStringLiteral("QRezListe"), ReportSource::fromDataset(w.QRezListe));
     };
-    out << QStringLiteral("  time per page: page 1: %1 ms").arg(median(0), 0, 'f', 2);
-    if (pages > 1020)
-        out << QStringLiteral(", page 1,000: %1 ms (x%2)").arg(median(999), 0, 'f', 2).arg(median(999) / median(0), 0, 'f', 2);
-    out << "\n";
-    if (pages > 1000) {
-        // What the preview does when the user jumps: the rows are read from the list's query again.
+    constexpr double screenDpi = 96;
+    auto paint = [&](int page) {
+        ReportPages* p = rep->pages();
+        QImage img(p->pixelSize(screenDpi), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
         QPainter painter(&img);
-        p->paintPage(&painter, 1, 72, 72);
-        const double jump = ms([&] { p->paintPage(&painter, 999, 72, 72); });
-        const double back = ms([&] { p->paintPage(&painter, 1, 72, 72); });
-        out << QStringLiteral("  jump from page 2 to page 1,000: %1 ms, back to page 2: %2 ms\n").arg(jump, 0, 'f', 1).arg(back, 0, 'f', 1);
-    }
-    if (n <= 100000) {
+        p->paintPage(&painter, page, screenDpi, screenDpi);
+    };
+    // Page 1 as the print command shows it, the report made anew each run as each print does.
+    const Figure first = measure(dbs, [&] {
+        rep->prepare();
+        rep->pages()->countThrough(0);
+        paint(0);
+    }, fresh);
+    line(QStringLiteral("print page 1"), first, QStringLiteral("goal x2 of its statements"));
+
+    // The rest counted, as the preview does while it is shown: every row read once.
+    int pages = 0;
+    const Figure counting = measure(dbs, [&] { pages = rep->pages()->pageCount(); }, [&] {
+        fresh();
+        rep->prepare();
+        rep->pages()->countThrough(0);
+    }, 1);
+    line(QStringLiteral("print count all pages"), counting, QStringLiteral("%1 pages, %2 rows").arg(pages).arg(w.QRezListe->rowCount()));
+
+    // Jumps once counted: each target painted after far pages, so that its rows are read again
+    // (the rows kept in memory are a few stretches only).
+    const int last = pages - 1;
+    QList<int> targets{0, last, last / 2, last / 4, last * 3 / 4};
+    if (pages > 1000)
+        targets.insert(1, 999);
+    QHash<int, QList<double>> times, raws;
+    for (int round = 0; round < rounds(); ++round)
+        for (int page : std::as_const(targets)) {
+            StatementTrace trace(dbs);
+            times[page] << ms([&] { paint(page); });
+            const QList<StatementTrace::Statement> statements = trace.statements();
+            raws[page] << replay(statements);
+        }
+    const double pageOne = median(times[0]);
+    auto jump = [&](const QString& what, int page) {
+        out << QStringLiteral("  %1 %2 ms   raw %3 ms   page 1 %4 ms   x%5\n")
+                   .arg(what, -34)
+                   .arg(median(times[page]), 10, 'f', 1)
+                   .arg(median(raws[page]), 9, 'f', 2)
+                   .arg(pageOne, 0, 'f', 1)
+                   .arg(pageOne > 0 ? median(times[page]) / pageOne : 0, 0, 'f', 2);
+        out.flush();
+    };
+    jump(QStringLiteral("print jump to page 1"), 0);
+    if (pages > 1000)
+        jump(QStringLiteral("print jump to page 1000"), 999);
+    else
+        out << QStringLiteral("  print jump to page 1000            (%1 pages only)\n").arg(pages);
+    jump(QStringLiteral("print jump to last page"), last);
+
+    if (n <= 10000) {
         const QString pdf = cat.path(QStringLiteral("liste.pdf"));
-        const double pdfMs = ms([&] { rep.exportTo(ReportFormat::Pdf, pdf); });
-        line(QStringLiteral("print: PDF export"), pdfMs, rawAll, QStringLiteral("%1 KB").arg(QFileInfo(pdf).size() / 1024));
+        const Figure f = measure(dbs, [&] { rep->exportTo(ReportFormat::Pdf, pdf); }, {}, 1);
+        line(QStringLiteral("print: PDF export"), f, QStringLiteral("%1 KB").arg(QFileInfo(pdf).size() / 1024));
     }
+}
+
+// A list of the tool bar opened on this month from the main window, as the user opens it.
+void openThisMonth(TfMainForm& f, const QList<QSqlDatabase>& dbs, const QString& what, const QString& button,
+                   const QString& window, const std::function<QString()>& footer)
+{
+    const Figure fig = measure(dbs, [&] { QTest::mouseClick(f.toolButton(button), Qt::LeftButton); },
+                               [&] { f.CloseMdiChildOfClass(window, true); });
+    line(what, fig, footer());
 }
 
 void runSize(int n, bool print)
 {
-    out << QStringLiteral("\n== %1 bookings\n").arg(n);
+    out << QStringLiteral("\n== %1 bookings (load %2)\n").arg(n).arg(loadAverage());
     const QString file = cachedCatalog(n);
     if (file.isEmpty())
         return;
@@ -215,24 +308,38 @@ void runSize(int n, bool print)
         std::fprintf(stderr, "catalog: %s\n", qPrintable(cat.error()));
         return;
     }
+    DMSTOK = &cat.dm();
     QSqlDatabase db = cat.Conn().db();
+    const QList<QSqlDatabase> dbs{db, cat.Conn().readerDb()};
     ScriptedPrompter prompter;
+
+    {
+        // The tool bar's lists on this month: the rows of one month, from the date's index.
+        TfMainForm f;
+        f.StartUpOnShow = false;
+        f.resize(1366, 768);
+        f.show();
+        QApplication::processEvents();
+        openThisMonth(f, dbs, QStringLiteral("open this month"), QStringLiteral("Btn_RezerLis"), QStringLiteral("TFRezerLis"), [&] {
+            auto* list = qobject_cast<TFRezerLis*>(f.findMdiChild(QStringLiteral("TFRezerLis")));
+            return list ? list->stok->footerText(QStringLiteral("ADISOYADI")) : QString();
+        });
+        openThisMonth(f, dbs, QStringLiteral("open this month (cash book)"), QStringLiteral("Btn_KasaLis"), QStringLiteral("TFKasaLis"),
+                      [&] { return QStringLiteral("%1 vouchers").arg(cat.dm().dataset(QStringLiteral("QKasa"))->model()->rowCount()); });
+        f.CloseMdiChildOfClass(QStringLiteral("TFKasaLis"), true);
+    }
+
     TFRezerLis w;
     w.resize(1300, 700);
     w.show();
     QApplication::processEvents();
 
-    // List commands, each beside exactly the statements it ran (traced on both connections the
-    // list reads through, replayed raw on the same connection): both warm, run three times in a
-    // row, the best taken. The old figure, the list statement's first screen, stays as a note.
+    // List commands, each beside exactly the statements it ran.
     struct Command {
         QString what;
         std::function<void()> run;
-        double op = 1e300;
-        double paint = 0;  // of the best op: the events after the command (the grid painted)
-        QList<StatementTrace::Statement> statements;
     };
-    QList<Command> commands{
+    const QList<Command> commands{
         {QStringLiteral("Tüm Liste"), [&] { w.AdvGlowButton2Click(); }},
         {QStringLiteral("month tab MART"),
          [&] {
@@ -246,61 +353,24 @@ void runSize(int n, bool print)
         {QStringLiteral("booking date this week"), [&] { w.Reztarihibuhaftalkkaytlar1Click(); }},
         {QStringLiteral("option date today"), [&] { w.opsiyonTarihibuGnkler1Click(); }},
     };
-    const QList<QSqlDatabase> listDbs{db, cat.Conn().readerDb()};
-    // More runs (BANKET_BENCH_ROUNDS) for a profiler to see the commands and little else.
-    const int commandRuns = qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS"));
-    for (Command& c : commands) {
-        for (int run = 0; run < commandRuns; ++run) {
-            // What the last run left for later (a view's delayed layout) is not this run's; this
-            // run's own is, through a second turn of the event loop.
-            QApplication::processEvents();
-            QApplication::processEvents();
-            StatementTrace trace(listDbs);
-            QElapsedTimer clock;
-            clock.start();
-            c.run();
-            const qint64 ran = clock.nsecsElapsed();
-            QApplication::processEvents();
-            QApplication::processEvents();
-            const double op = double(clock.nsecsElapsed()) / 1e6;
-            if (op < c.op) {
-                c.op = op;
-                c.paint = op - double(ran) / 1e6;
-            }
-            c.statements = trace.statements();
-        }
-        const double r = best(3, [&] { replay(c.statements); });
-        const double screen = best(3, [&] { raw(db, w.QRezListe->effectiveSql(), false, w.QRezListe->boundValues()); });
-        line(c.what, c.op, r,
-             QStringLiteral("paint %1 ms; %2 statements; first screen %3 ms (x%4); %5")
-                 .arg(c.paint, 0, 'f', 1)
-                 .arg(c.statements.size())
-                 .arg(screen, 0, 'f', 2)
-                 .arg(c.op / screen, 0, 'f', 1)
-                 .arg(w.stok->footerText(QStringLiteral("ADISOYADI"))));
-        if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
-            for (const StatementTrace::Statement& s : std::as_const(c.statements))
-                out << "      " << s.sql << "\n";
+    for (const Command& c : commands) {
+        const Figure f = measure(dbs, c.run);
+        // Commands whose SQL takes well under a millisecond: their goal is one frame.
+        const bool tiny = f.raw < 16.0 / 3;
+        line(c.what, f,
+             QStringLiteral("%1%2").arg(w.stok->footerText(QStringLiteral("ADISOYADI")),
+                                        tiny ? QStringLiteral("; goal max(x3, 16 ms): %1").arg(f.op <= std::max(3 * f.raw, 16.0) ? "met" : "NOT met")
+                                             : QString()));
     }
-    // A save's reload of "Tüm Liste" and the locate of its booking far down the list, beside the
-    // statements it ran replayed raw; then as the list ran before its order was closed by the key.
+    // A save's reload of "Tüm Liste" and the locate of its booking far down the list; then as the
+    // list ran before its order was closed by the key.
     {
         SqlDataset* ds = w.QRezListe;
-        const int runs = n <= 100000 ? 3 : 1;
         auto locateFar = [&](const QString& what) {
             const int far = ds->rowCount() - 300;
             const QVariant key = ds->value(far, QStringLiteral("ID"));
-            QList<StatementTrace::Statement> statements;
-            const double op = best(runs, [&] {
-                StatementTrace trace(listDbs);
-                cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key);
-                statements = trace.statements();
-            });
-            line(what, op, best(runs, [&] { replay(statements); }),
-                 QStringLiteral("%1; %2 statements").arg(ds->currentRow() == far ? QStringLiteral("found") : QStringLiteral("NOT FOUND")).arg(statements.size()));
-            if (qEnvironmentVariableIsSet("BANKET_BENCH_SQL"))
-                for (const StatementTrace::Statement& s : std::as_const(statements))
-                    out << "      " << s.sql << "\n";
+            const Figure f = measure(dbs, [&] { cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key); }, {}, n <= 100000 ? rounds() : 3);
+            line(what, f, ds->currentRow() == far ? QStringLiteral("found") : QStringLiteral("NOT FOUND"));
         };
         w.AdvGlowButton2Click();
         const QStringList key = ds->keyFields();
@@ -315,37 +385,27 @@ void runSize(int n, bool print)
         ds->setKeyFields(key);
         w.stok->clearSort();
     }
-    {
-        const double t = ms([&] { w.e_adi->setText(QStringLiteral("zzz")); });
-        line(QStringLiteral("name search 'zzz' (no match)"), t,
-             raw(db, QStringLiteral("SELECT * FROM B_Rez WHERE ADISOYADI LIKE '%zzz%'")), QStringLiteral("raw: a plain scan"));
-    }
+    line(QStringLiteral("name search 'zzz' (no match)"),
+         measure(dbs, [&] { w.e_adi->setText(QStringLiteral("zzz")); }, [&] { w.e_adi->setText(QString()); }));
     // The balance recompute of the customer with most bookings.
     const QString code = cat.scalar(QStringLiteral("SELECT MKODU FROM B_Rez GROUP BY MKODU ORDER BY COUNT(*) DESC LIMIT 1")).toString();
-    line(QStringLiteral("balance recompute"), ms([&] { cat.dm().RecalcAccountBalances(code); }),
-         raw(db, QStringLiteral("SELECT SUM(TOPLAM) FROM B_Rez WHERE MKODU='%1'").arg(code)));
+    line(QStringLiteral("balance recompute"), measure(dbs, [&] { cat.dm().RecalcAccountBalances(code); }));
 
     // Excel export of every column of "Tüm Liste".
     w.AdvGlowButton2Click();
     for (const DataGrid::Column& c : w.stok->columns())
         w.stok->setColumnVisible(c.field, true);
     const QString xlsx = cat.path(QStringLiteral("liste.xlsx"));
-    const int runs = n <= 100000 ? 3 : 1;
-    const long rss0 = rssKb();
-    const double xl = best(runs, [&] {
+    const Figure xl = measure(dbs, [&] {
         prompter.expectSaveFile(xlsx);
         w.stok->exportToExcel();
-    });
-    line(QStringLiteral("Excel export, every column"), xl, best(runs, [&] { raw(db, w.QRezListe->effectiveSql()); }),
-         QStringLiteral("%1 columns, %2 MB, memory +%3 MB").arg(w.stok->visibleFields().size()).arg(QFileInfo(xlsx).size() >> 20).arg((rssKb() - rss0) / 1024));
+    }, {}, n <= 100000 ? rounds() : 1);
+    line(QStringLiteral("Excel export, every column"), xl,
+         QStringLiteral("%1 columns, %2 MB").arg(w.stok->visibleFields().size()).arg(QFileInfo(xlsx).size() >> 20));
     QFile::remove(xlsx);
 
-    if (!print)
-        return;
-    if (n <= 100000)
+    if (print)
         printBench(cat, w, n);
-    else
-        out << QStringLiteral("  (print left out at this size: %1 pages would take minutes)\n").arg(n / 40);
 }
 
 } // namespace
@@ -355,6 +415,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterReservationWindows();
+    RegisterAccountWindows();
     QList<int> sizes;
     bool print = true;
     for (int i = 1; i < argc; ++i) {

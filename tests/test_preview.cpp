@@ -373,6 +373,9 @@ void TestPreview::opensOnPageOneWhileCounting()
     QVERIFY(f.load(whole, source) && whole.prepare() && whole.paginate());
     const int n = whole.pageCount();
     QVERIFY2(n >= 10, qPrintable(QString::number(n)));
+    QHash<int, QString> wholeText;
+    for (int page : {0, 1, n / 2, n - 2, n - 1})
+        wholeText[page] = whole.pages()->pageText(page);
     QVERIFY(f.load(f.rep, source));
     f.rep.availableFields(); // the catalog's field lists, read once per report
     RowsReadWatch main(f.cat.Conn().db()), reader(f.cat.Conn().readerDb());
@@ -386,7 +389,7 @@ void TestPreview::opensOnPageOneWhileCounting()
     const QString first = f.pageBox()->text();
     QVERIFY2(first.startsWith(QStringLiteral("1 / ")) && first.endsWith(QStringLiteral("…")), qPrintable(first));
     QVERIFY(first.section(QLatin1Char(' '), 2).chopped(1).toInt() < n);
-    QCOMPARE(f.rep.pages()->pageText(0), whole.pages()->pageText(0));
+    QCOMPARE(f.rep.pages()->pageText(0), wholeText[0]);
     f.preview->resize(1000, 760);
     f.preview->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.preview.get()));
@@ -397,7 +400,7 @@ void TestPreview::opensOnPageOneWhileCounting()
     QCOMPARE(f.preview->currentPage(), n - 1);
     QCOMPARE(f.pageBox()->text(), QStringLiteral("%1 / %1").arg(n));
     const QString last = f.rep.pages()->pageText(n - 1);
-    QCOMPARE(last, whole.pages()->pageText(n - 1));
+    QCOMPARE(last, wholeText[n - 1]);
     const int count = f.cat.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt();
     QVERIFY2(last.contains(QStringLiteral("%1\t%2").arg(count).arg(f.cat.scalar(QStringLiteral("SELECT SUM(ID) FROM B_Rez")).toLongLong())),
              qPrintable(last));
@@ -411,7 +414,7 @@ void TestPreview::opensOnPageOneWhileCounting()
     QCOMPARE(f.pageBox()->text(), QStringLiteral("%1 / %2").arg(n / 2 + 1).arg(n));
     QVERIFY2(main.rows() + reader.rows() - rows <= 2 * count / n + 2, qPrintable(QString::number(main.rows() + reader.rows() - rows)));
     for (int page : {n / 2, 1, n - 2})
-        QCOMPARE(f.rep.pages()->pageText(page), whole.pages()->pageText(page));
+        QCOMPARE(f.rep.pages()->pageText(page), wholeText[page]);
 }
 
 QTEST_MAIN(TestPreview)

@@ -7,6 +7,7 @@
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/SqlDataset.h"
+#include "core/report/DatasetRows.h"
 #include "core/report/ReportFonts.h"
 #include "core/report/ReportPages.h"
 #include "core/report/ReportRenderer.h"
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QDialog>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void longListStreamsPageByPage_data();
     void longListStreamsPageByPage();
     void paintedRowsMatchTheirPages_data();
+    void keyedRowsReadFromAKeptPlace();
     void paintedRowsMatchTheirPages();
     void rowTallerThanAPage();
     void whatFollowsTheRows_data();
@@ -155,16 +158,53 @@ void TestReportPages::longListStreamsPageByPage()
     const double sum = cat.scalar(QStringLiteral("SELECT SUM(TOPLAM) FROM B_Rez")).toDouble();
     QVERIFY2(last.contains(QStringLiteral("Kayıt: %1\t%2").arg(total).arg(FormatReportValue(sum, QStringLiteral("money")))),
              qPrintable(last.right(200)));
-    // A page painted out of order shows the same rows as in order; a keyed list reads them from
-    // the page's own first row, not from the list's.
+    // A page painted out of order shows the same rows as in order.
     const QString middle = pages.pageText(count / 2);
     for (int other : {0, count / 4, count * 3 / 4, count - 1})
         pages.pageText(other);
-    RowsReadWatch main(cat.Conn().db()), reader(cat.Conn().readerDb());
     QCOMPARE(pages.pageText(count / 2), middle);
-    if (keyed) {
-        QCOMPARE(main.statements() + reader.statements(), 1);
-        QVERIFY2(main.rows() + reader.rows() < total / 4, qPrintable(QString::number(main.rows() + reader.rows())));
+}
+
+void TestReportPages::keyedRowsReadFromAKeptPlace()
+{
+    // A list longer than the rows kept in memory, read through once as a count of pages does,
+    // the first row of every thirtieth row kept as a page's start.
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    QVERIFY2(cat.ok(), qPrintable(cat.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(cat.Conn().db(), 3000, &error, 3), qPrintable(error));
+    // Days shared by several bookings: the key keeps them apart.
+    const QString sql = QStringLiteral("SELECT ID, ADISOYADI, TARIH FROM B_Rez ORDER BY TARIH DESC");
+    for (bool keyed : {true, false}) {
+        SqlDataset ds(QStringLiteral("L"), &cat.Conn(), sql);
+        if (keyed)
+            ds.setKeyFields({QStringLiteral("ID")});
+        QVERIFY(ds.open());
+        QStringList all; // every row as the list orders it
+        QSqlQuery q(cat.Conn().db());
+        QVERIFY(q.exec(ds.effectiveSql()));
+        while (q.next())
+            all << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        DatasetRows rows(&ds);
+        QCOMPARE(rows.rowCount(), int(all.size()));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QCOMPARE(rows.value(r, 0).toString() + QLatin1Char(' ') + rows.value(r, 1).toString(), all[r]);
+            if (r % 30 == 0)
+                rows.keepPlace(r);
+        }
+        // A page far back: from its kept first row in one statement of its own rows; a row between
+        // kept ones from the nearest before it. Without a key the list is read from its start.
+        RowsReadWatch main(cat.Conn().db()), reader(cat.Conn().readerDb());
+        rows.readAhead(300, 330);
+        for (int r = 300; r < 330; ++r)
+            QCOMPARE(rows.value(r, 0).toString() + QLatin1Char(' ') + rows.value(r, 1).toString(), all[r]);
+        QCOMPARE(rows.value(612, 1).toString(), all[612].section(QLatin1Char(' '), 1));
+        if (keyed) {
+            QCOMPARE(main.statements() + reader.statements(), 2);
+            QVERIFY2(main.rows() + reader.rows() < 200, qPrintable(QString::number(main.rows() + reader.rows())));
+        } else {
+            QVERIFY2(main.rows() + reader.rows() > 600, qPrintable(QString::number(main.rows() + reader.rows())));
+        }
     }
 }
 

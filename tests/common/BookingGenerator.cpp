@@ -1,5 +1,6 @@
 #include "BookingGenerator.h"
 
+#include "core/Clock.h"
 #include "setup/DemoData.h"
 
 #include <QDate>
@@ -103,28 +104,39 @@ QString lastOf(QSqlDatabase db, const QString& table, const QString& column)
     return {};
 }
 
-QList<demo::CustomerCard> makeCustomers(Gen& g, int n, const QSet<QString>& taken)
+// Customer k of the generated ones: the same card every time it is asked for, so that bookings
+// can name their customer without the cards being held.
+demo::CustomerCard customer(quint32 seed, int k, int width, const QDate& today)
 {
-    QList<demo::CustomerCard> cards;
-    const QDate today = QDate::currentDate();
-    for (int k = 1; cards.size() < n; ++k) {
-        const QString code = QStringLiteral("120.02.%1").arg(k, 4, 10, QLatin1Char('0'));
-        if (taken.contains(code))
-            continue;
-        demo::CustomerCard c;
-        c.KODU = code;
-        c.MUHKODU = code;
-        const bool woman = g.chance(50);
-        c.ADISOYADI = (woman ? g.pick(kWomen) : g.pick(kMen)) + QLatin1Char(' ') + g.pick(kSurnames);
-        c.UNVAN = c.ADISOYADI;
-        c.CEPTEL = g.phone();
-        c.ADRES = QStringLiteral("%1 No:%2 D:%3").arg(g.pick(kStreets)).arg(g.in(1, 240)).arg(g.in(1, 20));
-        c.ILILCE = g.pick(kPlaces);
-        c.POSTA_KO = QString::number(g.in(10000, 81999));
-        c.TARIH = today.addDays(-g.in(0, 700));
-        cards.append(c);
-    }
-    return cards;
+    Gen g(seed * 2654435761u + quint32(k));
+    demo::CustomerCard c;
+    c.KODU = QStringLiteral("120.02.%1").arg(k, width, 10, QLatin1Char('0'));
+    c.MUHKODU = c.KODU;
+    const bool woman = g.chance(50);
+    c.ADISOYADI = (woman ? g.pick(kWomen) : g.pick(kMen)) + QLatin1Char(' ') + g.pick(kSurnames);
+    c.UNVAN = c.ADISOYADI;
+    c.CEPTEL = g.phone();
+    c.ADRES = QStringLiteral("%1 No:%2 D:%3").arg(g.pick(kStreets)).arg(g.in(1, 240)).arg(g.in(1, 20));
+    c.ILILCE = g.pick(kPlaces);
+    c.POSTA_KO = QString::number(g.in(10000, 81999));
+    c.TARIH = today.addDays(-g.in(0, 700));
+    return c;
+}
+
+// How many years and banquet halls hold count bookings the way halls fill: about four cells in
+// five (hall, slot and day) taken, so that no cell holds more than one booking; a bigger business
+// has more halls and a longer history.
+struct Span {
+    int years = 3;
+    int halls = 0;
+};
+
+Span spanFor(int count, int slotCount, int halls)
+{
+    Span s;
+    s.years = std::clamp(int(std::lround(std::sqrt(count / 1000.0))), 3, 30);
+    s.halls = std::max(halls, int(std::ceil(count / (0.8 * slotCount * 365.0 * s.years))));
+    return s;
 }
 
 }  // namespace
@@ -164,10 +176,34 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
     if (count <= 0)
         return true;
 
-    // Every (day, hall, slot) cell of the three years, the ones already booked left out, in a
-    // shuffled order: the first `count` of them hold one booking each.
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year() - 1, 1, 1), last(today.year() + 1, 12, 31);
+    struct Tx {
+        QSqlDatabase db;
+        bool open;
+        ~Tx()
+        {
+            if (open)
+                db.rollback();
+        }
+    } tx{db, db.transaction()};
+
+    // The years up to the end of next year, and the halls, that the bookings need.
+    const QDate today = Clock::today();
+    const Span span = spanFor(count, int(timeSlots.size()), int(halls.size()));
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO DEPARTMAN (KODU, ADI, VEVOVE, ADISYON) VALUES (:k, :a, 1, 0)"));
+        for (int h = int(halls.size()) + 1; halls.size() < span.halls; ++h) {
+            const QString code = QStringLiteral("SALON%1").arg(h, 2, 10, QLatin1Char('0'));
+            q.bindValue(QStringLiteral(":k"), code);
+            q.bindValue(QStringLiteral(":a"), QStringLiteral("SALON %1").arg(h));
+            if (!q.exec())
+                return fail(error, q.lastError().text());
+            halls << code;
+        }
+    }
+    // Every (day, hall, slot) cell of those years, the ones already booked left out, in a shuffled
+    // order: the first `count` of them hold one booking each.
+    const QDate first(today.year() - span.years + 2, 1, 1), last(today.year() + 1, 12, 31);
     const int days = int(first.daysTo(last)) + 1;
     const int perDay = int(halls.size() * timeSlots.size());
     QSet<qint64> busy;
@@ -197,33 +233,31 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
         return qint64(g.rng().bounded(quint32(days * perDay)));  // every cell taken: clashes now
     };
 
-    struct Tx {
-        QSqlDatabase db;
-        bool open;
-        ~Tx()
-        {
-            if (open)
-                db.rollback();
-        }
-    } tx{db, db.transaction()};
-
-    const QList<demo::CustomerCard> cards =
-        makeCustomers(g, qBound(10, count / 10, 300), QSet<QString>(cardCodes.cbegin(), cardCodes.cend()));
+    // Customers grow with the bookings: most families book once, some twice or more.
     demo::RowInserter ins(db), rez(db), kasa(db);
     if (!ins.prepare(QStringLiteral("B_CariKart"), demo::CustomerCard::columns(), error)
         || !rez.prepare(QStringLiteral("B_Rez"), demo::Booking::columns(), error)
         || !kasa.prepare(QStringLiteral("B_Kasa"), demo::Collection::columns(), error))
         return false;
-    for (const auto& c : cards)
+    const QSet<QString> taken(cardCodes.cbegin(), cardCodes.cend());
+    const int customers = std::max(10, count * 2 / 3);
+    const int width = std::max(4, int(QString::number(customers + taken.size()).size()));
+    QList<int> numbers;
+    for (int k = 1; numbers.size() < customers; ++k) {
+        const demo::CustomerCard c = customer(seed, k, width, today);
+        if (taken.contains(c.KODU))
+            continue;
         if (!ins.insert(c.values(db), error))
             return false;
+        numbers << k;
+    }
     QString fisNo = lastOf(db, QStringLiteral("B_Rez"), QStringLiteral("FISNO"));
     QString kasaNo = lastOf(db, QStringLiteral("B_Kasa"), QStringLiteral("FISNO"));
     static const double musicFees[] = {6000, 8000, 12000, 25000};
 
     for (int i = 0; i < count; ++i) {
         const qint64 cell = cellOf(i);
-        const auto& card = g.pick(cards);
+        const demo::CustomerCard card = customer(seed, g.pick(numbers), width, today);
         const Slot& slot = timeSlots.at(int(cell % timeSlots.size()));
         const Priced& menu = g.pick(menus);
 
@@ -231,7 +265,10 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
         fisNo = nextNumber(fisNo, QStringLiteral("0000001"));
         b.FISNO = fisNo;
         b.TARIH = first.addDays(cell / perDay);
-        b.ISLEMTARIH = qMin(b.TARIH.addDays(-g.in(15, 300)), today);
+        // The contract is made weeks or months before the day, and never after today.
+        b.ISLEMTARIH = b.TARIH.addDays(-g.in(15, 300));
+        if (b.ISLEMTARIH > today)
+            b.ISLEMTARIH = today.addDays(-g.in(0, 120));
         b.MKODU = card.KODU;
         b.ADISOYADI = card.ADISOYADI;
         b.CEPTEL = card.CEPTEL;
@@ -315,6 +352,7 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
         if (deposit <= 0)
             continue;
 
+        // The deposit is taken the day the contract is made.
         demo::Collection v;
         kasaNo = nextNumber(kasaNo, QStringLiteral("T_00000001"));
         v.FISNO = kasaNo;

@@ -4,9 +4,9 @@
 namespace {
 
 constexpr int kFirstBatch = 64;
-constexpr int kMaxBatch = 1024;
+constexpr int kMaxBatch = 512;
 constexpr int kStretchesKept = 3;
-constexpr int kStretchRows = 256; // a stretch grown past it lets its first rows go
+constexpr int kStretchRows = 256; // a stretch this long grows no more
 
 }
 
@@ -40,9 +40,8 @@ QVariant DatasetRows::value(int row, int column)
 {
     Stretch* s = stretchHolding(row);
     if (!s) {
-        // Rows read in order come in growing stretches; a row elsewhere in a short one.
-        m_batch = row == m_lastEnd ? std::min(kMaxBatch, m_batch * 2) : kFirstBatch;
-        ensure(row, row + m_batch);
+        // A row elsewhere than where the last read ended comes in a short stretch.
+        ensure(row, row == m_lastEnd ? row + 1 : row + kFirstBatch);
         s = stretchHolding(row);
     }
     return s ? s->rows[row - s->first].value(column) : QVariant();
@@ -81,25 +80,17 @@ bool DatasetRows::readPlaced(Stretch* onto, const SqlDataset::Place& from, bool 
         onto->rows.push_back(std::move(rows[i]));
         onto->places.push_back(std::move(places[i]));
     }
+    m_lastEnd = onto->first + int(onto->rows.size());
     return !rows.empty();
 }
 
 DatasetRows::Stretch* DatasetRows::startPlaced(int first, int end)
 {
     const int count = std::min(kMaxBatch, end - first);
-    // The row's own place, kept; or the row before it, read lately.
-    if (auto kept = m_kept.find(first); kept != m_kept.end()) {
+    // From the row's own place, kept, or from the first row.
+    if (auto kept = m_kept.find(first); kept != m_kept.end() || first == 0) {
         Stretch s{first, {}, {}};
-        return readPlaced(&s, kept->second, true, count) ? remember(std::move(s)) : nullptr;
-    }
-    if (first == 0) {
-        Stretch s{0, {}, {}};
-        return readPlaced(&s, {}, true, count) ? remember(std::move(s)) : nullptr;
-    }
-    if (Stretch* before = stretchHolding(first - 1); before && !before->places.empty()) {
-        Stretch s{first, {}, {}};
-        const SqlDataset::Place place = before->places[first - 1 - before->first];
-        return readPlaced(&s, place, false, count) ? remember(std::move(s)) : nullptr;
+        return readPlaced(&s, first == 0 ? SqlDataset::Place() : kept->second, true, count) ? remember(std::move(s)) : nullptr;
     }
     // Else from the nearest place before it, the rows between read once.
     int from = -1;
@@ -118,34 +109,52 @@ DatasetRows::Stretch* DatasetRows::startPlaced(int first, int end)
     return readPlaced(&s, place, true, std::min(kMaxBatch, end - s.first)) ? remember(std::move(s)) : nullptr;
 }
 
+int DatasetRows::heldFrom(int row)
+{
+    while (Stretch* s = stretchHolding(row))
+        row = s->end();
+    return row;
+}
+
 bool DatasetRows::ensure(int first, int end)
 {
     end = std::min(end, rowCount());
     if (first < 0 || first >= end)
         return false;
-    if (Stretch* s = stretchHolding(first); s && s->end() >= end)
+    int from = heldFrom(first);
+    if (from >= end)
         return true;
-    if (m_placed) {
-        Stretch* s = stretchHolding(first);
-        if (!s || s->places.empty())
-            s = startPlaced(first, end);
-        // The stretch grows from its last row on, in one statement when it is short of a few rows.
-        while (s && s->end() < end) {
-            const int more = std::min(kMaxBatch, end - s->end());
-            if (!readPlaced(s, s->places.back(), false, more))
-                break;
-            while (int(s->rows.size()) > std::max(kStretchRows, end - first) && s->first < first) {
-                s->rows.pop_front();
-                s->places.pop_front();
-                ++s->first;
-            }
-        }
-        if (m_placed) {
-            m_lastEnd = s ? s->end() : -1;
-            return s && first >= s->first && first < s->end();
-        }
+    // Rows asked for on from where the last read ended (a count, a print, an export) come in
+    // growing stretches.
+    if (from <= m_lastEnd && end > m_lastEnd) {
+        m_batch = std::min(kMaxBatch, m_batch * 2);
+        end = std::min(rowCount(), std::max(end, m_lastEnd + m_batch));
+    } else {
+        m_batch = kFirstBatch;
     }
-    return readForward(first, end);
+    while (from < end && m_placed) {
+        const int count = std::min(kMaxBatch, end - from);
+        // The stretch that ends with the row before grows by the rows after it, up to a size;
+        // past it they start a stretch of their own (and a page read lately stays whole).
+        Stretch* before = from > 0 ? stretchHolding(from - 1) : nullptr;
+        if (before && !before->places.empty()) {
+            const SqlDataset::Place place = before->places.back();
+            Stretch fresh{from, {}, {}};
+            Stretch* onto = int(before->rows.size()) < kStretchRows ? before : &fresh;
+            if (!readPlaced(onto, place, false, count))
+                break;
+            if (onto == &fresh)
+                remember(std::move(fresh));
+        } else if (!startPlaced(from, from + count)) {
+            break;
+        }
+        from = heldFrom(from);
+    }
+    if (m_placed)
+        return stretchHolding(first) != nullptr;
+    // A placed read failed: the rest is read forward.
+    from = heldFrom(first);
+    return from >= end || readForward(from, end);
 }
 
 bool DatasetRows::readForward(int first, int end)

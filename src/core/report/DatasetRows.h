@@ -12,8 +12,9 @@ class DatasetExportTable;
 // The rows of a query as a report reads them, by number and a stretch at a time, without the
 // view's model. A keyed list is read from the place of a row (its values of the order, see
 // SqlDataset::readFromPlace): the row after the last one read, or a row whose place was kept, so
-// that the first row of page 1,000 costs what the first row of page 1 does. Any other list is read
-// forward with a cursor of its own, from its first row again for an earlier row.
+// that the first row of page 1,000 costs what the first row of page 1 does; each row once for a
+// read straight through. Any other list is read forward with a cursor of its own, from its first
+// row again for an earlier row. A few stretches of rows read lately are kept.
 class DatasetRows {
 public:
     explicit DatasetRows(const SqlDataset* dataset);
@@ -37,6 +38,8 @@ private:
         int end() const { return first + int(rows.size()); }
     };
     Stretch* stretchHolding(int row);
+    // The first row from row on that no stretch holds.
+    int heldFrom(int row);
     bool ensure(int first, int end);
     Stretch* startPlaced(int first, int end);
     bool readPlaced(Stretch* onto, const SqlDataset::Place& from, bool inclusive, int count);

@@ -4,6 +4,7 @@
 #include "ReportFonts.h"
 #include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
@@ -120,7 +121,14 @@ void ReportPages::measureColumns() const
     // The columns as the first rows lay them out hold for every page; what follows the rows (the
     // totals, wider than any row) is measured with them, or a total would wrap inside its cell.
     const int end = std::min(b->rows, 48);
-    auto probe = chunkDocument(0, end, true);
+    QList<int> rows;
+    if (b->plainRows) {
+        rows = widestRows(end);
+    } else {
+        for (int r = 0; r < end; ++r)
+            rows << r;
+    }
+    auto probe = rowsDocument(rows);
     QTextTable* t = NthTable(probe.get(), b->tablesBefore);
     const int row = b->headerRows;
     if (!t || row >= t->rows())
@@ -139,6 +147,56 @@ void ReportPages::measureColumns() const
     }
     if (!plain)
         m_columnWidths.clear();
+}
+
+QList<int> ReportPages::widestRows(int end) const
+{
+    // A table sizes each column from its widest line and its longest word alone, so the rows that
+    // hold those lay the columns out as all the rows would; parsing fewer rows saves most of the
+    // time page 1 takes.
+    QFont font(m_report.page.fontFamily);
+    font.setPointSizeF(m_report.page.fontPointSize);
+    const QFontMetricsF metrics(font, ReportLayoutDevice());
+    QList<double> line, word;
+    QList<int> lineRow, wordRow;
+    for (int r = 0; r < end; ++r) {
+        const QStringList cells = m_report.body->rowCells(r);
+        for (int c = 0; c < cells.size(); ++c) {
+            if (c >= line.size()) {
+                line << -1;
+                word << -1;
+                lineRow << r;
+                wordRow << r;
+            }
+            for (const QString& l : cells[c].split(QLatin1Char('\n'))) {
+                if (const double w = metrics.horizontalAdvance(l); w > line[c]) {
+                    line[c] = w;
+                    lineRow[c] = r;
+                }
+                for (const QString& part : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (const double w = metrics.horizontalAdvance(part); w > word[c]) {
+                        word[c] = w;
+                        wordRow[c] = r;
+                    }
+            }
+        }
+    }
+    QList<int> rows = lineRow + wordRow;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows.isEmpty() ? QList<int>{0} : rows;
+}
+
+std::unique_ptr<QTextDocument> ReportPages::rowsDocument(const QList<int>& rows) const
+{
+    const ReportBody& b = *m_report.body;
+    QString html = b.lead;
+    for (int r : rows)
+        html += m_report.body->rowHtml(r);
+    html += b.tail;
+    auto doc = bandDocument(html, b.tablesBefore);
+    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
+    return doc;
 }
 
 DrawnBand* ReportPages::drawn() const

@@ -80,6 +80,9 @@ private:
     // A document whose index-th table keeps the columns of the first page.
     std::unique_ptr<QTextDocument> bandDocument(const QString& html, int table) const;
     void measureColumns() const;
+    QList<int> widestRows(int end) const;
+    // The lead, the given rows and the tail in one document.
+    std::unique_ptr<QTextDocument> rowsDocument(const QList<int>& rows) const;
     DrawnBand* drawn() const;
     std::unique_ptr<QTextDocument> chunkDocument(int first, int end, bool tail) const;
     bool nextChunk() const;
