@@ -1,10 +1,24 @@
-// The main road of the program on a freshly installed catalog: install, log in, save, edit, list with a
-// grid filter, print, move to the cancellations, restore, delete.
+// The main road of the program on a freshly installed catalog, a day at the hall: install, log in
+// (rights, the warning list's question), a booking with a long Turkish note saved, read back and
+// edited, its deposit voucher and balance, a table reservation, the reservation list with a filter
+// and its pages, a print and an Excel export of several pages of rows, the grouped view, a move to
+// the cancellations and back, a user report, a deletion.
 // When BANKET_TEST_SQLSERVER names a Database.ini of a SQL Server (Engine=SQLServer, Server, User, Pass,
 // OdbcDriver) it runs there; otherwise on an embedded SQLite installation in a temporary folder. Either
 // way it installs as banket-setup does, twice: the catalogs TRUVANEL and TRUVANEL_99 (company "99", with
 // demo data), then works in TRUVANEL_99. The checks that only a SQL Server can answer are skipped on SQLite.
+#include "common/OpenStatementWatch.h"
 #include "common/ScriptedPrompter.h"
+#include "common/XlsxReader.h"
+#include "accounts/RegisterWindows.h"
+#include "accounts/forms/KasaIsl.h"
+#include "core/UserReports.h"
+#include "core/db/PlainQuery.h"
+#include "core/forms/Raporlar.h"
+#include "core/forms/RegisterCoreWindows.h"
+#include "core/ui/GroupedRowsModel.h"
+#include "reservations/forms/MasaRezIsl.h"
+#include "reservations/forms/MasaRezLis.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
@@ -16,6 +30,7 @@
 #include "core/report/TfrPreview.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DateEdit.h"
 #include "core/forms/MainForm.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/IPTAL_LIS.h"
@@ -28,8 +43,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TestSqlServerLive : public QObject {
@@ -44,6 +64,8 @@ private slots:
     void mainRoad();
 
 private:
+    // The rows the day works on: an overdue option, and enough bookings for several pages.
+    void prepareTheDay(const QStringList& halls);
     bool onSqlServer() const { return m_sqlServer; }
     QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds = {});
 
@@ -68,7 +90,9 @@ QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QV
 
 void TestSqlServerLive::initTestCase()
 {
+    RegisterCoreWindows();
     RegisterReservationWindows();
+    RegisterAccountWindows();
     QVERIFY(m_dir.isValid());
     const QString target = QDir(m_dir.path()).filePath(QStringLiteral("Database.ini"));
     const QString ini = qEnvironmentVariable("BANKET_TEST_SQLSERVER");
@@ -185,36 +209,66 @@ void TestSqlServerLive::schemaScriptRunsTwice()
     }
 }
 
+// Turkish letters only, spaces between words, exactly n characters.
+QString turkishText(int n)
+{
+    const QString words = QStringLiteral("Çağrı İşçi Şükrü Gülşen Öztürk ığdır ÖĞÜT Işıl çiçekçi ");
+    QString t;
+    while (t.size() < n)
+        t += words;
+    t.truncate(n);
+    if (t.endsWith(QLatin1Char(' ')))
+        t[n - 1] = QChar(0x011F); // ğ: a trailing blank is not a letter the server keeps in every comparison
+    return t;
+}
+
 void TestSqlServerLive::turkishTextRoundTrip()
 {
     DbConnection company(QStringLiteral("canli-sirket-metin"));
     company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
     QVERIFY2(company.open(), qPrintable(company.errorText()));
     TDMSTOK dm(&company, m_central.get());
-    const QString name = QStringLiteral("Şükrü Işıklı İğdeli");
-    QSqlQuery ins(company.db());
-    QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI) VALUES (:F, :T, :A)")));
+    // As wide as the column (ADISOYADI is NVARCHAR(50)), a note and a change text longer than any
+    // buffer sized by characters: twice as many bytes in UTF-8.
+    const QString name = turkishText(50), note = turkishText(300), change = turkishText(6000);
+    QSqlQuery ins = dm.newQuery();
+    QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI, ACIKLAMA) VALUES (:F, :T, :A, :N)")));
     ins.bindValue(QStringLiteral(":F"), QStringLiteral("CANLI-TEST"));
     ins.bindValue(QStringLiteral(":T"), QDate(2025, 3, 5));
     ins.bindValue(QStringLiteral(":A"), name);
+    ins.bindValue(QStringLiteral(":N"), note);
     QVariant id;
     QVERIFY2(dm.ExecRecord(ins, &id), qPrintable(dm.lastError()));
     QVERIFY2(id.toLongLong() > 0, qPrintable(id.toString()));
-    // Turkish text and the date come back as written; a literal query finds the row by both.
-    QSqlQuery q(company.db());
-    q.setForwardOnly(true);
-    QVERIFY(q.exec(QStringLiteral("SELECT ADISOYADI, TARIH FROM B_Rez WHERE ID=%1 AND TARIH=%2 AND ADISOYADI=%3")
+    QVERIFY2(dm.WriteLog(id.toString(), QStringLiteral("DUZENLE"), QStringLiteral("B_Rez"), QStringLiteral("1: CANLI:"), change),
+             qPrintable(dm.lastError()));
+    // Turkish text and the date come back whole through a literal query, a list's dataset (its
+    // pages read on the reader connection) and the audit log's.
+    QSqlQuery q = dm.newQuery();
+    QVERIFY(q.exec(QStringLiteral("SELECT ADISOYADI, TARIH, ACIKLAMA FROM B_Rez WHERE ID=%1 AND TARIH=%2 AND ADISOYADI=%3")
                        .arg(id.toLongLong())
                        .arg(SqlDate(QDate(2025, 3, 5)), SqlStr(name))));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), name);
     QCOMPARE(DateTimeFromValue(q.value(1)).date(), QDate(2025, 3, 5));
+    QCOMPARE(q.value(2).toString(), note);
     q.finish();
-    QSqlQuery del(company.db());
+    SqlDataset booking(QStringLiteral("QRezMetin"), &company, QStringLiteral("SELECT * FROM B_Rez WHERE FISNO='CANLI-TEST'"));
+    QVERIFY2(booking.open(), qPrintable(booking.lastError()));
+    QCOMPARE(booking.rowCount(), 1);
+    QCOMPARE(booking.value(0, QStringLiteral("ADISOYADI")).toString(), name);
+    QCOMPARE(booking.value(0, QStringLiteral("ACIKLAMA")).toString(), note);
+    SqlDataset log(QStringLiteral("QLogMetin"), &company, QStringLiteral("SELECT * FROM LOG WHERE KAYITNO=:K"));
+    log.bindValue(QStringLiteral(":K"), id.toString());
+    QVERIFY2(log.open(), qPrintable(log.lastError()));
+    QCOMPARE(log.rowCount(), 1);
+    QCOMPARE(log.value(0, QStringLiteral("DEGISIKLIK")).toString(), change);
+    QSqlQuery del = dm.newQuery();
     QVERIFY(del.prepare(QStringLiteral("DELETE FROM B_Rez WHERE ID=:ID")));
     del.bindValue(QStringLiteral(":ID"), id);
     QVERIFY2(dm.ExecRecord(del), qPrintable(dm.lastError()));
     QCOMPARE(del.numRowsAffected(), 1);
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM LOG WHERE KAYITNO='%1'").arg(id.toLongLong())));
 }
 
 namespace {
@@ -236,6 +290,61 @@ void typeInto(QLineEdit* box, const QString& text)
 }
 }
 
+namespace {
+const QString kPagePrefix = QStringLiteral("Çağlayan Sayfa ");
+const QString kTableGuest = QStringLiteral("Işıl Çağlar Masası");
+constexpr int kPageRows = 600; // more than two pages of a list and more than a printed page
+
+QStringList columnOf(SqlDataset* d, const QString& field)
+{
+    QStringList r;
+    for (int i = 0; d && d->isOpen() && i < d->rowCount(); ++i)
+        r << d->value(i, field).toString();
+    return r;
+}
+
+// Fails with the statements one began while another was still open on the connection.
+#define VERIFY_NOTHING_LEFT_OPEN(watch) \
+    QVERIFY2((watch).overlaps().isEmpty(), qPrintable((watch).overlaps().join(QLatin1Char('\n'))))
+}
+
+void TestSqlServerLive::prepareTheDay(const QStringList& halls)
+{
+    DbConnection company(QStringLiteral("canli-sirket-hazirlik"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    TDMSTOK dm(&company, m_central.get());
+    // What an earlier run on the same server left goes first.
+    for (const QString& sql : {QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-%'"),
+                               QStringLiteral("DELETE FROM B_MasaRez WHERE ADI=") + SqlStr(kTableGuest)})
+        QVERIFY2(dm.TryRunSql(sql), qPrintable(dm.lastError()));
+    const QDate today = Clock::today();
+    QVERIFY2(dm.RunInTransaction([&] {
+        // An unconfirmed booking whose option date has passed: the log-in asks about the warning list.
+        QSqlQuery q = dm.newQuery();
+        q.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ONAYLA, OPSIYON, ADISOYADI, DEPARTMAN) "
+                                 "VALUES ('CANLI-OPSIYON', :T, 'HAYIR', :O, :A, :D)"));
+        q.bindValue(QStringLiteral(":T"), today.addDays(40));
+        q.bindValue(QStringLiteral(":O"), today.addDays(-3));
+        q.bindValue(QStringLiteral(":A"), QStringLiteral("Opsiyonu Geçmiş Müşteri"));
+        q.bindValue(QStringLiteral(":D"), halls.first());
+        if (!q.exec())
+            return false;
+        // Rows for the list's pages, the print, the export and the groups: two halls, half each.
+        q.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI, DEPARTMAN, TOPLAM) VALUES (:F, :T, :A, :D, :P)"));
+        for (int i = 1; i <= kPageRows; ++i) {
+            q.bindValue(QStringLiteral(":F"), QStringLiteral("CANLI-S-%1").arg(i, 4, 10, QLatin1Char('0')));
+            q.bindValue(QStringLiteral(":T"), QDate(today.year(), 1, 1).addDays(i % 360));
+            q.bindValue(QStringLiteral(":A"), kPagePrefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+            q.bindValue(QStringLiteral(":D"), halls.at(i % 2));
+            q.bindValue(QStringLiteral(":P"), 1000 + i);
+            if (!q.exec())
+                return false;
+        }
+        return true;
+    }), qPrintable(dm.lastError()));
+}
+
 void TestSqlServerLive::mainRoad()
 {
     // A wrong password is refused by the login window.
@@ -250,48 +359,63 @@ void TestSqlServerLive::mainRoad()
         VERIFY_PROMPTER(p);
         QCOMPARE(login.result(), int(QDialog::Rejected));
     }
-
-    // The program starts as a user starts it: the main window logs in with the administrator the
-    // installer made (code 1, no password) into company 99 and opens its catalog.
-    int overdue = 0;
+    QStringList halls;
     {
-        DbConnection company(QStringLiteral("canli-sirket-uyari"));
+        DbConnection company(QStringLiteral("canli-sirket-salonlar"));
         company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
         QVERIFY2(company.open(), qPrintable(company.errorText()));
-        overdue = scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ONAYLA='HAYIR' AND OPSIYON<:D"),
-                         {{":D", Clock::today()}})
-                      .toInt();
+        PlainQuery h(company.db());
+        QVERIFY(h.exec(QStringLiteral("SELECT KODU FROM DEPARTMAN WHERE VEVOVE=1 ORDER BY KODU")));
+        while (h.next())
+            halls << h.value(0).toString();
     }
+    QVERIFY2(halls.size() >= 2 && halls.contains(QStringLiteral("KRISTAL")), qPrintable(halls.join(QLatin1Char(','))));
+    prepareTheDay(halls);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The program starts as a user starts it: the main window logs in with the administrator the
+    // installer made (code 1, no password) into company 99, loads the rights and asks about the
+    // warning list. On SQLite a watch sees any statement left open on the central connection.
     TfMainForm f;
     f.StartUpOnShow = false;
     TDMSTOK dm(&f.Conn, &f.qsirket);
+    std::unique_ptr<OpenStatementWatch> centralWatch;
     ScriptedPrompter p;
-    p.expectModal([](QWidget* w) {
+    p.expectModal([&](QWidget* w) {
+        centralWatch = std::make_unique<OpenStatementWatch>(f.qsirket.db());
         auto* login = qobject_cast<TFZorvDBLogin*>(w);
         login->TXTSirket->setCurrentIndex(login->TXTSirket->findText(QStringLiteral("99")));
         login->TXTUser->setCurrentIndex(login->TXTUser->findText(QStringLiteral("1:"), Qt::MatchStartsWith));
         QTest::mouseClick(login->btnYazdir, Qt::LeftButton);
         return login->result();
     }, QStringLiteral("TFZorvDBLogin"));
-    if (overdue > 0)
-        p.expectYesNo(false, QStringLiteral("Listeye Bakmak İstermisiniz?"));
+    p.expectYesNo(false, QStringLiteral("Listeye Bakmak İstermisiniz?"));
     QVERIFY(f.FormShow());
     VERIFY_PROMPTER(p);
+    QVERIFY(centralWatch);
+    VERIFY_NOTHING_LEFT_OPEN(*centralWatch);
     QCOMPARE(DMSTOK->UserCode, QStringLiteral("1"));
     QVERIFY(DMSTOK->SysAdmin);
+    QVERIFY(DMSTOK->HasRight(QStringLiteral("Rez"), QStringLiteral("LISTE")));
+    QVERIFY(f.menu(QStringLiteral("YAPILACAKLAR1"))->isEnabled());
     QCOMPARE(DMSTOK->CompanyYear,
              scalar(m_central->db(), QStringLiteral("SELECT YILI FROM SIRKET WHERE KODU=:K"), {{":K", "99"}}).toString());
     QSqlDatabase db = f.Conn.db();
     QVERIFY(f.Conn.isOpen());
+    OpenStatementWatch watch(db);
     f.resize(1366, 768);
     f.show();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
 
-    // Save a new booking through the reservation editor: a hall and a slot that no demo booking uses.
+    // A booking through the reservation editor, in a hall and slot that no demo booking uses, for a
+    // customer of the demo, with a name as wide as its column and a long note, both in Turkish.
+    const QString customer = scalar(db, QStringLiteral("SELECT MIN(KODU) FROM B_CariKart")).toString();
+    QVERIFY(!customer.isEmpty());
     auto* ed = qobject_cast<TFRezerIsl*>(f.ShowMdiChild(QStringLiteral("TFRezerIsl")));
     QVERIFY(ed);
-    const QString name = QStringLiteral("Ömer Güneş Çağlar");
+    const QString name = turkishText(50), note = turkishText(300);
     QTest::mouseClick(ed->btn_yeni, Qt::LeftButton);
     ed->CBZAMAN->setFocus();
     ed->CBZAMAN->setCurrentIndex(ed->CBZAMAN->findText(QStringLiteral("SABAH")));
@@ -300,7 +424,9 @@ void TestSqlServerLive::mainRoad()
     ed->CBDEPARTMAN->setFocus();
     ed->CBDEPARTMAN->setCurrentIndex(ed->CBDEPARTMAN->findData(QStringLiteral("KRISTAL")));
     QTest::keyClick(ed->CBDEPARTMAN, Qt::Key_Return);
+    typeInto(ed->TXTMKODU, customer);
     typeInto(ed->TXTADISOYADI, name);
+    ed->TXTACIKLAMA->setPlainText(note);
     const QString number = ed->TXTFISNO->text();
     QVERIFY(!number.isEmpty());
     ed->TXTKISI1->setFocus();
@@ -316,57 +442,154 @@ void TestSqlServerLive::mainRoad()
     QVERIFY(id > 0);
     const QVariantMap byId{{":ID", id}};
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), name);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=:ID"), byId).toString(), note);
     QCOMPARE(scalar(db, QStringLiteral("SELECT FISNO FROM B_Rez WHERE ID=:ID"), byId).toString(), number);
     QCOMPARE(scalar(db, QStringLiteral("SELECT KISI FROM B_Rez WHERE ID=:ID"), byId).toInt(), 40);
     QCOMPARE(scalar(db, QStringLiteral("SELECT TOPLAM FROM B_Rez WHERE ID=:ID"), byId).toDouble(), 4000.0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT DEPARTMAN FROM B_Rez WHERE ID=:ID"), byId).toString(), QStringLiteral("KRISTAL"));
 
-    // Edit it in the same editor (F8, a new name, F5): the row changes, no second row appears and the
-    // change is in the log.
+    // Edit it in the same editor: F8 reads the row back whole into the boxes; a new name and note,
+    // F5. The row changes, no second row appears, and the change is in the log, read back whole.
     const QString edited = QStringLiteral("Ömer Güneş İşçi");
+    const QString editedNote = QStringLiteral("Güncellendi: ") + turkishText(287);
     QTest::keyClick(ed->TXTADISOYADI, Qt::Key_F8);
     QCOMPARE(ed->EditMode, 1);
+    QCOMPARE(ed->TXTADISOYADI->text(), name);
+    QCOMPARE(ed->TXTACIKLAMA->toPlainText(), note);
     typeInto(ed->TXTADISOYADI, edited);
+    ed->TXTACIKLAMA->setPlainText(editedNote);
     QTest::keyClick(ed->TXTADISOYADI, Qt::Key_F5);
     VERIFY_PROMPTER(p);
     QCOMPARE(ed->EditMode, 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), byId).toString(), edited);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=:ID"), byId).toString(), editedNote);
     const QVariantMap byNumber{{":F", number}};
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ISLEM='DUZENLE' AND TABLO='B_Rez' AND KAYITNO=:ID"),
-                    byId)
-                 .toInt(),
-             1);
+    {
+        SqlDataset log(QStringLiteral("QLogCanli"), &f.Conn,
+                       QStringLiteral("SELECT * FROM LOG WHERE ISLEM='DUZENLE' AND TABLO='B_Rez' AND KAYITNO=:K"));
+        log.bindValue(QStringLiteral(":K"), QString::number(id));
+        QVERIFY2(log.open(), qPrintable(log.lastError()));
+        QCOMPARE(log.rowCount(), 1);
+        const QString change = log.value(0, QStringLiteral("DEGISIKLIK")).toString();
+        QVERIFY2(change.contains(QStringLiteral("ADISOYADI: %1 --> %2/ ").arg(name, edited)), qPrintable(change));
+        QVERIFY2(change.contains(QStringLiteral("ACIKLAMA: %1 --> %2/ ").arg(note, editedNote)), qPrintable(change));
+    }
 
-    // The reservation list with a grid filter on the name shows the booking alone.
+    // The deposit: a voucher of 500 lira from the editor; the booking's received amount and balance follow.
+    const double received = scalar(db, QStringLiteral("SELECT ALINAN FROM B_Rez WHERE ID=:ID"), byId).toDouble();
+    p.expectModal([](QWidget* w) {
+        auto* v = qobject_cast<TfKasaIsl*>(w);
+        if (!v)
+            return -1;
+        v->TXTPbirim->setCurrentText(QStringLiteral("TL"));
+        v->TXTTAHSIL_TL->setText(QStringLiteral("500"));
+        v->BTNKAYDETClick();
+        return 1;
+    }, QStringLiteral("TfKasaIsl"));
+    ed->YeniTahsilFii1Click();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Kasa WHERE OZELNO=:ID"), byId).toInt(), 1);
+    const double alinan = scalar(db, QStringLiteral("SELECT ALINAN FROM B_Rez WHERE ID=:ID"), byId).toDouble();
+    QCOMPARE(alinan, received + 500);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT BAKIYE FROM B_Rez WHERE ID=:ID"), byId).toDouble(), 4000.0 - alinan);
+    QCOMPARE(ed->TXTALINAN->value(), alinan);
+    QCOMPARE(ed->TXTBAKIYE->value(), 4000.0 - alinan);
+
+    // A table reservation from its list; the new row comes back with its own key.
+    QTest::mouseClick(f.toolButton(QStringLiteral("Btn_MasaRezLis")), Qt::LeftButton);
+    auto* tables = qobject_cast<TFMasaRezLis*>(f.findMdiChild(QStringLiteral("TFMasaRezLis")));
+    QVERIFY(tables);
+    p.expectModal([&](QWidget* w) {
+        auto* e = qobject_cast<TFMasaRezIsl*>(w);
+        if (!e)
+            return -1;
+        e->DBDateEdit1->setDate(Clock::today());
+        e->dbADISOYADI->setText(kTableGuest);
+        e->dbDEPARTMAN->setCurrentIndex(e->dbDEPARTMAN->findData(halls.first()));
+        QTest::mouseClick(e->findChild<QPushButton*>(QStringLiteral("btn_kaydet")), Qt::LeftButton);
+        return 0;
+    }, QStringLiteral("TFMasaRezIsl"));
+    QTest::mouseClick(tables->findChild<QPushButton*>(QStringLiteral("btn_YENI")), Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    const QVariantMap byGuest{{":A", kTableGuest}};
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_MasaRez WHERE ADI=:A"), byGuest).toInt(), 1);
+    QVERIFY(scalar(db, QStringLiteral("SELECT RESID FROM B_MasaRez WHERE ADI=:A"), byGuest).toLongLong() > 0);
+    QVERIFY(columnOf(tables->stok->dataset(), QStringLiteral("ADI")).contains(kTableGuest));
+
+    // The reservation list with a grid filter: its rows past the first page are read as well.
     auto* list = qobject_cast<TFRezerLis*>(f.ShowMdiChild(QStringLiteral("TFRezerLis")));
     QVERIFY(list);
     list->mListe1Click(); // every month
-    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
-    QCOMPARE(shownNames(list->stok), QStringList{edited});
+    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), kPagePrefix);
+    QStringList pageNames = columnOf(list->stok->dataset(), QStringLiteral("ADISOYADI"));
+    QCOMPARE(pageNames.size(), kPageRows);
+    QVERIFY(!list->stok->dataset()->model()->holdsAllRows());
+    pageNames.sort();
+    QCOMPARE(pageNames.first(), kPagePrefix + QStringLiteral("0001"));
+    QCOMPARE(pageNames.last(), kPagePrefix + QStringLiteral("0600"));
+    QCOMPARE(QSet<QString>(pageNames.cbegin(), pageNames.cend()).size(), kPageRows);
 
-    // Print the list through the report choice and its preview into a PDF.
-    const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("liste.pdf"));
+    // Print the filtered list through the report choice and its preview into a text file: every row.
+    const QString printed = QDir(m_dir.path()).filePath(QStringLiteral("liste.txt"));
     p.expectModal([](QWidget* d) {
          QTest::mouseClick(qobject_cast<TFCIKTI*>(d)->btn_yazdir, Qt::LeftButton);
          return 0;
      }, QStringLiteral("TFCIKTI"))
         .expectModal([](QWidget* d) {
-            qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Pdf);
+            qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Text);
             return 0;
         }, QStringLiteral("TfrPreview"))
-        .expectSaveFile(pdf)
-        .expectMessage(pdf);
+        .expectSaveFile(printed)
+        .expectMessage(printed);
     QTest::mouseClick(list->Btn_Yazdir, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     {
-        QFile printed(pdf);
-        QVERIFY(printed.open(QIODevice::ReadOnly));
-        QVERIFY(printed.read(8).startsWith("%PDF"));
-        QVERIFY(printed.size() > 1000);
+        QFile file(printed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (int i : {1, 256, 257, kPageRows})
+            QVERIFY2(text.contains(kPagePrefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
+        QVERIFY(text.contains(QLatin1Char('\f')) || text.count(kPagePrefix) == kPageRows);
     }
 
-    // Move it to the cancellations from the list: it leaves B_Rez and the list, and is in B_Iptal once.
+    // The same rows into an Excel workbook.
+    const QString workbook = QDir(m_dir.path()).filePath(QStringLiteral("liste.xlsx"));
+    p.expectSaveFile(workbook).expectMessage(workbook);
+    list->MenuItem2Click();
+    VERIFY_PROMPTER(p);
+    {
+        QStringList exported = XlsxStrings(workbook).filter(kPagePrefix);
+        exported.sort();
+        QCOMPARE(exported, pageNames);
+    }
+
+    // The grouped view by hall: two groups read a chunk at a time, each while the other is open.
+    list->ListeGrupGrnm1Click();
+    list->stok->setGroupColumn(QStringLiteral("DEPARTMAN"));
+    GroupedRowsModel* groups = list->stok->groupModel();
+    QVERIFY(groups);
+    QCOMPARE(groups->groupCount(), 2);
+    const QModelIndex first = groups->index(0, 0), second = groups->index(1, 0);
+    QCOMPARE(groups->groupRowCount(0) + groups->groupRowCount(1), qint64(kPageRows));
+    groups->fetchMore(first);
+    groups->fetchMore(second);
+    QVERIFY(groups->canFetchMore(first) && groups->canFetchMore(second));
+    for (const QModelIndex& g : {first, second})
+        while (groups->canFetchMore(g))
+            groups->fetchMore(g);
+    for (int g = 0; g < 2; ++g) {
+        const QModelIndex parent = groups->index(g, 0);
+        QCOMPARE(qint64(groups->rowCount(parent)), groups->groupRowCount(g));
+        for (int r = 0; r < groups->rowCount(parent); ++r)
+            QCOMPARE(groups->valueOf(groups->index(r, 0, parent), QStringLiteral("DEPARTMAN")), groups->groupValue(g));
+    }
+    list->ListeGrupGrnm1Click();
+    QVERIFY(list->stok->groupColumn().isEmpty());
+
+    // Move the booking to the cancellations from the list: it leaves B_Rez and the list, and is in B_Iptal once.
+    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
+    QCOMPARE(shownNames(list->stok), QStringList{edited});
     QVERIFY(list->stok->locate(id));
     p.expectYesNo(true, QStringLiteral("Kaydı İptal Ediyorsunuz...!"))
         .expectInput(QStringLiteral("müşteri vazgeçti"))
@@ -378,6 +601,7 @@ void TestSqlServerLive::mainRoad()
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE ID=:ID"), byId).toInt(), 1);
     const QVariant rezId = scalar(db, QStringLiteral("SELECT REZID FROM B_Iptal WHERE ID=:ID"), byId);
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toString(), edited);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ACIKLAMA FROM B_Iptal WHERE REZID=:R"), {{":R", rezId}}).toString(), editedNote);
 
     // Restore it from the cancellation list: back in B_Rez under a new ID, gone from B_Iptal.
     auto* cancelled = qobject_cast<TfIPTAL_LIS*>(f.ShowMdiChild(QStringLiteral("TfIPTAL_LIS")));
@@ -392,18 +616,62 @@ void TestSqlServerLive::mainRoad()
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
     const qlonglong restored = scalar(db, QStringLiteral("SELECT ID FROM B_Rez WHERE FISNO=:F"), byNumber).toLongLong();
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), edited);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), editedNote);
 
-    // Delete it for good from the reservation list.
+    // A user report from the folder beside the program. It runs as the catalog's reading user; the
+    // stand-in server knows no users, so there the reading user cannot be taken and the report is
+    // refused (it never runs on a connection that may write).
+    QVERIFY(QDir().mkpath(UserReportFolder()));
+    {
+        QFile report(QDir(UserReportFolder()).filePath(QStringLiteral("Canli.SQL")));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write("SELECT FISNO, ADISOYADI FROM B_Rez WHERE FISNO = 'CANLI-S-0001'");
+    }
+    QString why;
+    const bool reading = OpenReportConnection(f.Conn, &why) != nullptr;
+    if (!reading)
+        QVERIFY2(onSqlServer() && why.contains(QStringLiteral("stand-in:")) && why.contains(ReportDbUser), qPrintable(why));
+    QStringList reported;
+    p.expectModal([&](QWidget* w) {
+        auto* r = qobject_cast<TFRaporlar*>(w);
+        if (!r)
+            return -1;
+        r->show(); // lists the report files
+        QTreeWidgetItem* node = TFRaporlar::FindTreeNode(r->lstRaporlar, QStringLiteral("Canli"), true);
+        if (!node)
+            return -1;
+        r->lstRaporlar->setCurrentItem(node);
+        reported = columnOf(DMSTOK->QSorgu, QStringLiteral("ADISOYADI"));
+        r->close();
+        return 0;
+    }, QStringLiteral("TFRaporlar"));
+    if (!reading)
+        p.expectMessage(QStringLiteral("geçirilemedi"));
+    f.action(QStringLiteral("Raporlar1"))->trigger();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(reported, reading ? QStringList{kPagePrefix + QStringLiteral("0001")} : QStringList{});
+
+    // Delete it for good from the reservation list: refused while its voucher is there, done once
+    // the voucher is gone.
     list->mListe1Click();
     list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), edited);
     QCOMPARE(shownNames(list->stok), QStringList{edited});
     QVERIFY(list->stok->locate(restored));
+    p.expectYesNo(true, QStringLiteral("Kaydı Silmek İstiyormusunuz!")).expectMessage(QStringLiteral("HAREKET GÖRMÜŞ SİLİNEMEZ"));
+    QTest::mouseClick(list->Btn_Sil, Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 1);
+    QVERIFY(DMSTOK->TryRunSql(QStringLiteral("DELETE FROM B_Kasa WHERE OZELNO=%1").arg(restored)));
     p.expectYesNo(true, QStringLiteral("Kaydı Silmek İstiyormusunuz!"));
     QTest::mouseClick(list->Btn_Sil, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     QCOMPARE(shownNames(list->stok), QStringList{});
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:F"), byNumber).toInt(), 0);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM B_Iptal WHERE FISNO=:F"), byNumber).toInt(), 0);
+
+    // Nothing of the day left a statement open on the company connection while another began.
+    VERIFY_NOTHING_LEFT_OPEN(watch);
+    VERIFY_NOTHING_LEFT_OPEN(*centralWatch);
 }
 
 QTEST_MAIN(TestSqlServerLive)

@@ -150,7 +150,9 @@ int ScriptedPrompter::runModal(QWidget* window)
     const Step* s = take(Kind::Modal, cls, cls);
     if (!s || !s->modal)
         return 0;
-    return s->modal(window);
+    // A prompt the window shows while the handler works it takes the next step in place of this one.
+    const std::function<int(QWidget*)> handler = s->modal;
+    return handler(window);
 }
 
 namespace {

@@ -290,6 +290,8 @@ bool TfMainForm::FormShow()
                                      Prompter::Icon::Error);
         return false;
     }
+    // Finished before the rights are read on the same connection.
+    QSirket.finish();
     m_panels[3]->setText(login.LoginUserName);
 
     Conn.setConnectionString(login.CompanyConnectionString);
