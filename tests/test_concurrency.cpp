@@ -113,6 +113,11 @@ void TestConcurrency::errorTranslation_data()
         << "[FreeTDS][SQL Server]Lock request time out period exceeded. QODBC: Unable to execute statement" << BusyMessage;
     QTest::newRow("busy, deadlock victim")
         << "Transaction (Process ID 52) was deadlocked on lock resources with another process" << BusyMessage;
+    QTest::newRow("server did not answer")
+        << "[FreeTDS][SQL Server]Timeout expired QODBC: Unable to execute statement" << "Sunucu zamanında yanıt vermedi";
+    QTest::newRow("letter outside the server's code page")
+        << "[FreeTDS][SQL Server]Error converting characters into server's character set. Some character(s) could not be converted"
+        << "Metinde sunucunun karakter kümesinde olmayan bir karakter var";
     QTest::newRow("read-only") << "attempt to write a readonly database Unable to fetch row" << "Veritabanı salt okunur açıldı";
     QTest::newRow("disk full") << "database or disk is full Unable to fetch row" << "Disk dolu";
     QTest::newRow("disk full, shared memory") << "disk I/O error Unable to execute statement" << "Disk dolu";

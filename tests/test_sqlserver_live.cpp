@@ -77,8 +77,7 @@ private:
 
 QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    PlainQuery q(db);
     if (!q.prepare(sql))
         return {};
     for (auto it = binds.begin(); it != binds.end(); ++it)
@@ -192,7 +191,7 @@ void TestSqlServerLive::schemaScriptRunsTwice()
     // A catalog made before the covering index had IX_B_Rez_MKODU on MKODU alone: the script
     // replaces it, and a further run leaves the covering index as it is.
     auto indexes = [&] {
-        QSqlQuery q(company.db());
+        PlainQuery q(company.db());
         q.exec(QStringLiteral("SELECT name FROM sys.indexes WHERE object_id = OBJECT_ID(N'dbo.B_Rez') "
                               "AND name LIKE N'IX_B_Rez_MKODU%' ORDER BY name"));
         QStringList names;
@@ -200,7 +199,7 @@ void TestSqlServerLive::schemaScriptRunsTwice()
             names << q.value(0).toString();
         return names;
     };
-    QSqlQuery old(company.db());
+    PlainQuery old(company.db());
     QVERIFY(old.exec(QStringLiteral("DROP INDEX IX_B_Rez_MKODU_TOPLAM ON B_Rez")));
     QVERIFY(old.exec(QStringLiteral("CREATE INDEX IX_B_Rez_MKODU ON B_Rez (MKODU)")));
     for (int run = 0; run < 2; ++run) {

@@ -16,6 +16,13 @@ const QList<Rule>& rules()
         {{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
           QStringLiteral("lock request time out"), QStringLiteral("deadlock")},
          BusyMessage},
+        // A statement that the server did not answer within the query timeout (FreeTDS cancelled it).
+        {{QStringLiteral("timeout expired")},
+         QStringLiteral("Sunucu zamanında yanıt vermedi; ağ bağlantısını denetleyip işlemi tekrar deneyin.")},
+        // Text is bound through FreeTDS in the catalog's code page (Windows Turkish): an emoji has no place there.
+        {{QStringLiteral("converting characters into server's character set")},
+         QStringLiteral("Metinde sunucunun karakter kümesinde olmayan bir karakter var (ör. bir emoji); o karakteri çıkarıp "
+                        "tekrar kaydedin.")},
         {{QStringLiteral("readonly database"), QStringLiteral("is read-only")},
          QStringLiteral("Veritabanı salt okunur açıldı; kayıt yapılamaz. Veritabanı dosyasının yazma iznini "
                         "kontrol edin veya sistem yöneticinize başvurun.")},
