@@ -62,7 +62,7 @@ bool DbConnection::open()
                               keys.value(QStringLiteral("password"))};
         d = OpenServerConnection(m_name, m_login, &m_error);
         if (!d.isOpen()) {
-            m_error = QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, m_error);
+            m_error = QStringLiteral("\"%1\" veritabanına bağlanılamadı.\n%2").arg(m_catalog, m_error);
             return false;
         }
     } else {
