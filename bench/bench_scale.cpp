@@ -106,8 +106,9 @@ double replay(const QList<StatementTrace::Statement>& statements)
     return ms([&] { replayStatements(statements); });
 }
 
-// An operation run several times, each run traced: the median of its times, of the replays of
-// the statements it ran, and of its peak memory.
+// An operation run several times, each run traced (on the connections given and on any it opens
+// meanwhile, whose statements replay on the last given): the median of its times, of the replays
+// of the statements it ran, and of its peak memory.
 struct Figure {
     double op = 0, raw = 0, peakMb = 0;
     QList<StatementTrace::Statement> statements; // of the last run
@@ -126,7 +127,7 @@ Figure measure(const QList<QSqlDatabase>& dbs, const std::function<void()>& work
         QApplication::processEvents();
         QApplication::processEvents();
         PeakMemory peak;
-        StatementTrace trace(dbs);
+        StatementTrace trace(dbs, dbs.last());
         QElapsedTimer clock;
         clock.start();
         work();
@@ -259,7 +260,7 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
     QHash<int, QList<double>> times, raws;
     for (int round = 0; round < rounds(); ++round)
         for (int page : std::as_const(targets)) {
-            StatementTrace trace(dbs);
+            StatementTrace trace(dbs, dbs.last());
             times[page] << ms([&] { paint(page); });
             const QList<StatementTrace::Statement> statements = trace.statements();
             raws[page] << replay(statements);
@@ -366,10 +367,10 @@ void runSize(int n, bool print)
     // list ran before its order was closed by the key.
     {
         SqlDataset* ds = w.QRezListe;
-        auto locateFar = [&](const QString& what) {
+        auto locateFar = [&](const QString& what, int runs) {
             const int far = ds->rowCount() - 300;
             const QVariant key = ds->value(far, QStringLiteral("ID"));
-            const Figure f = measure(dbs, [&] { cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key); }, {}, n <= 100000 ? rounds() : 3);
+            const Figure f = measure(dbs, [&] { cat.dm().RequeryAndLocate(ds, QStringLiteral("ID"), key); }, {}, runs);
             line(what, f, ds->currentRow() == far ? QStringLiteral("found") : QStringLiteral("NOT FOUND"));
         };
         w.AdvGlowButton2Click();
@@ -378,9 +379,11 @@ void runSize(int n, bool print)
             ds->setKeyFields(keyed ? key : QStringList());
             const QString how = keyed ? QString() : QStringLiteral(", no key");
             w.stok->clearSort();
-            locateFar(QStringLiteral("reload, locate a far row") + how);
+            // Without the key a locate numbers every row: at a million rows once is enough to see it.
+            const int runs = n <= 100000 ? rounds() : keyed ? 3 : 1;
+            locateFar(QStringLiteral("reload, locate a far row") + how, runs);
             w.stok->setSort(QStringLiteral("TOPLAM"), Qt::DescendingOrder);
-            locateFar(QStringLiteral("  sorted by TOPLAM") + how);
+            locateFar(QStringLiteral("  sorted by TOPLAM") + how, runs);
         }
         ds->setKeyFields(key);
         w.stok->clearSort();

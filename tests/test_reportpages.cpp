@@ -88,6 +88,7 @@ private Q_SLOTS:
     void longListStreamsPageByPage_data();
     void longListStreamsPageByPage();
     void paintedRowsMatchTheirPages_data();
+    void countAskedWhileCuttingWaits();
     void keyedRowsReadFromAKeptPlace();
     void paintedRowsMatchTheirPages();
     void rowTallerThanAPage();
@@ -163,6 +164,28 @@ void TestReportPages::longListStreamsPageByPage()
     for (int other : {0, count / 4, count * 3 / 4, count - 1})
         pages.pageText(other);
     QCOMPARE(pages.pageText(count / 2), middle);
+}
+
+void TestReportPages::countAskedWhileCuttingWaits()
+{
+    // A progress window lets events in while pages are cut, and a preview counts its pages on a
+    // timer: a count asked for meanwhile leaves the cut running alone.
+    const ReportSources rows{{QStringLiteral("L"), rowsOf(300)}};
+    ReportPages whole(render(kListTemplate, rows));
+    const int n = whole.pageCount();
+    ReportPages pages(render(kListTemplate, rows));
+    int askedMeanwhile = -1;
+    QVERIFY(pages.paginate([&](int, int) {
+        if (askedMeanwhile < 0) {
+            pages.countOn({});
+            askedMeanwhile = pages.pagesKnown();
+        }
+        return true;
+    }));
+    QVERIFY2(askedMeanwhile < n, qPrintable(QString::number(askedMeanwhile)));
+    QCOMPARE(pages.pageCount(), n);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(pages.pageText(i), whole.pageText(i));
 }
 
 void TestReportPages::keyedRowsReadFromAKeptPlace()

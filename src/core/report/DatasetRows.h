@@ -1,7 +1,6 @@
 #pragma once
 #include "core/SqlDataset.h"
 #include <QPointer>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,8 +32,8 @@ public:
 private:
     struct Stretch {
         int first = 0;
-        std::deque<QVariantList> rows;
-        std::deque<SqlDataset::Place> places; // empty when read forward
+        std::vector<QVariantList> rows;
+        std::vector<SqlDataset::Place> places; // empty when read forward
         int end() const { return first + int(rows.size()); }
     };
     Stretch* stretchHolding(int row);

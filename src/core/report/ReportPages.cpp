@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -286,6 +287,10 @@ bool ReportPages::nextChunk() const
 
 bool ReportPages::paginate(const ProgressFn& progress) const
 {
+    // A progress window lets events in while pages are cut: a preview's own count then waits.
+    if (m_cutting)
+        return counted();
+    const QScopedValueRollback<bool> cutting(m_cutting, true);
     if (DrawnBand* band = drawn())
         return band->paginate(progress);
     while (nextChunk()) {
@@ -309,6 +314,9 @@ int ReportPages::pageCount() const
 
 bool ReportPages::countOn(const std::function<bool()>& stop) const
 {
+    if (m_cutting)
+        return counted();
+    const QScopedValueRollback<bool> cutting(m_cutting, true);
     if (DrawnBand* band = drawn())
         return band->countOn(stop);
     while (nextChunk())

@@ -105,6 +105,7 @@ private:
     mutable std::list<Laid> m_laid;       // the documents painted last
     mutable std::unique_ptr<DrawnBand> m_drawn;
     mutable bool m_drawnTried = false;
+    mutable bool m_cutting = false;       // pages are being cut now
 };
 
 // The text of a document with table rows on one line each and cells separated by tabs.

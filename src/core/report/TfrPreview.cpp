@@ -223,14 +223,12 @@ void TfrPreview::showPageBox()
 
 void TfrPreview::countSome()
 {
-    if (m_counting || !m_pages)
+    if (!m_pages)
         return;
-    m_counting = true;
     QElapsedTimer clock;
     clock.start();
     // Short turns, so that the window answers the user between them.
     m_pages->countOn([&] { return clock.elapsed() >= 20; });
-    m_counting = false;
     pagesCounted();
 }
 
@@ -243,14 +241,12 @@ bool TfrPreview::countThrough(int index)
     if (m_report->isLong())
         progress = Prompter::instance().progress(QStringLiteral("sayfa"));
     bool cancelled = false;
-    m_counting = true;
     m_pages->countOn([&] {
         if (m_pages->pagesKnown() > index)
             return true;
         cancelled = progress && !progress->step(m_pages->pagesKnown(), m_pages->pagesEstimate());
         return cancelled;
     });
-    m_counting = false;
     pagesCounted();
     return !cancelled;
 }

@@ -68,6 +68,5 @@ private:
     QLabel* m_zoom = nullptr;
     QLabel* m_found = nullptr;
     QTimer* m_counter;
-    bool m_counting = false;    // a count runs (a progress window lets the timer's turn come meanwhile)
     bool m_allCounted = false;
 };
