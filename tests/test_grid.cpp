@@ -187,6 +187,8 @@ private Q_SLOTS:
     void gridCodeConditionsAndReplace();
     void filterBoxStaysForAReplacedFilter();
     void gridFilterRowTypedByUser();
+    void filterCellStaysOverItsColumn_data();
+    void filterCellStaysOverItsColumn();
     void gridColumnsSurviveRequery();
     void headerMeasuresChangedCaptions();
     void reloadReachesTheGridInOneReset_data();
@@ -688,6 +690,94 @@ void TestGrid::gridFilterRowTypedByUser()
     QVERIFY(cell->text().isEmpty() && idCell->text().isEmpty());
     QVERIFY(idCell->styleSheet().isEmpty());
     QCOMPARE(ds.rowCount(), 10);
+}
+
+// The cell typed in stays over its own column through the reloads its text causes, whatever
+// order the fields come in and the columns are shown in, and no other cell covers it.
+void TestGrid::filterCellStaysOverItsColumn_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("declared");      // the reservation list's columns, not the fields' order
+    QTest::addColumn<QStringList>("layout"); // fields a layout puts first, in its order
+    QTest::addColumn<QString>("reloadSql");  // a reload under another statement before the typing
+
+    const QString report = QStringLiteral("SELECT FISNO, ADISOYADI, TARIH, DEPARTMAN, ZAMAN, TOPLAM FROM B_Rez");
+    const QString all = QStringLiteral("SELECT * FROM B_Rez ORDER BY ID");
+    QTest::newRow("fields' order") << report << false << QStringList() << QString();
+    QTest::newRow("declared order") << all << true << QStringList() << QString();
+    QTest::newRow("layout reorders") << all << true << QStringList{"TOPLAM", "FISNO", "ADISOYADI"} << QString();
+    QTest::newRow("reload moves fields")
+        << report << false << QStringList()
+        << QStringLiteral("SELECT ADISOYADI, FISNO, TARIH, DEPARTMAN, ZAMAN, TOPLAM FROM B_Rez");
+}
+
+void TestGrid::filterCellStaysOverItsColumn()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, declared);
+    QFETCH(QStringList, layout);
+    QFETCH(QString, reloadSql);
+
+    TestCatalog cat;
+    QVERIFY2(cat.ok() && insertEdgeRows(cat), qPrintable(cat.error()));
+    SqlDataset ds(QStringLiteral("t"), &cat.Conn(), sql);
+    DataGrid g;
+    if (declared)
+        declareBookingColumns(g);
+    g.setDataset(&ds);
+    QVERIFY(ds.open());
+    g.resize(900, 400);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    if (!layout.isEmpty()) {
+        GridLayout l;
+        for (const QString& f : layout)
+            l.columns << GridLayout::Column{f, 90, true};
+        g.applyLayout(l);
+    }
+    if (!reloadSql.isEmpty()) {
+        const SqlDataset::Reload reload(&ds);
+        ds.close();
+        ds.setSql(reloadSql);
+        QVERIFY(ds.open());
+    }
+
+    FilterHeader* h = g.filterHeader();
+    // Every shown cell lies over its own field's section and is what is drawn there.
+    auto overOwnSections = [&]() -> QString {
+        for (int logical = 0; logical < g.model()->columnCount(); ++logical) {
+            const QString field = g.model()->fieldOf(logical);
+            QLineEdit* e = h->editor(field);
+            if (!e || !e->isVisible())
+                continue;
+            const int left = h->sectionViewportPosition(logical);
+            const int right = left + h->sectionSize(logical) - 1;
+            const QRect r = e->geometry();
+            if (r.left() < left || r.right() > right)
+                return QStringLiteral("%1 at %2..%3, its section at %4..%5").arg(field).arg(r.left()).arg(r.right()).arg(left).arg(right);
+            QWidget* top = h->childAt(r.center());
+            if (!top || (top != e && top->parentWidget() != e))
+                return field + QStringLiteral(" covered by ") + (top ? top->objectName() : QStringLiteral("nothing"));
+        }
+        return QString();
+    };
+
+    const int name = g.model()->columnOf(QStringLiteral("ADISOYADI"));
+    if (!layout.isEmpty())
+        QCOMPARE(h->visualIndex(name), layout.indexOf(QStringLiteral("ADISOYADI")));
+    auto* hint = g.findChild<QLabel*>(QStringLiteral("filterHint"));
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(name) + 10, hint->height() / 2));
+    QLineEdit* cell = h->editor(QStringLiteral("ADISOYADI"));
+    QVERIFY(cell);
+    QTRY_VERIFY(cell->hasFocus());
+    QCOMPARE(overOwnSections(), QString());
+
+    typeText(cell, QStringLiteral("ış"));
+    QCOMPARE(g.filterText(), QStringLiteral("(ADISOYADI LIKE 'ış%')"));
+    QCOMPARE(ds.rowCount(), 2);
+    QVERIFY(cell->hasFocus() && cell->isVisible());
+    QCOMPARE(cell->text(), QStringLiteral("ış"));
+    QCOMPARE(overOwnSections(), QString());
 }
 
 void TestGrid::gridColumnsSurviveRequery()

@@ -6,6 +6,19 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+namespace {
+
+// The logical section an editor stands under; -1 for none (a new editor has no mark yet, and an
+// unset property would read as section 0).
+int sectionOf(const QLineEdit* e)
+{
+    bool ok = false;
+    const int logical = e->property("logical").toInt(&ok);
+    return ok ? logical : -1;
+}
+
+} // namespace
+
 FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     m_hint = new QLabel(QStringLiteral("Arama için tıklayınız"), this);
@@ -86,6 +99,16 @@ void FilterHeader::resizeEvent(QResizeEvent* event)
     placeEditors();
 }
 
+void FilterHeader::reset()
+{
+    const int before = count();
+    QHeaderView::reset();
+    // A reset with as many fields keeps the sections (and sends no count change), yet a field may
+    // now stand at another logical index than its cell was placed under.
+    if (count() == before && before > 0)
+        rebuildEditors();
+}
+
 void FilterHeader::rebuildEditors()
 {
     // Editors are never deleted here: the one being typed in may be the cause of this rebuild
@@ -114,7 +137,7 @@ void FilterHeader::rebuildEditors()
             e->setText(m_texts.value(field));
             m_editors.insert(field, e);
         }
-        if (e->property("logical").toInt() < 0)
+        if (sectionOf(e) < 0)
             e->setProperty("logical", logical);
     }
     placeEditors();
@@ -127,7 +150,7 @@ void FilterHeader::placeEditors()
     m_hint->setGeometry(0, y, width(), strip);
     m_hint->setVisible(!m_open && m_rowVisible);
     for (QLineEdit* e : std::as_const(m_editors)) {
-        const int logical = e->property("logical").toInt();
+        const int logical = sectionOf(e);
         if (count() == 0 && e->hasFocus())
             continue; // the model is being reset under the cell the user types in
         if (!m_open || logical < 0 || logical >= count() || isSectionHidden(logical)) {
@@ -152,7 +175,7 @@ void FilterHeader::openRow(const QString& field)
             if (isSectionHidden(logical))
                 continue;
             for (QLineEdit* e : std::as_const(m_editors))
-                if (e->property("logical").toInt() == logical)
+                if (sectionOf(e) == logical)
                     target = e;
         }
     }

@@ -37,6 +37,7 @@ public:
     void openRow(const QString& field = QString());
 
     QSize sizeHint() const override;
+    void reset() override;
     // Places the editors after a scroll, a move or a resize of the sections.
     void placeEditors();
 
