@@ -241,10 +241,16 @@ bool TfrPreview::countThrough(int index)
     if (m_report->isLong())
         progress = Prompter::instance().progress(QStringLiteral("sayfa"));
     bool cancelled = false;
+    QElapsedTimer shown;
+    shown.start();
     m_pages->countOn([&] {
         if (m_pages->pagesKnown() > index)
             return true;
-        cancelled = progress && !progress->step(m_pages->pagesKnown(), m_pages->pagesEstimate());
+        // The window is brought up to date a few times a second, not at every page.
+        if (progress && shown.elapsed() >= 100) {
+            shown.restart();
+            cancelled = !progress->step(m_pages->pagesKnown(), m_pages->pagesEstimate());
+        }
         return cancelled;
     });
     pagesCounted();
