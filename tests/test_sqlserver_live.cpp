@@ -28,6 +28,7 @@
 #include "core/forms/CIKTI.h"
 #include "core/forms/ZorvDBLogin.h"
 #include "core/report/TfrPreview.h"
+#include <QAction>
 #include "core/ui/AmountBox.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
@@ -531,18 +532,33 @@ void TestSqlServerLive::mainRoad()
 
     // Print the filtered list through the report choice and its preview into a text file: every row.
     const QString printed = QDir(m_dir.path()).filePath(QStringLiteral("liste.txt"));
+    int lastPage = -1;
+    QList<int> jumpedTo;
     p.expectModal([](QWidget* d) {
          QTest::mouseClick(qobject_cast<TFCIKTI*>(d)->btn_yazdir, Qt::LeftButton);
          return 0;
      }, QStringLiteral("TFCIKTI"))
-        .expectModal([](QWidget* d) {
-            qobject_cast<TfrPreview*>(d)->exportAs(ReportFormat::Text);
+        .expectModal([&](QWidget* d) {
+            auto* preview = qobject_cast<TfrPreview*>(d);
+            preview->show(); // painted as the user would see it
+            // A jump to the last page and back into the middle reads those pages from where they
+            // begin, over the wire as on the embedded engine.
+            preview->findChild<QAction*>(QStringLiteral("actSonSayfa"))->trigger();
+            lastPage = preview->currentPage();
+            QCoreApplication::processEvents();
+            preview->goToPage(lastPage / 2);
+            QCoreApplication::processEvents();
+            jumpedTo = preview->paintedPages();
+            preview->exportAs(ReportFormat::Text);
             return 0;
         }, QStringLiteral("TfrPreview"))
         .expectSaveFile(printed)
         .expectMessage(printed);
     QTest::mouseClick(list->Btn_Yazdir, Qt::LeftButton);
     VERIFY_PROMPTER(p);
+    QVERIFY2(lastPage >= 2, qPrintable(QString::number(lastPage)));
+    QVERIFY(jumpedTo.contains(lastPage));
+    QVERIFY(jumpedTo.contains(lastPage / 2));
     {
         QFile file(printed);
         QVERIFY(file.open(QIODevice::ReadOnly));
