@@ -155,9 +155,7 @@ QList<int> ReportPages::widestRows(int end) const
     // A table sizes each column from its widest line and its longest word alone, so the rows that
     // hold those lay the columns out as all the rows would; parsing fewer rows saves most of the
     // time page 1 takes.
-    QFont font(m_report.page.fontFamily);
-    font.setPointSizeF(m_report.page.fontPointSize);
-    const QFontMetricsF metrics(font, ReportLayoutDevice());
+    const QFontMetricsF metrics(ReportDefaultFont(m_report.page), ReportLayoutDevice());
     QList<double> line, word;
     QList<int> lineRow, wordRow;
     for (int r = 0; r < end; ++r) {
