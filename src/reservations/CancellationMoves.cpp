@@ -38,20 +38,6 @@ struct BusyGuard {
 // Lets the window repaint after its question closed, without taking any user input.
 void letWindowsRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// The customer of a booking, read inside the move's transaction.
-bool customerOfBooking(qlonglong id, QString* code, QString* error)
-{
-    QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=:ID"));
-    q.bindValue(QStringLiteral(":ID"), id);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    *code = q.next() ? q.value(0).toString() : QString();
-    return true;
-}
-
 // Runs an INSERT ... SELECT that must add exactly one row; gives the new row's key.
 std::optional<qlonglong> insertOneRow(const QString& insert, QString* error)
 {
@@ -168,12 +154,13 @@ MoveOutcome MoveBookingToCancellations(const MoveRequest& r)
         } else {
             binds.insert(QStringLiteral(":IPTALEDEN"), r.reasonConfirmed ? CutToWidth(r.reason, CancelReasonWidth) : QString());
         }
+        if (!execOneRow(insert, binds, error))
+            return false;
         // The customer's balance no longer counts the cancelled booking.
-        QString customer;
-        return customerOfBooking(r.bookingId, &customer, error)
-            && execOneRow(insert, binds, error)
-            && execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + id, {}, error)
-            && RecalcCustomerBalances({customer}, error);
+        const auto customer = queryScalar({QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), r.bookingId}}},
+                                          error, false);
+        return customer && execOneRow(QStringLiteral("DELETE FROM B_Rez WHERE ID=") + id, {}, error)
+            && RecalcCustomerBalances({customer->toString()}, error);
     });
 }
 
