@@ -120,15 +120,15 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
             case LoadedRow::Check::Same:
                 break;
             case LoadedRow::Check::Changed:
-                return refuse(Status::Conflict, VoucherChangedMessage);
+                return refuse(Status::Conflict, StaleRowMessage);
             case LoadedRow::Check::Gone:
-                return refuse(Status::Gone, VoucherGoneMessage);
+                return refuse(Status::Gone, RowGoneMessage);
             case LoadedRow::Check::Failed:
                 return refuse(Status::DatabaseError, QString());
             }
             const auto stored = ReadVoucher(id, &error);
             if (!stored)
-                return error.isEmpty() ? refuse(Status::Gone, VoucherGoneMessage) : refuse(Status::DatabaseError, QString());
+                return error.isEmpty() ? refuse(Status::Gone, RowGoneMessage) : refuse(Status::DatabaseError, QString());
             addTouched(*stored, &customers, &bookings);
             const auto taken = VoucherNumberTaken(shownNumber, id, &error);
             if (!taken)
@@ -183,7 +183,7 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
             return refuse(Status::DatabaseError, QString());
         }
         if (edit && q.numRowsAffected() == 0)
-            return refuse(Status::Gone, VoucherGoneMessage);
+            return refuse(Status::Gone, RowGoneMessage);
         addTouched(values, &customers, &bookings);
         if (!recomputeTouched(settings->rule, customers, bookings, &error))
             return refuse(Status::DatabaseError, QString());
@@ -251,7 +251,7 @@ bool DeleteVoucher(qlonglong id)
     if (deleted)
         return true;
     if (gone)
-        DMSTOK->ShowWarning(VoucherGoneMessage);
+        DMSTOK->ShowWarning(RowGoneMessage);
     else
         DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
     return false;

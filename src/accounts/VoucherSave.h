@@ -53,6 +53,3 @@ inline const QString VoucherNumberInUseMessage = QStringLiteral("İşlem Onaylan
 inline const QString UnknownCustomerMessage = QStringLiteral("Bu kodla kayıtlı cari kart yok.");
 inline const QString UnknownBookingMessage = QStringLiteral("Bu R.No ile kayıtlı rezervasyon yok.");
 inline const QString NegativeAmountMessage = QStringLiteral("Tutar eksi olamaz.");
-inline const QString VoucherGoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
-inline const QString VoucherChangedMessage =
-    QStringLiteral("Kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi. Kaydı yeniden açıp değişikliklerinizi tekrar girin.");

@@ -110,6 +110,5 @@ inline const QString DeleteQuestion = QStringLiteral("KAYIT SİLME\nKayıt Silin
 inline const QString InUse = QStringLiteral("Hareket Görmüş Önce hareketlerini silin");
 inline const QString Deleted = QStringLiteral("Evrak Silindi");
 inline const QString LeaveQuestion = QStringLiteral("Değişiklikleri kaydetmeden çıkmak istediğinize emin misiniz?");
-inline const QString RowGone = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
 inline const QString NoRow = QStringLiteral("Kayıt Yok");
 }

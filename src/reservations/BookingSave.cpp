@@ -14,7 +14,6 @@ using Status = BookingSaveResult::Status;
 using Refusal = BookingSaveResult::Refusal;
 
 const QString Section = QStringLiteral("VEVOVE");
-const QString GoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
 
 bool emptyBox(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
@@ -124,7 +123,7 @@ std::optional<QString> BuildBookingChangeText(qlonglong id, const QVariantMap& n
     q.bindValue(QStringLiteral(":ID"), id);
     if (!q.exec() || !q.next()) {
         if (error)
-            *error = q.lastError().isValid() ? q.lastError().text() : GoneMessage;
+            *error = q.lastError().isValid() ? q.lastError().text() : RowGoneMessage;
         return std::nullopt;
     }
     const QSqlRecord stored = q.record();
@@ -227,7 +226,7 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
             const auto stored = queryScalar({QStringLiteral("SELECT MKODU FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), id}}}, &error, false);
             if (!stored) {
                 if (error.isEmpty())
-                    error = GoneMessage;
+                    error = RowGoneMessage;
                 return false;
             }
             formerCustomer = stored->toString();
@@ -258,7 +257,7 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
         }
         // An edit of a booking deleted meanwhile on another workstation must not pass for a save.
         if (mode == 1 && q.numRowsAffected() == 0) {
-            error = GoneMessage;
+            error = RowGoneMessage;
             return false;
         }
         if (!RecalcCustomerBalances({values.value(QStringLiteral("MKODU")).toString(), formerCustomer}, &error))

@@ -1,4 +1,5 @@
 #include "reservations/EditorCommands.h"
+#include "core/LoadedRow.h"
 #include "core/db/SqlHelpers.h"
 #include "reservations/BookingSave.h"
 #include "core/DataModule.h"
@@ -59,7 +60,7 @@ std::optional<BookingAmounts> RewriteReceivedAmount(const QString& bookingId, co
     if (done)
         return r;
     if (gone)
-        DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        DMSTOK->ShowWarning(RowGoneMessage);
     else
         DMSTOK->ShowDbError(error.isEmpty() ? DMSTOK->lastError() : error);
     return std::nullopt;

@@ -1,10 +1,10 @@
 #include "TableReservation.h"
+#include "core/LoadedRow.h"
 #include "core/DataModule.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-const QString TableRowGoneMessage = QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
 const QString TableRowChangedMessage =
     QStringLiteral("Kayıt siz düzenlerken başka bir kullanıcı tarafından değiştirildi; kaydedilmedi. "
                    "Listeyi yenileyip yeniden deneyin.");
@@ -54,7 +54,7 @@ bool storedRowUnchanged(const LoadedRow& loaded, QString* error)
     case LoadedRow::Check::Same:
         return true;
     case LoadedRow::Check::Gone:
-        *error = TableRowGoneMessage;
+        *error = RowGoneMessage;
         return false;
     case LoadedRow::Check::Changed:
         *error = TableRowChangedMessage;
@@ -72,7 +72,7 @@ bool changeOneRow(const QString& sql, const QVariantMap& binds, QString* error)
         if (!exec(q, sql, binds, error))
             return false;
         if (q.numRowsAffected() == 0) {
-            *error = TableRowGoneMessage;
+            *error = RowGoneMessage;
             return false;
         }
         return true;
@@ -132,7 +132,7 @@ bool readTableReservation(const QVariant& id, QVariantMap* row, QString* error, 
     if (!exec(q, QStringLiteral("SELECT * FROM B_MasaRez WHERE RESID=:id"), {{QStringLiteral(":id"), id}}, error))
         return false;
     if (!q.next()) {
-        *error = TableRowGoneMessage;
+        *error = RowGoneMessage;
         return false;
     }
     row->clear();
@@ -261,7 +261,7 @@ ExportTable::Kind tableReservationKind(const QString& column)
 
 void showTableReservationError(const QString& error)
 {
-    if (error == TableRowGoneMessage || error == TableRowChangedMessage)
+    if (error == RowGoneMessage || error == TableRowChangedMessage)
         DMSTOK->ShowWarning(error);
     else
         DMSTOK->ShowDbError(error);

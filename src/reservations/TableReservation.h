@@ -43,7 +43,6 @@ bool deleteTableReservation(const QVariant& id, QString* error);
 int tableReservationsNamed(const QString& name, QString* error);
 
 // The message of a row that another workstation deleted or changed while it was edited.
-extern const QString TableRowGoneMessage;
 extern const QString TableRowChangedMessage;
 
 // The groups (B_MasaGrup): a free list of names that may repeat. A new group (id empty) is inserted,

@@ -1,4 +1,5 @@
 #include "accounts/forms/KasaIsl.h"
+#include "core/LoadedRow.h"
 #include "core/ui/NamedBoxes.h"
 #include "accounts/AmountToWords.h"
 #include "accounts/VoucherRecord.h"
@@ -284,7 +285,7 @@ void TfKasaIsl::ShowVoucher(const QString& id)
         if (!error.isEmpty())
             DMSTOK->ShowDbError(error);
         else
-            DMSTOK->ShowWarning(VoucherGoneMessage);
+            DMSTOK->ShowWarning(RowGoneMessage);
         return;
     }
     loadValues(*row);

@@ -1,4 +1,5 @@
 #include "definitions/forms/DefinitionEdit.h"
+#include "core/LoadedRow.h"
 #include "definitions/DefinitionStore.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
@@ -214,7 +215,7 @@ bool DefinitionEdit::ShowDefinition(const QString& id)
     QString error;
     if (!DefinitionStore::load(m_member, id, &row, &error)) {
         if (error.isEmpty())
-            DMSTOK->ShowWarning(DefinitionTexts::RowGone);
+            DMSTOK->ShowWarning(RowGoneMessage);
         else
             DMSTOK->ShowDbError(error);
         return false;
@@ -301,7 +302,7 @@ void DefinitionEdit::BTN_KAYDETClick()
         m_key->setEnabled(false);
         return;
     case DefinitionStore::Result::Gone:
-        DMSTOK->ShowWarning(DefinitionTexts::RowGone);
+        DMSTOK->ShowWarning(RowGoneMessage);
         return;
     case DefinitionStore::Result::Changed:
         DMSTOK->ShowWarning(StaleRowMessage);

@@ -1,4 +1,5 @@
 #include "definitions/forms/DefinitionList.h"
+#include "core/LoadedRow.h"
 #include "definitions/DefinitionStore.h"
 #include "definitions/forms/DefinitionEdit.h"
 #include "core/DataModule.h"
@@ -313,7 +314,7 @@ void DefinitionList::BTNSILClick()
         break;
     case DefinitionStore::Result::Gone:
         reloadNear(m_data, Grid);
-        DMSTOK->ShowWarning(DefinitionTexts::RowGone);
+        DMSTOK->ShowWarning(RowGoneMessage);
         break;
     default:
         DMSTOK->ShowDbError(error);

@@ -1,4 +1,5 @@
 #include "definitions/forms/OzelGunler.h"
+#include "core/LoadedRow.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/db/SqlHelpers.h"
@@ -185,7 +186,7 @@ void TFOzelGunler::Btn_kaydetClick()
                                            "Düzeltmeyi iptal edip yeniden deneyin."));
         return;
     case SpecialDayRecord::PostResult::Gone:
-        DMSTOK->ShowWarning(QStringLiteral("Kayıt bulunamadı; başka bir kullanıcı silmiş olabilir."));
+        DMSTOK->ShowWarning(RowGoneMessage);
         return;
     case SpecialDayRecord::PostResult::Failed:
         DMSTOK->ShowDbError(error);
