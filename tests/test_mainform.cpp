@@ -4,11 +4,15 @@
 #include "core/db/IniFile.h"
 #include "core/db/SqliteHandle.h"
 #include "core/db/PasswordHash.h"
+#include "accounts/RegisterWindows.h"
 #include "core/forms/MainForm.h"
 #include "core/forms/ZorvDBLogin.h"
+#include "core/ui/BoxExit.h"
 #include "core/ui/WindowRegistry.h"
+#include "reservations/RegisterWindows.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -16,8 +20,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <sqlite3.h>
 
 // Child windows with a close question, standing in for the lists of the program.
@@ -53,6 +59,34 @@ class TFProbeDerived : public TFProbeList {
     Q_OBJECT
 };
 
+// A window whose box has an exit check, wired both ways the windows wire theirs; the runs are
+// counted outside it, since a run on a probe half torn down must be seen, not read from the probe.
+int g_filterExits = 0;
+int g_finishedExits = 0;
+class TFExitProbe : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* box;
+    explicit TFExitProbe(QWidget* parent = nullptr) : QDialog(parent)
+    {
+        box = new QLineEdit(this);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(box);
+        l->addWidget(new QLineEdit(this));
+        box->installEventFilter(this);
+        onEditingFinished(box, this, [this] { boxExit(); });
+    }
+    void boxExit() { ++g_finishedExits; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box && leavesBox(box, event))
+            ++g_filterExits;
+        return QDialog::eventFilter(watched, event);
+    }
+};
+
 class TestMainForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -75,6 +109,12 @@ private Q_SLOTS:
     void keysReachTheChildThatOpens();
     void closeMdiChildOfClass();
     void closingQuestion();
+    void toolBarWindowStaysATab_data();
+    void toolBarWindowStaysATab();
+    void noExitCheckOnAWindowGoingAway_data();
+    void noExitCheckOnAWindowGoingAway();
+    void onlineSupport_data();
+    void onlineSupport();
 };
 
 void TestMainForm::initTestCase()
@@ -82,6 +122,9 @@ void TestMainForm::initTestCase()
     WindowRegistry::add({QStringLiteral("TFProbeList"), [] { return new TFProbeList; }, {}});
     WindowRegistry::add({QStringLiteral("TFOtherList"), [] { return new TFOtherList; }, {}});
     WindowRegistry::add({QStringLiteral("TFProbeDerived"), [] { return new TFProbeDerived; }, {}});
+    WindowRegistry::add({QStringLiteral("TFExitProbe"), [] { return new TFExitProbe; }, {}});
+    RegisterReservationWindows();
+    RegisterAccountWindows();
 }
 
 namespace {
@@ -522,6 +565,147 @@ void TestMainForm::closingQuestion()
     QVERIFY(r.f.close());
     QCOMPARE(r.f.mdiChildren().size(), 0);
     VERIFY_PROMPTER(p);
+}
+
+void TestMainForm::toolBarWindowStaysATab_data()
+{
+    // The tool-bar buttons opened first, then the one clicked again.
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("in front") << QStringList{"baylikoda", "Btn_KasaLis"} << "Btn_KasaLis" << "TFKasaLis";
+    QTest::newRow("behind another") << QStringList{"baylikoda", "Btn_KasaLis"} << "baylikoda" << "TFAylikOda";
+    QTest::newRow("alone") << QStringList{"Btn_KasaLis"} << "Btn_KasaLis" << "TFKasaLis";
+}
+
+void TestMainForm::toolBarWindowStaysATab()
+{
+    QFETCH(QStringList, opened);
+    QFETCH(QString, again);
+    QFETCH(QString, window);
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    r.f.resize(1366, 768);
+    r.f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.f));
+    ScriptedPrompter p;
+    for (const QString& b : opened)
+        QTest::mouseClick(r.f.toolButton(b), Qt::LeftButton);
+    QCOMPARE(r.f.mdiChildren().size(), opened.size());
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(r.f.toolButton(again), Qt::LeftButton);
+        QMdiArea* area = r.f.mdiArea();
+        QCOMPARE(area->viewMode(), QMdiArea::TabbedView);
+        QCOMPARE(r.f.mdiChildren().size(), opened.size());
+        QVERIFY(area->activeSubWindow()->widget()->inherits(qPrintable(window)));
+        auto* tabs = area->findChild<QTabBar*>();
+        QVERIFY(tabs && tabs->isVisible());
+        QCOMPARE(tabs->count(), opened.size());
+        QCOMPARE(area->subWindowList().indexOf(area->activeSubWindow()), tabs->currentIndex());
+        // The tab in front fills the area, and so does every other one brought forward by its tab.
+        QVERIFY(area->activeSubWindow()->isMaximized());
+        QCOMPARE(area->activeSubWindow()->geometry(), area->viewport()->rect());
+    }
+    QMdiArea* area = r.f.mdiArea();
+    for (int i = 0; i < opened.size(); ++i) {
+        area->findChild<QTabBar*>()->setCurrentIndex(i);
+        QCOMPARE(area->activeSubWindow(), area->subWindowList().at(i));
+        QVERIFY(area->activeSubWindow()->isMaximized());
+        QCOMPARE(area->activeSubWindow()->geometry(), area->viewport()->rect());
+    }
+    VERIFY_PROMPTER(p);
+}
+
+void TestMainForm::noExitCheckOnAWindowGoingAway_data()
+{
+    // How the window with the focus in its box goes, and the exit checks that run (1 each: the user left the box).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("left by Tab") << "tab" << 1;
+    QTest::newRow("tab freed by class") << "free" << 0;
+    QTest::newRow("frame closed") << "close" << 0;
+    QTest::newRow("frame freed") << "delete frame" << 0;
+    QTest::newRow("dialog freed while shown") << "delete dialog" << 0;
+}
+
+void TestMainForm::noExitCheckOnAWindowGoingAway()
+{
+    QFETCH(QString, how);
+    QFETCH(int, runs);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    DMSTOK = &c.dm();
+    auto frame = std::make_unique<TfMainForm>();
+    frame->StartUpOnShow = false;
+    TFExitProbe* probe = nullptr;
+    QWidget* top = frame.get();
+    if (how == QStringLiteral("delete dialog")) {
+        // A window of its own, freed while on screen: QDialog hides itself in its destructor.
+        probe = new TFExitProbe;
+        top = probe;
+    }
+    top->show();
+    QApplication::setActiveWindow(top);
+    QVERIFY(QTest::qWaitForWindowActive(top));
+    if (!probe)
+        probe = static_cast<TFExitProbe*>(frame->ShowMdiChild(QStringLiteral("TFExitProbe")));
+    probe->box->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), probe->box);
+    QTest::keyClicks(probe->box, QStringLiteral("ALI"));
+    g_filterExits = g_finishedExits = 0;
+    ScriptedPrompter p;
+    if (how == QStringLiteral("tab")) {
+        QTest::keyClick(probe->box, Qt::Key_Tab);
+    } else if (how == QStringLiteral("free")) {
+        QVERIFY(frame->CloseMdiChildOfClass(QStringLiteral("TFExitProbe"), true));
+    } else if (how == QStringLiteral("close")) {
+        p.expectChoice(1, QStringLiteral("Cikmak istediginizden emin misiniz?"));
+        QVERIFY(frame->close());
+    } else if (how == QStringLiteral("delete frame")) {
+        frame.reset();
+    } else {
+        delete probe;
+    }
+    QCOMPARE(g_filterExits, runs);
+    QCOMPARE(g_finishedExits, runs);
+    VERIFY_PROMPTER(p);
+}
+
+void TestMainForm::onlineSupport_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("opened") << "https://destek.example.com/banket" << true << "https://destek.example.com/banket" << "";
+    QTest::newRow("no browser") << "https://destek.example.com/banket" << false << "https://destek.example.com/banket"
+                                << "Destek adresi açılamadı: https://destek.example.com/banket";
+    QTest::newRow("host alone") << "destek.example.com" << false << "http://destek.example.com"
+                                << "Destek adresi açılamadı: http://destek.example.com";
+    QTest::newRow("not a web address") << "file:///bin/sh" << true << ""
+                                       << "Destek adresi geçerli bir web adresi değil: file:///bin/sh";
+}
+
+void TestMainForm::onlineSupport()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    QFETCH(QString, opened);
+    QFETCH(QString, warning);
+    RunningFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    WriteIniValue(r.c.path(QStringLiteral("banket.Ini")), QStringLiteral("VEVOVE"), QStringLiteral("Online Destek Adresi"), address);
+    QStringList asked;
+    r.f.OpenWebAddress = [&](const QUrl& u) {
+        asked << u.toString();
+        return opens;
+    };
+    ScriptedPrompter p;
+    if (!warning.isEmpty())
+        p.expectWarning(warning);
+    r.f.action(QStringLiteral("OnlineDestek1"))->trigger();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(asked, opened.isEmpty() ? QStringList() : QStringList{opened});
 }
 
 QTEST_MAIN(TestMainForm)

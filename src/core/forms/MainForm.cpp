@@ -6,6 +6,7 @@
 #include "core/db/ConnectionString.h"
 #include "core/db/PlainQuery.h"
 #include "core/db/SqlHelpers.h"
+#include "core/ui/BoxExit.h"
 #include "core/ui/WindowRegistry.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +31,7 @@ TfMainForm* fMainForm = nullptr;
 TfMainForm::TfMainForm(QWidget* parent) : QMainWindow(parent)
 {
     fMainForm = this;
+    OpenWebAddress = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     setObjectName(QStringLiteral("fMainForm"));
     setWindowTitle(QStringLiteral("Banket Salon Yönetimi"));
     MDITabs = new QMdiArea(this);
@@ -49,7 +51,10 @@ TfMainForm::TfMainForm(QWidget* parent) : QMainWindow(parent)
 
 TfMainForm::~TfMainForm()
 {
+    // The children are freed while the frame is whole: their bookkeeping here reads the frame.
     m_destroying = true;
+    for (QMdiSubWindow* s : MDITabs->subWindowList())
+        freeSubWindow(s);
     if (fMainForm == this)
         fMainForm = nullptr;
 }
@@ -371,7 +376,9 @@ QWidget* TfMainForm::ShowMdiChild(const QString& className)
     if (QWidget* existing = findMdiChild(className)) {
         for (QMdiSubWindow* s : MDITabs->subWindowList())
             if (s->widget() == existing) {
-                s->showNormal();
+                // Every tab stays maximized: one shown normal turns all of them into floating windows.
+                if (!s->isMaximized())
+                    s->showMaximized();
                 MDITabs->setActiveSubWindow(s);
                 focusInside(existing);
             }
@@ -406,12 +413,21 @@ bool TfMainForm::CloseMdiChildOfClass(const QString& className, bool silent)
     // Freed at once (with its sub-window): the child's own close question does not run.
     for (QMdiSubWindow* s : MDITabs->subWindowList())
         if (s->widget() == w) {
-            MDITabs->removeSubWindow(s);
-            delete s;
+            freeSubWindow(s);
             return true;
         }
+    markBeingFreed(w);
     delete w;
     return true;
+}
+
+void TfMainForm::freeSubWindow(QMdiSubWindow* s)
+{
+    // Freeing moves the focus out of the child's boxes: their exit checks must not run on it.
+    if (QWidget* w = s->widget())
+        markBeingFreed(w);
+    MDITabs->removeSubWindow(s);
+    delete s;
 }
 
 bool TfMainForm::childWindowCommand(const QString& form, const QString& right, const QString& className,
@@ -539,9 +555,12 @@ void TfMainForm::OnlineDestekClick()
                                                   QStringLiteral("https://destek.example.com/banket"));
     const QUrl u = QUrl::fromUserInput(url);
     // Only web addresses are opened: the setting must not start a program.
-    if (u.scheme() == QStringLiteral("http") || u.scheme() == QStringLiteral("https"))
-        QDesktopServices::openUrl(u);
-    else
+    if (u.scheme() == QStringLiteral("http") || u.scheme() == QStringLiteral("https")) {
+        if (!OpenWebAddress(u))
+            DMSTOK->ShowWarning(QStringLiteral("Destek adresi açılamadı: %1\nBu bilgisayarda web adreslerini açan bir "
+                                               "tarayıcı bulunamadı; adresi bir tarayıcıya kendiniz yazabilirsiniz.")
+                                    .arg(u.toString()));
+    } else
         DMSTOK->ShowWarning(QStringLiteral("Destek adresi geçerli bir web adresi değil: %1").arg(url));
 }
 
@@ -568,9 +587,7 @@ void TfMainForm::closeEvent(QCloseEvent* e)
     }
     e->accept();
     // The children are freed with the frame; their own close handlers do not run.
-    for (QMdiSubWindow* s : MDITabs->subWindowList()) {
-        MDITabs->removeSubWindow(s);
-        delete s;
-    }
+    for (QMdiSubWindow* s : MDITabs->subWindowList())
+        freeSubWindow(s);
     QApplication::exit(1);
 }

@@ -12,6 +12,7 @@ class QMenuBar;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QUrl;
 class TDMSTOK;
 
 // The multi-document frame: tool bar of list buttons, main menu, one tab per child window and
@@ -24,6 +25,8 @@ public:
 
     // Tests that host windows over a catalog of their own switch the start-up off before showing the frame.
     bool StartUpOnShow = true;
+    // Hands a web address to the desktop's browser; false when none took it. Tests stand in for it.
+    std::function<bool(const QUrl&)> OpenWebAddress;
 
     DbConnection Conn{QStringLiteral("Conn")};
     DbConnection qsirket{QStringLiteral("qsirket")};
@@ -84,6 +87,7 @@ private:
                             const std::function<bool(QWidget*)>& load);
     bool openSharedList(const QString& className, const QString& form, const QString& datasetName, const QString& sql);
     bool childrenAgreeToClose();
+    void freeSubWindow(QMdiSubWindow* s);
 
     QMdiArea* MDITabs;
     QToolBar* Ust;

@@ -371,7 +371,7 @@ bool DefinitionEdit::eventFilter(QObject* watched, QEvent* event)
             focusNextChild();
             return true;
         }
-    } else if (w && leavesBox(event) && m_exitBoxes.contains(w)) {
+    } else if (w && leavesBox(w, event) && m_exitBoxes.contains(w)) {
         TXTKODUExit();
     }
     return QDialog::eventFilter(watched, event);

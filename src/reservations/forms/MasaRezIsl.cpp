@@ -5,6 +5,7 @@
 #include "core/SqlDataset.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxExit.h"
 #include "core/ui/ScrollingEditBody.h"
 #include "core/ui/UnreadableBoxes.h"
 #include "core/ui/DateEdit.h"
@@ -136,7 +137,7 @@ QWidget* TFMasaRezIsl::buildFields()
 
     dbADISOYADI = textBox(page, "dbADISOYADI", QStringLiteral("ADI"));
     AdvGlowButton1 = createButton(page, QStringLiteral("AdvGlowButton1"), QStringLiteral("İsim Listesi"), [this] { AdvGlowButton1Click(); });
-    connect(dbADISOYADI, &QLineEdit::editingFinished, this, [this] { dbADISOYADIExit(); });
+    onEditingFinished(dbADISOYADI, this, [this] { dbADISOYADIExit(); });
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(dbADISOYADI, 1);
     nameRow->addWidget(AdvGlowButton1);

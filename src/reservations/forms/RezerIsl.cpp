@@ -1069,7 +1069,7 @@ bool TFRezerIsl::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (leavesBox(event) && m_exits.contains(w) && !m_quiet && !m_inExit && !m_closing) {
+    } else if (leavesBox(w, event) && m_exits.contains(w) && !m_quiet && !m_inExit && !m_closing) {
         if (QWidget* now = QApplication::focusWidget(); !now || isAncestorOf(now))
             runExit(w);
     }
