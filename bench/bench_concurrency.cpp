@@ -30,6 +30,8 @@ QVariantMap booking(int n)
     v[QStringLiteral("ADISOYADI")] = QStringLiteral("Ölçüm Müşterisi");
     v[QStringLiteral("ZAMAN")] = QStringLiteral("AKSAM");
     v[QStringLiteral("DEPARTMAN")] = QStringLiteral("S1");
+    v[QStringLiteral("MTIPI")] = QStringLiteral("MÜNFERİT");
+    v[QStringLiteral("TIPI")] = QStringLiteral("DÜĞÜN");
     v[QStringLiteral("HESAPLA")] = QStringLiteral("KISI");
     v[QStringLiteral("DURUM")] = QStringLiteral("Rez");
     v[QStringLiteral("TOPLAM")] = QStringLiteral("1.000,00");

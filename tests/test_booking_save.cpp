@@ -41,6 +41,8 @@ QVariantMap booking(const QString& fisno, const QString& hall = QStringLiteral("
     v[QStringLiteral("ADISOYADI")] = QStringLiteral("Ayşe Yılmaz");
     v[QStringLiteral("ZAMAN")] = slot;
     v[QStringLiteral("DEPARTMAN")] = hall;
+    v[QStringLiteral("MTIPI")] = QStringLiteral("MÜNFERİT");
+    v[QStringLiteral("TIPI")] = QStringLiteral("DÜĞÜN");
     v[QStringLiteral("HESAPLA")] = QStringLiteral("KISI");
     v[QStringLiteral("DURUM")] = QStringLiteral("Rez");
     v[QStringLiteral("KISI1")] = QStringLiteral("100");
@@ -243,6 +245,9 @@ void TestBookingSave::requiredFieldsMessage_data()
         << QString()
         << head + QStringLiteral("RezerIslvasyon tarihi, İşlem (sözleşme) tarihi, Adı Soyadı, Müşteri kodu, Zaman, Departman") + tail;
     QTest::newRow("one missing") << QVariantMap{{"MKODU", ""}} << HallName << head + QStringLiteral("Müşteri kodu") + tail;
+    QTest::newRow("type boxes empty, before the hall")
+        << QVariantMap{{"MTIPI", ""}, {"TIPI", QVariant()}} << QString()
+        << head + QStringLiteral("Misafir Tipi, Vevove Tipi, Departman") + tail;
     QTest::newRow("hall name empty") << QVariantMap() << QString() << head + QStringLiteral("Departman") + tail;
     QTest::newRow("hall name without its code") << QVariantMap{{"DEPARTMAN", ""}} << HallName
                                                 << head + QStringLiteral("Departman") + tail;
@@ -806,6 +811,7 @@ void TestBookingSave::newBookingDefaults()
     filled[QStringLiteral("TARIH")] = eventDate();
     filled[QStringLiteral("ZAMAN")] = QStringLiteral("AKSAM");
     filled[QStringLiteral("DEPARTMAN")] = QStringLiteral("S1");
+    filled[QStringLiteral("TIPI")] = QStringLiteral("DÜĞÜN");
     filled[QStringLiteral("ADISOYADI")] = QStringLiteral("Ali Veli");
     QCOMPARE(int(save(filled, 2).status), int(Status::Saved));
     QCOMPARE(ProposeNewBooking().values.value(QStringLiteral("FISNO")).toString(), QStringLiteral("0000002"));
@@ -820,6 +826,13 @@ void TestBookingSave::newBookingNumberFollowsHighestId()
     QCOMPARE(NextBookingNumber(), QStringLiteral("B0"));
     QVERIFY(cat.exec(QStringLiteral("INSERT INTO B_Rez(ID, FISNO) VALUES(8, 'T_00000019')")));
     QCOMPARE(NextBookingNumber(), QStringLiteral("T_00000020"));
+    // A restored booking holds the highest ID with an old number: the numbers after it that other
+    // bookings hold are passed over, up to the first free one.
+    QVERIFY(cat.exec(QStringLiteral("INSERT INTO B_Rez(ID, FISNO) VALUES(20, '0000015'), (21, '0000016'), (22, '0000018'), "
+                                    "(30, '0000014')")));
+    QCOMPARE(NextBookingNumber(), QStringLiteral("0000017"));
+    QCOMPARE(FirstFreeBookingNumber(QStringLiteral("0000018")), QStringLiteral("0000019"));
+    QCOMPARE(FirstFreeBookingNumber(QStringLiteral("0000050")), QStringLiteral("0000050"));
     VERIFY_PROMPTER(p);
 }
 

@@ -511,7 +511,7 @@ void TestDefinitions::renameRefusedWhenABookingArrives()
         AsWorkstation as(*other.dm);
         QVariantMap v{{"FISNO", "0000001"}, {"TARIH", QDate(2026, 7, 5)}, {"ISLEMTARIH", Today}, {"MKODU", "C1"},
                       {"ADISOYADI", "Ayşe Yılmaz"}, {"TEL", "0212 000 00 00"}, {"ZAMAN", "AKŞAM"}, {"DEPARTMAN", "S1"},
-                      {"HESAPLA", "KISI"}, {"DURUM", "Rez"}, {"TOPLAM", "1.000,00"}, {"KULLANICI", "1: YÖNETİCİ:"},
+                      {"MTIPI", "MÜNFERİT"}, {"TIPI", "DÜĞÜN"}, {"HESAPLA", "KISI"}, {"DURUM", "Rez"}, {"TOPLAM", "1.000,00"}, {"KULLANICI", "1: YÖNETİCİ:"},
                       {"ONAYLA", "HAYIR"}};
         v.insert(bookingColumn, QStringLiteral("ESKİ"));
         const BookingSaveResult r = SaveBooking(BookingSaveRequest{v, QStringLiteral("Büyük Salon"), 2});

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -157,6 +158,13 @@ private Q_SLOTS:
     void editOfBookingGoneElsewhere_data();
     void editOfBookingGoneElsewhere();
     void emptySlotLetsTheNameComeFirst();
+    void proposedNumberIsFree_data();
+    void proposedNumberIsFree();
+    void emptyBoxLetsTheFocusGo_data();
+    void emptyBoxLetsTheFocusGo();
+    void showModeTakesNoChange();
+    void newBookingTakesTheSlotHours_data();
+    void newBookingTakesTheSlotHours();
 };
 
 void TestRezerIsl::initTestCase() { RegisterReservationWindows(); }
@@ -327,12 +335,11 @@ void TestRezerIsl::hallsKeepTheirCodes()
     QCOMPARE(r.ed->TXTDEPARTMAN->text(), QStringLiteral("RESTORAN"));
     r.ed->SetHall(QStringLiteral("BAHCE"));
     QCOMPARE(r.ed->CBDEPARTMAN->count(), 5);
-    // An empty hall box is refused when left in new mode.
-    p.expectWarning(QStringLiteral("Departman bulunamadı."));
+    // An empty hall box is left without a word: the save names it.
     r.ed->CBDEPARTMAN->setFocus();
     r.ed->CBDEPARTMAN->setCurrentIndex(-1);
     enter(r.ed->CBDEPARTMAN);
-    QCOMPARE(QApplication::focusWidget(), r.ed->CBDEPARTMAN);
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTADISOYADI);
     VERIFY_PROMPTER(p);
 }
 
@@ -1002,6 +1009,224 @@ void TestRezerIsl::emptySlotLetsTheNameComeFirst()
     VERIFY_PROMPTER(p);
     QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
     QCOMPARE(r.ed->EditMode, 2);
+}
+
+void TestRezerIsl::proposedNumberIsFree_data()
+{
+    QTest::addColumn<bool>("duplicate");   // "Çoğalt" on a shown booking, else "Yeni Kayıt"
+    QTest::newRow("new") << false;
+    QTest::newRow("duplicate") << true;
+}
+
+// A booking cancelled and restored comes back with its old number and the highest ID: the number
+// proposed next is the first one after it that no booking holds, and it saves.
+void TestRezerIsl::proposedNumberIsFree()
+{
+    QFETCH(bool, duplicate);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    // The numbers after the restored one are held up to a gap.
+    QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET FISNO='0000014' WHERE ID=") + b.id));
+    for (const char* held : {"0000015", "0000016"})
+        QVERIFY(r.c.exec(QStringLiteral("INSERT INTO B_Rez (FISNO, DURUM) VALUES ('%1', 'R')").arg(QLatin1String(held))));
+    MoveRequest m;
+    m.bookingId = b.id.toLongLong();
+    m.userLabel = r.c.dm().UserLabel;
+    m.today = QDate::currentDate();
+    QVERIFY2(MoveBookingToCancellations(m).ok, "moved");
+    const qlonglong rezId = r.scalar(QStringLiteral("SELECT REZID FROM B_Iptal WHERE FISNO='0000014'")).toLongLong();
+    const MoveOutcome restored = RestoreCancelledBooking(rezId);
+    QVERIFY2(restored.ok, qPrintable(restored.error));
+    const QString restoredId = r.scalar(QStringLiteral("SELECT MAX(ID) FROM B_Rez")).toString();
+    QCOMPARE(r.scalar(QStringLiteral("SELECT FISNO FROM B_Rez WHERE ID=") + restoredId).toString(), QStringLiteral("0000014"));
+
+    ScriptedPrompter p;
+    if (duplicate) {
+        r.ed->SetHall(b.hall);
+        r.ed->ShowReservation(restoredId);
+        r.ed->btn_cogalt->click();
+        // Another hall and slot, so that the copy clashes with nothing.
+        pick(r.ed->CBZAMAN, QStringLiteral("SABAH"));
+        pickHall(r.ed, QStringLiteral("KRISTAL"));
+    } else {
+        fillNewBooking(r);
+    }
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.ed->TXTFISNO->text(), QStringLiteral("0000017"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT FISNO FROM B_Rez WHERE ID=") + r.ed->TXTID->text()).toString(),
+             QStringLiteral("0000017"));
+
+    // The number typed over the proposal is still tested by the save.
+    r.ed->btn_yeni->click();
+    QCOMPARE(r.ed->TXTFISNO->text(), QStringLiteral("0000018"));
+    type(r.ed->TXTFISNO, QStringLiteral("0000015"));
+    type(r.ed->TXTADISOYADI, QStringLiteral("Deniz Er")); // slot, type and hall stay as they were
+    p.expectWarning(QStringLiteral("No Kullanılmış!"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTFISNO);
+}
+
+void TestRezerIsl::emptyBoxLetsTheFocusGo_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");       // Tab, Backtab, Enter or a click on the name box
+    QTest::addColumn<QString>("next");      // where the focus goes
+    QTest::addColumn<QString>("named");     // how the save's warning names the box
+    QTest::newRow("banquet type, Tab") << "CBTIPI" << "Tab" << "CBDEPARTMAN" << "Vevove Tipi";
+    QTest::newRow("banquet type, click") << "CBTIPI" << "click" << "TXTADISOYADI" << "Vevove Tipi";
+    QTest::newRow("guest type, Shift+Tab") << "CBMTIPI" << "Backtab" << "CBHESAPLA" << "Misafir Tipi";
+    QTest::newRow("guest type, Enter") << "CBMTIPI" << "Enter" << "CBTIPI" << "Misafir Tipi";
+    QTest::newRow("hall, click") << "CBDEPARTMAN" << "click" << "TXTTEL" << "Departman";
+    QTest::newRow("hall, Tab") << "CBDEPARTMAN" << "Tab" << "CBNIKAH" << "Departman";
+}
+
+// An empty type or hall box lets the focus go in every way and takes no typing meant for the next
+// box; the save names it and puts the focus there.
+void TestRezerIsl::emptyBoxLetsTheFocusGo()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QFETCH(QString, next);
+    QFETCH(QString, named);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    auto* combo = r.box<QComboBox>(box);
+    QWidget* target = r.box(next);
+    combo->setFocus();
+    combo->setCurrentIndex(-1);
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(target, Qt::LeftButton);
+    else if (how == QLatin1String("Enter"))
+        enter(combo);
+    else if (how == QLatin1String("Backtab"))
+        QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(combo, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    if (auto* e = qobject_cast<QLineEdit*>(target)) {
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("Arayan"));
+        QCOMPARE(e->text(), QStringLiteral("Arayan"));
+    }
+    QCOMPARE(combo->currentIndex(), -1);
+    VERIFY_PROMPTER(p);
+
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    p.expectWarning(QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen %1 bilgisini kontrol edin.").arg(named));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+}
+
+// A shown booking takes no typing and no pick until F8, so F5 and closing lose nothing; after F8
+// the same keys change the booking and the save keeps them.
+void TestRezerIsl::showModeTakesNoChange()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QPointer<TFRezerIsl> ed(r.ed);
+    const DemoBooking b = liveDemoBooking(r);
+    ScriptedPrompter p;
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    const QString name = r.ed->TXTADISOYADI->text();
+    const QString guests = r.ed->TXTKISI1->text();
+    const QString date = r.ed->TXTTARIH->text();
+    const QString note = r.ed->TXTACIKLAMA->toPlainText();
+    const QString slot = r.ed->CBZAMAN->currentText();
+    type(r.ed->TXTADISOYADI, QStringLiteral("Yeni Ad"));
+    type(r.ed->TXTKISI1, QStringLiteral("999"));
+    type(r.ed->TXTTARIH, QStringLiteral("01.01.2030"));
+    r.ed->TXTACIKLAMA->setFocus();
+    QTest::keyClicks(r.ed->TXTACIKLAMA, QStringLiteral("not"));
+    r.ed->CBZAMAN->setFocus();
+    QTest::keyClick(r.ed->CBZAMAN, Qt::Key_Down);
+    // A click on the status's indicator, where a click checks it.
+    auto* cancelled = r.box<QRadioButton>(QStringLiteral("RDDURUM_1"));
+    const auto clickCancelled = [&] { QTest::mouseClick(cancelled, Qt::LeftButton, {}, QPoint(6, cancelled->height() / 2)); };
+    clickCancelled();
+    QCOMPARE(r.ed->TXTADISOYADI->text(), name);
+    QCOMPARE(r.ed->TXTKISI1->text(), guests);
+    QCOMPARE(r.ed->TXTTARIH->text(), date);
+    QCOMPARE(r.ed->TXTACIKLAMA->toPlainText(), note);
+    QCOMPARE(r.ed->CBZAMAN->currentText(), slot);
+    QCOMPARE(r.ed->RDDURUMItems->checkedId(), 0);
+    // The keys still move on.
+    r.ed->TXTTEL->setFocus();
+    enter(r.ed->TXTTEL);
+    QCOMPARE(QApplication::focusWidget(), r.ed->TXTCEPTEL);
+    QTest::keyClick(r.ed->TXTCEPTEL, Qt::Key_F5);
+    VERIFY_PROMPTER(p); // nothing to save, nothing said
+
+    // F8: the boxes take typing and the save keeps it.
+    QTest::keyClick(r.ed->TXTCEPTEL, Qt::Key_F8);
+    QCOMPARE(r.ed->EditMode, 1);
+    type(r.ed->TXTADISOYADI, QStringLiteral("Yeni Ad"));
+    r.ed->TXTACIKLAMA->setFocus();
+    r.ed->TXTACIKLAMA->selectAll();
+    QTest::keyClicks(r.ed->TXTACIKLAMA, QStringLiteral("not"));
+    clickCancelled();
+    QCOMPARE(r.ed->RDDURUMItems->checkedId(), 1);
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=") + b.id).toString(), QStringLiteral("Yeni Ad"));
+    QCOMPARE(r.scalar(QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=") + b.id).toString(), QStringLiteral("not"));
+    QCOMPARE(r.scalar(QStringLiteral("SELECT DURUM FROM B_Rez WHERE ID=") + b.id).toString(), QStringLiteral("I"));
+    // Saved: shown again, read only again; closing asks nothing and loses nothing.
+    type(r.ed->TXTADISOYADI, QStringLiteral("Baska"));
+    QCOMPARE(r.ed->TXTADISOYADI->text(), QStringLiteral("Yeni Ad"));
+    r.ed->btn_kapat->click();
+    QTRY_VERIFY(ed.isNull());
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::newBookingTakesTheSlotHours_data()
+{
+    QTest::addColumn<bool>("fromShown");   // "Yeni Kayıt" over a shown booking, else over a new one
+    QTest::newRow("over a shown booking") << true;
+    QTest::newRow("over a new booking") << false;
+}
+
+// "Yeni Kayıt" keeps the slot shown and takes its hours, not 00:00, and the save stores them.
+void TestRezerIsl::newBookingTakesTheSlotHours()
+{
+    QFETCH(bool, fromShown);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    if (fromShown) {
+        QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET ZAMAN='SABAH', BASSAAT='10:15', BITSAAT='11:45' WHERE ID=")
+                         + liveDemoBooking(r).id));
+        r.ed->ShowReservation(liveDemoBooking(r).id);
+        QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("10:15"));
+    } else {
+        r.ed->btn_yeni->click();
+        pick(r.ed->CBZAMAN, QStringLiteral("SABAH"));
+        type(r.ed->TXTBASSAAT, QStringLiteral("10:15"));
+    }
+    r.ed->btn_yeni->click();
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.ed->CBZAMAN->currentText(), QStringLiteral("SABAH"));
+    QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("09:00"));
+    QCOMPARE(r.ed->TXTBITSAAT->text(), QStringLiteral("12:00"));
+    pick(r.ed->CBTIPI, QStringLiteral("DÜĞÜN"));
+    pickHall(r.ed, QStringLiteral("KRISTAL"));
+    type(r.ed->TXTADISOYADI, QStringLiteral("Deniz Er"));
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BASSAAT || '-' || BITSAAT FROM B_Rez WHERE ID=") + r.ed->TXTID->text()).toString(),
+             QStringLiteral("09:00-12:00"));
 }
 
 QTEST_MAIN(TestRezerIsl)

@@ -74,26 +74,37 @@ std::optional<bool> numberTaken(const QVariantMap& values, int editMode, QString
 
 }
 
-QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName)
+QList<RequiredBox> missingRequiredBoxes(const QVariantMap& values, const QString& hallName)
 {
-    static const QList<QPair<QString, QString>> required = {
-        {QStringLiteral("TARIH"), QStringLiteral("RezerIslvasyon tarihi, ")},
-        {QStringLiteral("ISLEMTARIH"), QStringLiteral("İşlem (sözleşme) tarihi, ")},
-        {QStringLiteral("ADISOYADI"), QStringLiteral("Adı Soyadı, ")},
-        {QStringLiteral("MKODU"), QStringLiteral("Müşteri kodu, ")},
-        {QStringLiteral("ZAMAN"), QStringLiteral("Zaman, ")},
+    // The two type boxes are required too: they are named here rather than holding the focus.
+    static const QList<RequiredBox> required = {
+        {QStringLiteral("TARIH"), QStringLiteral("RezerIslvasyon tarihi"), QStringLiteral("TXTTARIH")},
+        {QStringLiteral("ISLEMTARIH"), QStringLiteral("İşlem (sözleşme) tarihi"), QStringLiteral("TXTISLEMTARIH")},
+        {QStringLiteral("ADISOYADI"), QStringLiteral("Adı Soyadı"), QStringLiteral("TXTADISOYADI")},
+        {QStringLiteral("MKODU"), QStringLiteral("Müşteri kodu"), QStringLiteral("TXTMKODU")},
+        {QStringLiteral("ZAMAN"), QStringLiteral("Zaman"), QStringLiteral("CBZAMAN")},
+        {QStringLiteral("MTIPI"), QStringLiteral("Misafir Tipi"), QStringLiteral("CBMTIPI")},
+        {QStringLiteral("TIPI"), QStringLiteral("Vevove Tipi"), QStringLiteral("CBTIPI")},
     };
-    QString names;
-    for (const auto& [column, name] : required)
-        if (emptyBox(values.value(column)))
-            names += name;
+    QList<RequiredBox> missing;
+    for (const RequiredBox& box : required)
+        if (emptyBox(values.value(box.column)))
+            missing << box;
     // A hall name without its code would store a booking that no hall, list or clash test finds.
     if (hallName.isEmpty() || emptyBox(values.value(QStringLiteral("DEPARTMAN"))))
-        names += QStringLiteral("Departman, ");
+        missing << RequiredBox{QStringLiteral("DEPARTMAN"), QStringLiteral("Departman"), QStringLiteral("CBDEPARTMAN")};
+    return missing;
+}
+
+QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName)
+{
+    QStringList names;
+    for (const RequiredBox& box : missingRequiredBoxes(values, hallName))
+        names << box.name;
     if (names.isEmpty())
         return {};
-    names.chop(2);
-    return QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen ") + names + QStringLiteral(" bilgisini kontrol edin.");
+    return QStringLiteral("Zorunlu alanlar boş bırakılamaz. Lütfen ") + names.join(QStringLiteral(", "))
+           + QStringLiteral(" bilgisini kontrol edin.");
 }
 
 QString numberInUseMessage() { return QStringLiteral("İşlem Onaylanmadı Nedeni :\r\nNo Kullanılmış!\r\nYeni Kodu girin!"); }
@@ -144,9 +155,10 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
     if (mode != 1 && mode != 2)
         return {};
 
-    const QString missing = requiredFieldsMessage(request.values, request.hallName);
+    const QList<RequiredBox> missing = missingRequiredBoxes(request.values, request.hallName);
     if (!missing.isEmpty())
-        return refuse(Refusal::RequiredFields, missing);
+        return refuse(Refusal::RequiredFields, requiredFieldsMessage(request.values, request.hallName),
+                      missing.first().control);
 
     QStringList bad;
     QVariantMap values = normalizedValues(request, &bad);

@@ -45,7 +45,13 @@ struct BookingSaveResult {
 // refusal and error is shown through the data module (after the rollback) before this returns.
 BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClashList& showList = {});
 
-// The warning for empty required boxes, or an empty text when all are filled. A blank counts as filled.
+// A required box of the save: its column, the name the warning gives it and the editor's control.
+struct RequiredBox {
+    QString column, name, control;
+};
+// The empty required boxes, in the order the warning names them. A blank counts as filled.
+QList<RequiredBox> missingRequiredBoxes(const QVariantMap& values, const QString& hallName);
+// The warning for empty required boxes, or an empty text when all are filled.
 QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName);
 // The warning for a booking number that another booking holds.
 QString numberInUseMessage();

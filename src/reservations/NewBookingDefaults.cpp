@@ -4,6 +4,9 @@
 #include "core/DataModule.h"
 #include "core/db/SqlHelpers.h"
 #include <QDate>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -22,9 +25,53 @@ QStringList DefinitionCodes(const QString& table)
 QString NextBookingNumber()
 {
     const QString sql = DMSTOK->Conn().dialect().selectFirst(QStringLiteral("SELECT FISNO FROM B_Rez ORDER BY ID DESC"));
-    if (DMSTOK->RunSql(sql) && DMSTOK->q.isValid())
-        return NextCode(DMSTOK->q.value(0).toString());
-    return QStringLiteral("0000001");
+    if (!DMSTOK->RunSql(sql) || !DMSTOK->q.isValid())
+        return QStringLiteral("0000001");
+    return FirstFreeBookingNumber(NextCode(DMSTOK->q.value(0).toString()));
+}
+
+QString FirstFreeBookingNumber(const QString& from)
+{
+    // A restored booking comes back with its old number and the highest ID, so the successor of
+    // its number may be held already: step on until no booking holds the number.
+    QSqlQuery q = DMSTOK->newQuery();
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO=:FISNO")))
+        return from;
+    QString number = from;
+    QSet<QString> tried;
+    while (!tried.contains(number)) {
+        tried.insert(number);
+        q.bindValue(QStringLiteral(":FISNO"), number);
+        // A number that cannot be tested is proposed as it is: the save tests it again.
+        if (!q.exec() || !q.next() || q.value(0).toLongLong() == 0)
+            break;
+        q.finish();
+        number = NextCode(number);
+    }
+    return number;
+}
+
+bool SlotHours(const QString& slot, QString* start, QString* end, QString* error, bool* found)
+{
+    start->clear();
+    end->clear();
+    if (found)
+        *found = false;
+    QSqlQuery q = DMSTOK->newQuery();
+    q.prepare(QStringLiteral("SELECT BASSAAT, BITSAAT FROM B_Zaman WHERE KODU=:KODU"));
+    q.bindValue(QStringLiteral(":KODU"), slot);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (q.next()) {
+        *start = q.value(0).toString();
+        *end = q.value(1).toString();
+        if (found)
+            *found = true;
+    }
+    return true;
 }
 
 NewBookingProposal ProposeNewBooking()

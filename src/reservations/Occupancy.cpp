@@ -312,20 +312,3 @@ qlonglong OccupancyBookingId(const QString& hall, const QString& slot, const QDa
         return fail(error, q), -1;
     return q.next() ? q.value(0).toLongLong() : 0;
 }
-
-bool SlotHours(const QString& slot, QString* start, QString* end, QString* error)
-{
-    start->clear();
-    end->clear();
-    QSqlQuery q = DMSTOK->newQuery();
-    if (!q.prepare(QStringLiteral("SELECT BASSAAT, BITSAAT FROM B_Zaman WHERE KODU=:KODU")))
-        return fail(error, q);
-    q.bindValue(QStringLiteral(":KODU"), slot);
-    if (!q.exec())
-        return fail(error, q);
-    if (q.next()) {
-        *start = q.value(0).toString();
-        *end = q.value(1).toString();
-    }
-    return true;
-}

@@ -107,5 +107,3 @@ bool FillOccupancyCells(OccupancyGrid* grid, const QList<OccupancyBooking>& book
 
 // The booking "Göster" opens for a cell: the live one first, then the lowest ID; 0 when none.
 qlonglong OccupancyBookingId(const QString& hall, const QString& slot, const QDate& day, QString* error);
-// The start and end hour of a slot (empty when the slot is not found).
-bool SlotHours(const QString& slot, QString* start, QString* end, QString* error);

@@ -444,12 +444,7 @@ void TFAylikOda::btn_YENIClick()
     editor->NewReservation();
     editor->TXTTARIH->setDate(date);
     editor->FillTimeSlots();
-    editor->SetTimeSlot(r.ZAMAN);
-    QString start, end, error;
-    if (!SlotHours(r.ZAMAN, &start, &end, &error))
-        DMSTOK->ShowDbError(error);
-    editor->TXTBASSAAT->setText(start);
-    editor->TXTBITSAAT->setText(end);
+    editor->SetTimeSlot(r.ZAMAN);   // its hours follow, as picking the slot fills them
     editor->SetHall(r.SALONADI);
     btn_gosterClick();
 }

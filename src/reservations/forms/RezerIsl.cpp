@@ -127,6 +127,39 @@ void TFRezerIsl::setMode(int mode)
 {
     EditMode = mode;
     PANELISMI->setTitle(modeWord(mode));
+    // A shown booking is read only until F8: only edit and new mode save, so what is typed there
+    // would be lost without a word. Drop-down lists and the status take no change (eventFilter).
+    const bool locked = mode == Show;
+    for (QWidget* box : std::as_const(m_boxes)) {
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->setReadOnly(locked);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+            memo->setReadOnly(locked);
+    }
+}
+
+bool TFRezerIsl::isChoiceBox(QWidget* w) const
+{
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c == CBDEPARTMAN || m_boxes.values().contains(c);
+    return w->parentWidget() == RDDURUM;
+}
+
+bool TFRezerIsl::changesChoice(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab and Shift+Tab still move on; the window's own keys are handled before this.
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TFRezerIsl::checkRight(const QString& right) { return DMSTOK->HasRightOrWarn(RezForm, right); }
@@ -537,8 +570,6 @@ void TFRezerIsl::buildKeys()
         m_exits.insert(w, [this] { hesapla(); });
     m_exits.insert(CBZAMAN, [this] { CBZAMANExit(); });
     m_exits.insert(CBDEPARTMAN, [this] { CBDEPARTMANExit(); });
-    m_exits.insert(CBMTIPI, [this] { requireText(CBMTIPI); });
-    m_exits.insert(CBTIPI, [this] { requireText(CBTIPI); });
     m_exits.insert(TXTTARIH, [this] { SalonBosmu(); });
 
     connect(CBZAMAN, &QComboBox::currentIndexChanged, this, &TFRezerIsl::slotMayHaveChanged);
@@ -684,6 +715,8 @@ void TFRezerIsl::NewReservation()
     refillKeepingText(CBMTIPI, p.guestTypes);
     refillKeepingText(CBTIPI, p.banquetTypes);
     loadValues(p.values);
+    // The slot shown stays: its hours, not the empty booking's 00:00, go with it.
+    takeSlotHours();
 }
 
 void TFRezerIsl::ShowReservation(const QString& id)
@@ -851,8 +884,10 @@ void TFRezerIsl::btn_kaydetClick()
         RecordChanges::notify(BookingsTopic, this);
         break;
     case BookingSaveResult::Status::Refused:
-        if (QWidget* w = r.focusControl.isEmpty() ? nullptr : findChild<QWidget*>(r.focusControl))
+        if (QWidget* w = r.focusControl.isEmpty() ? nullptr : findChild<QWidget*>(r.focusControl)) {
+            cxPageControl1->setCurrentIndex(0);
             w->setFocus();
+        }
         break;
     case BookingSaveResult::Status::DatabaseError: // shown and rolled back; the editor stays as it was
     case BookingSaveResult::Status::NotEditing:
@@ -936,22 +971,31 @@ void TFRezerIsl::slotMayHaveChanged()
 void TFRezerIsl::CBZAMANPropertiesChange()
 {
     if (EditMode == Edit || EditMode == New) {
-        const QString slot = CBZAMAN->currentText();
-        if (slot.isEmpty())
+        if (CBZAMAN->currentText().isEmpty())
             return;
-        QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(QStringLiteral("SELECT BASSAAT, BITSAAT FROM B_Zaman WHERE KODU=:KODU"));
-        q.bindValue(QStringLiteral(":KODU"), slot);
-        if (!q.exec()) {
-            DMSTOK->ShowDbError(q.lastError().text());
+        if (!takeSlotHours())
             return;
-        }
-        if (q.next()) {
-            TXTBASSAAT->setText(q.value(0).toString());
-            TXTBITSAAT->setText(q.value(1).toString());
-        }
     }
     SalonBosmu();
+}
+
+bool TFRezerIsl::takeSlotHours()
+{
+    const QString slot = CBZAMAN->currentText();
+    if ((EditMode != Edit && EditMode != New) || slot.isEmpty())
+        return true;
+    QString start, end, error;
+    bool found = false;
+    if (!SlotHours(slot, &start, &end, &error, &found)) {
+        DMSTOK->ShowDbError(error);
+        return false;
+    }
+    // A slot deleted meanwhile leaves the hours as they are.
+    if (found) {
+        TXTBASSAAT->setText(start);
+        TXTBITSAAT->setText(end);
+    }
+    return true;
 }
 
 void TFRezerIsl::CBZAMANExit()
@@ -963,8 +1007,10 @@ void TFRezerIsl::CBZAMANExit()
 
 void TFRezerIsl::CBDEPARTMANExit()
 {
-    if (EditMode == Edit || EditMode == New) {
-        const QString code = CBDEPARTMAN->currentIndex() >= 0 ? CBDEPARTMAN->currentData().toString() : QString();
+    // An empty hall no longer holds the focus (the save names it); a name without a hall behind it
+    // is refused at once.
+    if ((EditMode == Edit || EditMode == New) && !CBDEPARTMAN->currentText().isEmpty()) {
+        const QString code = CBDEPARTMAN->currentData().toString();
         if (code.isEmpty()) {
             DMSTOK->ShowWarning(QStringLiteral("Departman bulunamadı."));
             CBDEPARTMAN->setFocus();
@@ -972,15 +1018,7 @@ void TFRezerIsl::CBDEPARTMANExit()
         }
         TXTDEPARTMAN->setText(code);
     }
-    if (CBDEPARTMAN->currentText().isEmpty())
-        CBDEPARTMAN->setFocus();
     SalonBosmu();
-}
-
-void TFRezerIsl::requireText(QComboBox* box)
-{
-    if (box->currentText().isEmpty())
-        box->setFocus();
 }
 
 // ---------------------------------------------------------------- keys and focus
@@ -1072,6 +1110,11 @@ bool TFRezerIsl::eventFilter(QObject* watched, QEvent* event)
     } else if (leavesBox(w, event) && m_exits.contains(w) && !m_quiet && !m_inExit && !m_closing) {
         if (QWidget* now = QApplication::focusWidget(); !now || isAncestorOf(now))
             runExit(w);
+    }
+    if (EditMode == Show && changesChoice(event) && isChoiceBox(w)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            w->setFocus(Qt::MouseFocusReason);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -147,7 +147,11 @@ private:
     void CBZAMANPropertiesChange();
     void CBZAMANExit();
     void CBDEPARTMANExit();
-    void requireText(QComboBox* box);
+    // Fills the hours of the slot shown (edit and new mode); false after a database error (shown).
+    bool takeSlotHours();
+    // In show mode the drop-down lists and the status take no change: these events would make one.
+    bool isChoiceBox(QWidget* w) const;
+    static bool changesChoice(const QEvent* event);
     void slotMayHaveChanged();
     void selectHall(const QString& code, const QString& name);
 
