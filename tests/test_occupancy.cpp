@@ -1,6 +1,7 @@
 // The monthly occupancy grid: cell codes and colours, the fill of rows and cells from one query,
 // its filters and period, and the window's show, new and print.
 #include "common/ScriptedPrompter.h"
+#include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
 #include "core/Clock.h"
 #include "core/db/AppPaths.h"
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void dayTitlesAndColoursAtEveryFill();
     void showAndNewFromCell();
     void printRows();
+    void savedFromTheGridShowsAtOnce();
+    void hallRenamedElsewhereShowsAtListele();
 };
 
 void TestOccupancy::initTestCase() { RegisterReservationWindows(); }
@@ -723,6 +726,67 @@ void TestOccupancy::printRows()
     QTest::mouseClick(w->Btn_Yazdir, Qt::LeftButton);
     VERIFY_PROMPTER(p);
     QCOMPARE(items, QStringList{QStringLiteral("5: Tarih Arası Doluluk")});
+}
+
+// A booking saved in the editor that the grid opened is in its cell at once, without "Listele".
+void TestOccupancy::savedFromTheGridShowsAtOnce()
+{
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    definitions(r.c);
+    r.c.exec("INSERT INTO B_VevoveTipi(KODU) VALUES('NİŞAN')");
+    r.c.exec("INSERT INTO B_MisafirTipi(KODU) VALUES('MÜNFERİT')");
+    Clock::setToday(QDate(2026, 2, 10));
+    ScriptedPrompter p;
+    auto* w = r.openGrid();
+    QVERIFY(w);
+    int row = -1;
+    for (int i = 0; i < w->SQLTBL->rowCount(); ++i)
+        if (w->SQLTBL->grid().rows[i].SALONADI == "S2" && w->SQLTBL->grid().rows[i].ZAMAN == "ÖĞLE")
+            row = i;
+    QVERIFY(row >= 0);
+    const QModelIndex cell = w->SQLTBL->index(row, OccupancyModel::FirstDayColumn + 19);   // 20.02.2026
+    w->Grid->setCurrentIndex(cell);
+    QVERIFY(w->SQLTBL->data(cell).toString().isEmpty());
+    QTest::mouseClick(w->btn_YENI, Qt::LeftButton);
+    auto* editor = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
+    QVERIFY(editor);
+    editor->CBTIPI->setCurrentIndex(editor->CBTIPI->findText("NİŞAN"));
+    editor->TXTADISOYADI->setFocus();
+    QTest::keyClicks(editor->TXTADISOYADI, "Deniz Er");
+    QTest::keyClick(editor->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(editor->EditMode, int(TFRezerIsl::Show));
+    QCOMPARE(w->SQLTBL->data(w->SQLTBL->index(row, OccupancyModel::FirstDayColumn + 19)).toString(), QStringLiteral(".0 NİŞAN"));
+    // The cursor stays on the cell it was on.
+    QCOMPARE(w->Grid->currentIndex(), w->SQLTBL->index(row, OccupancyModel::FirstDayColumn + 19));
+}
+
+// A hall renamed on another workstation under an open grid shows its new name at "Listele".
+void TestOccupancy::hallRenamedElsewhereShowsAtListele()
+{
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    definitions(r.c);
+    Clock::setToday(QDate(2026, 2, 10));
+    ScriptedPrompter p;
+    auto* w = r.openGrid();
+    QVERIFY(w);
+    QCOMPARE(w->SQLTBL->data(w->SQLTBL->index(0, 0)).toString(), QStringLiteral("BÜYÜK SALON"));
+    SecondWorkstation other;
+    QVERIFY(other.open(r.c));
+    {
+        QSqlQuery q(other.conn.db());
+        QVERIFY2(q.exec("UPDATE DEPARTMAN SET ADI='ANA SALON' WHERE KODU='S1'"), qPrintable(q.lastError().text()));
+    }
+    QTest::mouseClick(w->btn_goster, Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    QStringList names;
+    for (int i = 0; i < w->SQLTBL->rowCount(); ++i)
+        names << w->SQLTBL->data(w->SQLTBL->index(i, 0)).toString();
+    QCOMPARE(names, (QStringList{"ANA SALON", "ANA SALON", "ÇİÇEK SALONU", "ÇİÇEK SALONU"}));
+    // The frozen hall column shows it too.
+    QCOMPARE(w->Grid->model()->data(w->Grid->model()->index(0, 0)).toString(), QStringLiteral("ANA SALON"));
 }
 
 QTEST_MAIN(TestOccupancy)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QApplication>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void choiceListsActiveDefinitionsInOrder_data();
     void choiceListsActiveDefinitionsInOrder();
     void printRefusedWithoutRight();
+    void escapeCloses();
     void headerRowCarriesTheCurrentFilter();
     void previewOfChosenDefinition();
     void missingTemplateOffersDesigner_data();
@@ -129,6 +132,39 @@ void TestReportChoice::printRefusedWithoutRight()
     p.expectWarning(QStringLiteral("Bu işlem için yetkiniz bulunmamaktadır."));
     QVERIFY(!PrintThroughReportChoice({QStringLiteral("Vevove:RezListesi"), QStringLiteral("Rez")}));
     VERIFY_PROMPTER(p);
+}
+
+// Escape closes the choice as "Kapat" does, wherever its focus stands.
+void TestReportChoice::escapeCloses()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    addDefinitions(c);
+    ScriptedPrompter p;
+    int result = -1;
+    bool timedOut = false;
+    QString focused;
+    p.expectModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QDialog*>(w);
+        QTimer::singleShot(0, dlg, [&, dlg] {
+            if (!QTest::qWaitForWindowActive(dlg))
+                return;
+            QWidget* f = QApplication::focusWidget();
+            focused = f ? f->objectName() : QString();
+            QTest::keyClick(f ? f : dlg, Qt::Key_Escape);
+        });
+        // Should the key not close it, the test ends the run itself rather than waiting forever.
+        QTimer::singleShot(10000, dlg, [&, dlg] {
+            timedOut = true;
+            dlg->done(42);
+        });
+        result = dlg->exec();
+        return result;
+    });
+    QVERIFY(PrintThroughReportChoice({QStringLiteral("Vevove:Test"), QStringLiteral("Rez")}));
+    VERIFY_PROMPTER(p);
+    QVERIFY2(!timedOut, qPrintable(focused));
+    QCOMPARE(result, int(QDialog::Rejected));
 }
 
 void TestReportChoice::headerRowCarriesTheCurrentFilter()

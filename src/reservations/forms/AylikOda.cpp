@@ -1,8 +1,10 @@
 #include "reservations/forms/AylikOda.h"
 #include "reservations/forms/RezerIsl.h"
+#include "reservations/BookingListActions.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/RecordChanges.h"
 #include "core/forms/CIKTI.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/forms/MainForm.h"
@@ -259,6 +261,12 @@ TFAylikOda::TFAylikOda(QWidget* parent) : QWidget(parent)
     layout->addWidget(Grid, 1);
     layout->addWidget(PYukleniyor, 1);
     addWindowKey(this, Qt::Key_Escape, [this] { closeListWindow(this); });
+    // A booking saved in the editor this grid opened (or saved, moved or deleted elsewhere in the
+    // program) shows at once, for the period on screen.
+    RecordChanges::follow(this, BookingsTopic, [this] {
+        if (m_shown && d1->hasDate() && d2->hasDate())
+            btn_gosterClick();
+    });
 }
 
 void TFAylikOda::showEvent(QShowEvent* event)
