@@ -10,6 +10,7 @@
 #include "core/db/CatalogCollation.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
+#include "core/db/ServerConnection.h"
 #include "core/db/IniFile.h"
 #include "core/SqlDataset.h"
 #include "core/UserReports.h"
@@ -209,6 +210,8 @@ private slots:
     void insertsReadBackTheirTablesKey();
     void unreachableServerIsNamed_data();
     void unreachableServerIsNamed();
+    void unreachableHintNamesWhereItLooked_data();
+    void unreachableHintNamesWhereItLooked();
 };
 
 void TestSqlServer::statementsUseTheServersForms()
@@ -395,9 +398,31 @@ void TestSqlServer::unreachableServerIsNamed()
     DbConnection c(QStringLiteral("ulasilamayan"));
     c.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
     QVERIFY(!c.open());
-    QVERIFY2(c.errorText().contains(QStringLiteral("Sunucuya ulaşılamadı: sunucu adı ve örneği, TCP/IP ve 1433 bağlantı noktası, SQL Server "
-                                                   "Browser ve güvenlik duvarı denetlenmeli.")),
+    // The hint names the port the connection went to, not the default one.
+    QVERIFY2(c.errorText().contains(QStringLiteral("Sunucuya ulaşılamadı: sunucu adı, TCP/IP, %1 bağlantı noktası ve güvenlik duvarı "
+                                                   "denetlenmeli.")
+                                        .arg(port)),
              qPrintable(c.errorText()));
+}
+
+void TestSqlServer::unreachableHintNamesWhereItLooked_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("default instance") << "SUNUCU" << "TCP/IP, 1433 bağlantı noktası";
+    QTest::newRow("port") << "SUNUCU,14330" << "TCP/IP, 14330 bağlantı noktası";
+    QTest::newRow("named instance") << "SUNUCU\\SQLEXPRESS" << "SQLEXPRESS örneği, TCP/IP, SQL Server Browser (UDP 1434)";
+    QTest::newRow("named instance and port") << "SUNUCU\\SQLEXPRESS,1500" << "TCP/IP, 1500 bağlantı noktası";
+}
+
+void TestSqlServer::unreachableHintNamesWhereItLooked()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, hint);
+    const ServerLogin login{QStringLiteral("FreeTDS"), server, QStringLiteral("TRUVANEL"), QStringLiteral("sa"), QStringLiteral("x")};
+    const QString text = ServerConnectError(login, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
+    QVERIFY2(text.startsWith(QStringLiteral("Sunucuya ulaşılamadı: ")) && text.contains(hint), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("1433")) || hint.contains(QStringLiteral("1433")));
 }
 
 QTEST_GUILESS_MAIN(TestSqlServer)

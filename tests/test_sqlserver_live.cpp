@@ -37,6 +37,7 @@
 #include "reservations/forms/IPTAL_LIS.h"
 #include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
+#include "reservations/Clash.h"
 #include "setup/Installer.h"
 #include <QComboBox>
 #include <QDir>
@@ -52,6 +53,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 class TestSqlServerLive : public QObject {
     Q_OBJECT
@@ -62,6 +65,7 @@ private slots:
     void collationIsTurkish();
     void schemaScriptRunsTwice();
     void turkishTextRoundTrip();
+    void everyLetterRoundTrip();
     void mainRoad();
 
 private:
@@ -75,6 +79,27 @@ private:
     bool m_sqlServer = false;
     std::unique_ptr<DbConnection> m_central;
 };
+
+namespace {
+// The sockets of this process connected to the SQL Server of Database.ini (none on SQLite): the
+// ones a login adds are its connection's.
+QSet<int> serverSockets()
+{
+    const QString server = ParseConnectionString(BuildConnectionString(QStringLiteral("X"))).value(QStringLiteral("data source"));
+    const quint16 port = server.section(QLatin1Char(','), 1).toUShort();
+    QSet<int> r;
+    if (port == 0)
+        return r;
+    for (const QString& e : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        const int fd = e.toInt();
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
+            r.insert(fd);
+    }
+    return r;
+}
+}
 
 QVariant TestSqlServerLive::scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds)
 {
@@ -271,6 +296,123 @@ void TestSqlServerLive::turkishTextRoundTrip()
     QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM LOG WHERE KAYITNO='%1'").arg(id.toLongLong())));
 }
 
+// Letters of any script, emoji included, as the embedded catalog stores them: through bound values,
+// the statement's own text (a literal) and a list's pages. A statement that fails (a value the
+// column cannot hold, a text the driver cannot convert) leaves the connection as it was: the next
+// ten statements each get their own answer, the hall clash count among them.
+void TestSqlServerLive::everyLetterRoundTrip()
+{
+    DbConnection company(QStringLiteral("canli-sirket-harfler"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    const QSet<int> before = serverSockets();
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    const QSet<int> companySocket = serverSockets() - before;
+    QCOMPARE(companySocket.size(), onSqlServer() ? 1 : 0);
+    TDMSTOK dm(&company, m_central.get());
+    QVERIFY2(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")), qPrintable(dm.lastError()));
+    struct Guest {
+        QString number, name, note;
+    };
+    const QList<Guest> guests{
+        {QStringLiteral("CANLI-HARF1"), QStringLiteral("Αλέξανδρος"), QStringLiteral("Gelin çiçeği 💐, pasta 🎂 ve 👨‍👩‍👧 aile masası")},
+        {QStringLiteral("CANLI-HARF2"), QStringLiteral("王小明"), QStringLiteral("宴会 二楼, 30 kişi 😀")},
+        {QStringLiteral("CANLI-HARF3"), QStringLiteral("Şükrü Öztürk 🎉"), QStringLiteral("İĞÜŞÖÇ ığüşöç Ωμέγα")},
+    };
+    QList<qlonglong> ids;
+    for (const Guest& g : guests) {
+        QSqlQuery ins = dm.newQuery();
+        QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI, ACIKLAMA) VALUES (:F, :T, :A, :N)")));
+        ins.bindValue(QStringLiteral(":F"), g.number);
+        ins.bindValue(QStringLiteral(":T"), QDate(2025, 6, 7));
+        ins.bindValue(QStringLiteral(":A"), g.name);
+        ins.bindValue(QStringLiteral(":N"), g.note);
+        QVariant id;
+        QVERIFY2(dm.ExecRecord(ins, &id), qPrintable(dm.lastError()));
+        ids << id.toLongLong();
+        // Found again by its text written into the statement, and by a bound one.
+        QSqlQuery byText = dm.newQuery();
+        QVERIFY2(byText.exec(QStringLiteral("SELECT ID, ADISOYADI, ACIKLAMA FROM B_Rez WHERE ADISOYADI=%1 AND ACIKLAMA=%2")
+                                 .arg(SqlStr(g.name), SqlStr(g.note))),
+                 qPrintable(byText.lastError().text()));
+        QVERIFY2(byText.next(), qPrintable(g.name));
+        QCOMPARE(byText.value(0).toLongLong(), ids.last());
+        QCOMPARE(byText.value(1).toString(), g.name);
+        QCOMPARE(byText.value(2).toString(), g.note);
+        byText.finish();
+        QCOMPARE(scalar(company.db(), QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ADISOYADI=:A"), {{":A", g.name}}).toString(),
+                 g.note);
+    }
+    SqlDataset list(QStringLiteral("QRezHarf"), &company,
+                    QStringLiteral("SELECT * FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%' ORDER BY FISNO"));
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    QCOMPARE(list.rowCount(), int(guests.size()));
+    for (int i = 0; i < guests.size(); ++i) {
+        QCOMPARE(list.value(i, QStringLiteral("ADISOYADI")).toString(), guests.at(i).name);
+        QCOMPARE(list.value(i, QStringLiteral("ACIKLAMA")).toString(), guests.at(i).note);
+    }
+    list.close();
+
+    // The next ten statements on the connection, each with its own answer, the hall clash count
+    // among them.
+    const auto nextTenStatements = [&] {
+        const ClashKey key{QString(), QStringLiteral("KRISTAL"), QStringLiteral("SABAH"), QDate(2025, 6, 7)};
+        for (int i = 0; i < 10; ++i) {
+            const Guest& g = guests.at(i % guests.size());
+            switch (i % 4) {
+            case 0:
+                QCOMPARE(scalar(company.db(), QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE FISNO=:F"), {{":F", g.number}}).toString(),
+                         g.name);
+                break;
+            case 1:
+                QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")).toInt(),
+                         int(guests.size()));
+                break;
+            case 2: {
+                QString error;
+                QCOMPARE(clashCount(key, &error, false), std::optional<int>(0));
+                break;
+            }
+            default:
+                QCOMPARE(scalar(company.db(), QStringLiteral("SELECT %1 + 1").arg(i)).toInt(), i + 1);
+                break;
+            }
+        }
+    };
+    // The server refuses a name wider than its column (SQLite keeps any width: there, a column
+    // that is not there).
+    QSqlQuery upd = dm.newQuery();
+    if (upd.prepare(QStringLiteral("UPDATE B_Rez SET %1=:A WHERE ID=:ID").arg(onSqlServer() ? "ADISOYADI" : "YOK_BOYLE"))) {
+        upd.bindValue(QStringLiteral(":A"), QStringLiteral("Ж").repeated(51));
+        upd.bindValue(QStringLiteral(":ID"), ids.first());
+        QVERIFY(!upd.exec());
+    }
+    QVERIFY2(upd.lastError().text().contains(onSqlServer() ? QStringLiteral("truncated") : QStringLiteral("YOK_BOYLE")),
+             qPrintable(upd.lastError().text()));
+    nextTenStatements();
+    if (QTest::currentTestFailed())
+        return;
+    // The connection is dropped under the driver (a network fault, a restarted server) in the
+    // middle of a save: the next statement fails, the connection is opened again, the clerk is told
+    // in Turkish, the half-done save is gone and the statements after it work.
+    if (!onSqlServer())
+        return;
+    QVERIFY(dm.TransactionStep(0));
+    QVERIFY(dm.TryRunSql(QStringLiteral("INSERT INTO B_Rez (FISNO, ADISOYADI) VALUES ('CANLI-HARFX', N'Yarım Kayıt')")));
+    QCOMPARE(::shutdown(*companySocket.cbegin(), SHUT_RDWR), 0);
+    QSqlQuery after = dm.newQuery();
+    QVERIFY(!after.exec(QStringLiteral("SELECT COUNT(*) FROM B_Rez")));
+    const QString told = dm.DbErrorText(after.lastError().text());
+    QVERIFY2(told.startsWith(QStringLiteral("Sunucu bağlantısı bu hatadan sonra kullanılamaz durumdaydı ve yeniden kuruldu; "
+                                            "yarım kalan işlem geri alındı.")),
+             qPrintable(told));
+    QVERIFY(!company.inTransaction());
+    QVERIFY(dm.TransactionStep(2));
+    nextTenStatements();
+    QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO='CANLI-HARFX'")).toInt(), 0);
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")));
+    QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")).toInt(), 0);
+}
+
 namespace {
 QStringList shownNames(DataGrid* g)
 {
@@ -293,6 +435,7 @@ void typeInto(QLineEdit* box, const QString& text)
 namespace {
 const QString kPagePrefix = QStringLiteral("Çağlayan Sayfa ");
 const QString kTableGuest = QStringLiteral("Işıl Çağlar Masası");
+const QString kGreekGuest = QStringLiteral("Αλέξανδρος Παππάς");
 constexpr int kPageRows = 600; // more than two pages of a list and more than a printed page
 
 QStringList columnOf(SqlDataset* d, const QString& field)
@@ -328,6 +471,12 @@ void TestSqlServerLive::prepareTheDay(const QStringList& halls)
         q.bindValue(QStringLiteral(":O"), today.addDays(-3));
         q.bindValue(QStringLiteral(":A"), QStringLiteral("Opsiyonu Geçmiş Müşteri"));
         q.bindValue(QStringLiteral(":D"), halls.first());
+        if (!q.exec())
+            return false;
+        // A guest of another alphabet, for the list's filter row.
+        q.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, TARIH, ADISOYADI) VALUES ('CANLI-YUNAN', :T, :A)"));
+        q.bindValue(QStringLiteral(":T"), today);
+        q.bindValue(QStringLiteral(":A"), kGreekGuest);
         if (!q.exec())
             return false;
         // Rows for the list's pages, the print, the export and the groups: two halls, half each.
@@ -521,6 +670,13 @@ void TestSqlServerLive::mainRoad()
     auto* list = qobject_cast<TFRezerLis*>(f.ShowMdiChild(QStringLiteral("TFRezerLis")));
     QVERIFY(list);
     list->mListe1Click(); // every month
+    // Greek letters in the filter row find their guest, and the list reads all its rows after them.
+    list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), QStringLiteral("Αλέ"));
+    QCOMPARE(shownNames(list->stok), QStringList{kGreekGuest});
+    list->stok->clearFilter();
+    list->mListe1Click();
+    QVERIFY(list->stok->dataset()->isOpen());
+    QVERIFY(list->stok->dataset()->rowCount() > kPageRows);
     list->stok->setFilterRowText(QStringLiteral("ADISOYADI"), kPagePrefix);
     QStringList pageNames = columnOf(list->stok->dataset(), QStringLiteral("ADISOYADI"));
     QCOMPARE(pageNames.size(), kPageRows);

@@ -110,10 +110,13 @@ bool DbConnection::open()
         collation.finish();
     }
     for (const QString& s : m_dialect->afterOpen())
-        if (!exec(s)) {
+        if (!RunSessionStatement(d, s, &m_error)) {
             m_error = TranslateDbError(m_error, m_file.isEmpty() ? m_catalog : m_file);
             return false;
         }
+    // A reading connection's session may be narrowed after login (a report's reading user): it is
+    // never opened again behind its owner's back.
+    SetReopenable(d, !m_readOnly);
     return true;
 }
 
@@ -125,7 +128,7 @@ bool DbConnection::openSibling(const QString& name) const
         if (!r.isOpen())
             return false;
         for (const QString& s : m_dialect->afterOpen())
-            if (!PlainQuery(r).exec(s))
+            if (!RunSessionStatement(r, s))
                 return false;
         return true;
     }
@@ -210,7 +213,7 @@ bool DbConnection::exec(const QString& sql)
 
 bool DbConnection::beginTransaction()
 {
-    if (m_inTransaction)
+    if (inTransaction())
         return true;
     const bool ok = m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("BEGIN IMMEDIATE"))
                                                                     : db().transaction();
@@ -220,13 +223,22 @@ bool DbConnection::beginTransaction()
         return false;
     }
     m_inTransaction = true;
+    m_transactionSession = ServerSession(db());
     return true;
+}
+
+bool DbConnection::inTransaction() const
+{
+    // A SQL Server connection opened anew after an error lost the transaction with the old login.
+    return m_inTransaction && (m_dialect->engine() == Dialect::Engine::SQLite || ServerSession(db()) == m_transactionSession);
 }
 
 bool DbConnection::commit()
 {
-    if (!m_inTransaction)
+    if (!inTransaction()) {
+        m_inTransaction = false;
         return true;
+    }
     m_inTransaction = false;
     const bool ok = m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("COMMIT")) : db().commit();
     if (!ok) {
@@ -245,8 +257,10 @@ bool DbConnection::commit()
 
 bool DbConnection::rollback()
 {
-    if (!m_inTransaction)
+    if (!inTransaction()) {
+        m_inTransaction = false;
         return true;
+    }
     m_inTransaction = false;
     return m_dialect->engine() == Dialect::Engine::SQLite ? exec(QStringLiteral("ROLLBACK")) : db().rollback();
 }

@@ -58,7 +58,7 @@ public:
     // Runs a statement without a result; false and errorText() on failure.
     bool exec(const QString& sql);
 
-    bool inTransaction() const { return m_inTransaction; }
+    bool inTransaction() const;
     // A write transaction. On SQLite it begins IMMEDIATE: the write lock is taken at once, so the
     // busy timeout applies here and not at a later, unretryable upgrade from read to write.
     bool beginTransaction();
@@ -100,6 +100,7 @@ private:
     const Dialect* m_dialect = &Dialect::sqlite();
     ServerLogin m_login; // SQL Server: what the siblings log in with
     bool m_inTransaction = false;
+    int m_transactionSession = 0; // the SQL Server login the transaction was begun under
     bool m_readOnly = false;
     bool m_deadlock = false;
 };

@@ -9,17 +9,30 @@ struct Rule {
     QString first;       // the Turkish line; %1 is the catalog file
 };
 
-// SQLite's words first, then SQL Server's (native numbers as the ODBC text carries them).
+const Rule& busyRule()
+{
+    static const Rule r{{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
+                         QStringLiteral("lock request time out"), QStringLiteral("deadlock")},
+                        BusyMessage};
+    return r;
+}
+
+// What became of the connection first (it outweighs why the statement failed), then SQLite's
+// words, then SQL Server's.
 const QList<Rule>& rules()
 {
     static const QList<Rule> r = {
-        {{QStringLiteral("database is locked"), QStringLiteral("database table is locked"),
-          QStringLiteral("lock request time out"), QStringLiteral("deadlock")},
-         BusyMessage},
+        {{ConnectionRenewedNote},
+         QStringLiteral("Sunucu bağlantısı bu hatadan sonra kullanılamaz durumdaydı ve yeniden kuruldu; yarım kalan işlem "
+                        "geri alındı. İşlemi tekrar deneyin.")},
+        {{ConnectionLostNote},
+         QStringLiteral("Sunucu bağlantısı koptu ve yeniden kurulamadı; ağ bağlantısını ve sunucuyu denetleyip programı "
+                        "yeniden başlatın.")},
+        busyRule(),
         // A statement that the server did not answer within the query timeout (FreeTDS cancelled it).
         {{QStringLiteral("timeout expired")},
          QStringLiteral("Sunucu zamanında yanıt vermedi; ağ bağlantısını denetleyip işlemi tekrar deneyin.")},
-        // Text is bound through FreeTDS in the catalog's code page (Windows Turkish): an emoji has no place there.
+        // Text that reaches a code-page (non-Unicode) column or literal of the server: an emoji has no place there.
         {{QStringLiteral("converting characters into server's character set")},
          QStringLiteral("Metinde sunucunun karakter kümesinde olmayan bir karakter var (ör. bir emoji); o karakteri çıkarıp "
                         "tekrar kaydedin.")},
@@ -46,7 +59,7 @@ const QList<Rule>& rules()
 
 bool IsBusyError(const QString& driverText)
 {
-    for (const QString& n : rules().first().needles)
+    for (const QString& n : busyRule().needles)
         if (driverText.contains(n, Qt::CaseInsensitive))
             return true;
     return false;

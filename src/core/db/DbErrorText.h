@@ -13,3 +13,8 @@ bool IsBusyError(const QString& driverText);
 
 inline const QString BusyMessage =
     QStringLiteral("Veritabanı şu anda başka bir iş istasyonunda kullanılıyor; birkaç saniye sonra tekrar deneyin.");
+
+// Added by the SQL Server driver to the error of a statement after which the connection had to be
+// opened again (its transaction is gone), or could not be: the connection is then closed.
+inline const QString ConnectionRenewedNote = QStringLiteral("[connection renewed after this error]");
+inline const QString ConnectionLostNote = QStringLiteral("[connection lost after this error]");

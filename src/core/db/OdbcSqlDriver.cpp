@@ -1,57 +1,64 @@
 #include "OdbcSqlDriver.h"
-#include "OdbcValues.h"
+#include "DbErrorText.h"
+#include "OdbcStatement.h"
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <deque>
+#include <sql.h>
+#include <sqlext.h>
 
-// A statement of the program: QODBC's own statement underneath, always forward only, and the
+// A statement of the program on an ODBC statement handle of its own, always forward only, its
 // rows as read through the ODBC API.
 class OdbcResult : public QSqlResult {
 public:
-    explicit OdbcResult(const OdbcSqlDriver* driver) : QSqlResult(driver), m_driver(driver), m_q(driver->m_inner)
-    {
-        m_driver->m_results.append(this);
-    }
+    explicit OdbcResult(const OdbcSqlDriver* driver) : QSqlResult(driver), m_driver(driver) { m_driver->m_results.append(this); }
     ~OdbcResult() override { m_driver->m_results.removeOne(this); }
 
     // Reads the rest of the rows into memory and frees the connection.
     void closeCursor()
     {
-        if (!m_q.isActive())
-            return;
         if (!m_drained)
             readRest();
         m_drained = true;
-        m_q.finish();
+        m_stmt.closeCursor();
+    }
+
+    // The connection is opened anew: the handle belonged to the old one. A prepared text is
+    // prepared again at the next exec.
+    void dropHandle()
+    {
+        m_stmt.free();
+        m_prepared = false;
+        m_drained = true;
     }
 
 protected:
     bool reset(const QString& sql) override
     {
         start();
-        return finishExec(m_q.exec(sql));
+        m_sql.clear();
+        m_prepared = false;
+        return handleReady() && finishExec(m_stmt.executeDirect(sql), QStringLiteral("Unable to execute statement"));
     }
 
     bool prepare(const QString& sql) override
     {
         start();
-        const bool ok = m_q.prepare(sql);
-        if (!ok)
-            setLastError(m_q.lastError());
-        return ok;
+        m_sql = sql;
+        m_prepared = false;
+        return prepareHandle();
     }
 
     bool exec() override
     {
         start();
-        const QList<QVariant>& values = boundValues();
-        for (int i = 0; i < values.size(); ++i)
-            m_q.bindValue(i, values.at(i), bindValueType(i));
-        return finishExec(m_q.exec());
+        if (!m_prepared && !prepareHandle())
+            return false;
+        return finishExec(m_stmt.execute(boundValues()), QStringLiteral("Unable to execute statement"));
     }
 
     bool fetchNext() override
@@ -63,7 +70,7 @@ protected:
         } else if (!m_pending.empty()) {
             m_row = std::move(m_pending.front());
             m_pending.pop_front();
-        } else if (m_drained || !readNext(&m_row)) {
+        } else if (!readNext(&m_row)) {
             return false;
         }
         setAt(at() + 1);
@@ -98,31 +105,34 @@ protected:
     int size() override { return m_random ? int(m_pending.size()) : -1; }
     int numRowsAffected() override { return m_rowsAffected; }
     QSqlRecord record() const override { return m_record; }
-    QVariant lastInsertId() const override
-    {
-        // The driver asks the server in a statement of its own.
-        m_driver->closeOthers(nullptr);
-        return m_q.lastInsertId();
-    }
-    QVariant handle() const override { return m_q.result() ? m_q.result()->handle() : QVariant(); }
+    // A new row's key comes back from its INSERT (Dialect::insertReturningId).
+    QVariant lastInsertId() const override { return {}; }
+    QVariant handle() const override { return QVariant::fromValue(m_stmt.handle()); }
 
     bool nextResult() override
     {
         m_driver->closeOthers(this);
         m_pending.clear();
-        m_drained = false;
-        const bool ok = m_q.nextResult();
-        m_record = ok ? m_q.record() : QSqlRecord();
-        setSelect(ok && m_q.isSelect());
         setAt(QSql::BeforeFirstRow);
-        if (ok && m_random)
+        if (!m_stmt.isAllocated() || !m_stmt.moreResults()) {
+            if (m_stmt.failed())
+                fail(QStringLiteral("Unable to read the next result"));
+            m_record = QSqlRecord();
+            m_drained = true;
+            setSelect(false);
+            return false;
+        }
+        m_record = m_stmt.record();
+        m_drained = !m_stmt.hasRows();
+        setSelect(m_stmt.hasRows());
+        if (m_random)
             readAll();
-        return ok;
+        return true;
     }
 
     void detachFromResultSet() override
     {
-        m_q.finish();
+        m_stmt.closeCursor();
         m_pending.clear();
         m_drained = true;
     }
@@ -132,27 +142,48 @@ private:
     void start()
     {
         m_driver->closeOthers(this);
-        m_q.finish();
-        m_q.setForwardOnly(true);
+        m_stmt.closeCursor();
         m_pending.clear();
-        m_drained = false;
+        m_drained = true;
         m_row.clear();
+        m_record = QSqlRecord();
         m_rowsAffected = -1;
     }
 
-    bool finishExec(bool ok)
+    bool handleReady()
     {
-        if (!ok) {
-            setLastError(m_q.lastError());
-            if (m_q.lastError().nativeErrorCode().split(QLatin1Char(';')).contains(QStringLiteral("1205")))
-                const_cast<OdbcSqlDriver*>(m_driver)->m_deadlock = true;
-            setActive(false);
+        if (m_stmt.isAllocated())
+            return true;
+        if (void* dbc = m_driver->connectionHandle(); dbc && m_stmt.allocate(dbc))
+            return true;
+        setLastError(QSqlError(QStringLiteral("Unable to execute statement"),
+                               QStringLiteral("The connection is closed. ") + ConnectionLostNote, QSqlError::ConnectionError));
+        return false;
+    }
+
+    bool prepareHandle()
+    {
+        if (m_sql.isEmpty()) {
+            setLastError(QSqlError(QStringLiteral("Unable to execute statement"), QStringLiteral("No statement prepared"),
+                                   QSqlError::StatementError));
             return false;
         }
-        m_record = m_q.record();
-        setSelect(m_q.isSelect());
-        // Kept now: the statement may be closed before the caller asks.
-        m_rowsAffected = m_q.numRowsAffected();
+        if (!handleReady())
+            return false;
+        if (!m_stmt.prepare(m_sql))
+            return fail(QStringLiteral("Unable to prepare statement"));
+        m_prepared = true;
+        return true;
+    }
+
+    bool finishExec(bool ok, const QString& what)
+    {
+        if (!ok)
+            return fail(what);
+        m_record = m_stmt.record();
+        setSelect(m_stmt.hasRows());
+        m_rowsAffected = m_stmt.rowsAffected();
+        m_drained = !m_stmt.hasRows();
         m_random = !isForwardOnly();
         if (m_random)
             readAll();
@@ -160,11 +191,35 @@ private:
         return true;
     }
 
+    // The statement failed: nothing of it stays on the connection, and the connection is checked
+    // (opened again when it cannot serve the next statement). Always false.
+    bool fail(const QString& what)
+    {
+        const OdbcDiagnostics d = m_stmt.diagnostics();
+        OdbcDiagnostics told = d;
+        if (d.hasNative(1205))
+            m_driver->m_deadlock = true;
+        dropHandle();
+        switch (m_driver->recover(d)) {
+        case OdbcSqlDriver::Recovery::Clean:
+            break;
+        case OdbcSqlDriver::Recovery::Renewed:
+            told.text += QLatin1Char(' ') + ConnectionRenewedNote;
+            break;
+        case OdbcSqlDriver::Recovery::Lost:
+            told.text += QLatin1Char(' ') + ConnectionLostNote;
+            break;
+        }
+        setLastError(told.error(what));
+        setActive(false);
+        return false;
+    }
+
     void readAll()
     {
         readRest();
         m_drained = true;
-        m_q.finish();
+        m_stmt.closeCursor();
     }
 
     void readRest()
@@ -177,15 +232,19 @@ private:
     bool readNext(QVariantList* row)
     {
         row->clear();
-        if (!m_q.isActive() || !m_q.isSelect() || !m_q.next())
+        if (m_drained)
             return false;
-        const QVariant h = m_q.result()->handle();
-        void* stmt = h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+        if (!m_stmt.fetch()) {
+            m_drained = true;
+            if (m_stmt.failed())
+                fail(QStringLiteral("Unable to fetch row"));
+            return false;
+        }
         for (int i = 0; i < m_record.count(); ++i) {
             QVariant v;
-            QString error;
-            if (!stmt || !ReadOdbcValue(stmt, i, m_record.field(i).metaType(), &v, &error)) {
-                setLastError(QSqlError(QStringLiteral("ODBC"), error, QSqlError::StatementError));
+            if (!m_stmt.readValue(i, &v)) {
+                m_drained = true;
+                fail(QStringLiteral("Unable to fetch row"));
                 return false;
             }
             row->append(v);
@@ -194,11 +253,13 @@ private:
     }
 
     const OdbcSqlDriver* m_driver;
-    QSqlQuery m_q;
+    OdbcStatement m_stmt;
+    QString m_sql;          // the prepared text, prepared again on a new handle
+    bool m_prepared = false;
     QSqlRecord m_record;
     QVariantList m_row;
     std::deque<QVariantList> m_pending; // rows read ahead (all of them when m_random)
-    bool m_drained = false;             // the statement underneath is done with
+    bool m_drained = true;              // no more rows to read from the handle
     bool m_random = false;
     int m_rowsAffected = -1;
 };
@@ -213,12 +274,20 @@ OdbcSqlDriver::OdbcSqlDriver(const QString& name, QObject* parent) : QSqlDriver(
 
 // The connection underneath is removed by RemoveConnection: this runs inside QSqlDatabase's
 // removal of the outer one, where a further removal would wait for itself.
-OdbcSqlDriver::~OdbcSqlDriver() { m_inner.close(); }
+OdbcSqlDriver::~OdbcSqlDriver()
+{
+    for (OdbcResult* r : std::as_const(m_results))
+        r->dropHandle();
+    m_inner.close();
+}
 
 bool OdbcSqlDriver::open(const QString& db, const QString& user, const QString& password, const QString& host, int port,
                          const QString& options)
 {
+    for (OdbcResult* r : std::as_const(m_results))
+        r->dropHandle();
     m_inner.close();
+    m_session.clear();
     m_inner.setDatabaseName(db);
     m_inner.setUserName(user);
     m_inner.setPassword(password);
@@ -226,6 +295,7 @@ bool OdbcSqlDriver::open(const QString& db, const QString& user, const QString& 
     m_inner.setPort(port);
     m_inner.setConnectOptions(options);
     const bool ok = m_inner.open();
+    ++m_sessionCount;
     setOpen(ok);
     setOpenError(!ok);
     setLastError(ok ? QSqlError() : m_inner.lastError());
@@ -235,6 +305,8 @@ bool OdbcSqlDriver::open(const QString& db, const QString& user, const QString& 
 void OdbcSqlDriver::close()
 {
     closeOthers(nullptr);
+    for (OdbcResult* r : std::as_const(m_results))
+        r->dropHandle();
     m_inner.close();
     setOpen(false);
     setOpenError(false);
@@ -248,8 +320,19 @@ bool OdbcSqlDriver::hasFeature(DriverFeature f) const
 {
     switch (f) {
     case QuerySize:
+    case LastInsertId:
+    case NamedPlaceholders:
+    case BatchOperations:
+    case SimpleLocking:
+    case EventNotifications:
+    case CancelQuery:
         return false;
     case Unicode:
+    case PreparedQueries:
+    case PositionalPlaceholders:
+    case FinishQuery:
+    case MultipleResultSets:
+    case BLOB:
         return true;
     default:
         return m_inner.driver()->hasFeature(f);
@@ -258,11 +341,68 @@ bool OdbcSqlDriver::hasFeature(DriverFeature f) const
 
 QVariant OdbcSqlDriver::handle() const { return m_inner.driver()->handle(); }
 
+void* OdbcSqlDriver::connectionHandle() const
+{
+    if (!m_inner.isOpen())
+        return nullptr;
+    const QVariant h = m_inner.driver()->handle();
+    return h.isValid() ? *static_cast<void* const*>(h.constData()) : nullptr;
+}
+
 void OdbcSqlDriver::closeOthers(const OdbcResult* except) const
 {
     for (OdbcResult* r : std::as_const(m_results))
         if (r != except)
             r->closeCursor();
+}
+
+OdbcSqlDriver::Recovery OdbcSqlDriver::recover(const OdbcDiagnostics& failure) const
+{
+    if (m_recovering)
+        return Recovery::Clean;
+    QScopedValueRollback guard(m_recovering, true);
+    if (!failure.connectionLost() && m_inner.isOpen() && connectionUsable(failure.timedOut()))
+        return Recovery::Clean;
+    auto* self = const_cast<OdbcSqlDriver*>(this);
+    if (!m_reopenable) {
+        self->close();
+        return Recovery::Lost;
+    }
+    return reopen() ? Recovery::Renewed : Recovery::Lost;
+}
+
+bool OdbcSqlDriver::connectionUsable(bool skipProbe) const
+{
+    void* dbc = connectionHandle();
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!dbc || (SQL_SUCCEEDED(SQLGetConnectAttr(static_cast<SQLHDBC>(dbc), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+                 && dead == SQL_CD_TRUE))
+        return false;
+    // After a time-out the driver has cancelled the statement; asking again would wait as long.
+    if (skipProbe)
+        return true;
+    closeOthers(nullptr);
+    OdbcStatement probe;
+    return probe.allocate(dbc) && probe.executeDirect(QStringLiteral("SELECT 1")) && probe.fetch();
+}
+
+bool OdbcSqlDriver::reopen() const
+{
+    auto* self = const_cast<OdbcSqlDriver*>(this);
+    for (OdbcResult* r : std::as_const(m_results))
+        r->dropHandle();
+    self->m_inner.close();
+    bool ok = self->m_inner.open();
+    for (const QString& sql : m_session) {
+        OdbcStatement s;
+        ok = ok && s.allocate(connectionHandle()) && s.executeDirect(sql);
+    }
+    ++m_sessionCount;
+    if (!ok) {
+        self->m_inner.close();
+        self->setOpen(false);
+    }
+    return ok;
 }
 
 bool OdbcSqlDriver::transactionStep(bool (QSqlDriver::*step)())

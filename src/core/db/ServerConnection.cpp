@@ -4,18 +4,34 @@
 #include "PlainQuery.h"
 #include <QSqlError>
 
-QString ServerConnectError(const QString& catalog, const QString& driverText)
+namespace {
+
+OdbcSqlDriver* odbcDriverOf(const QSqlDatabase& db) { return qobject_cast<OdbcSqlDriver*>(db.driver()); }
+
+// Where the driver looks for the server: "host,port", "host\instance" or the default port.
+QString unreachableHint(const QString& server)
+{
+    if (const int comma = server.lastIndexOf(QLatin1Char(',')); comma >= 0)
+        return QStringLiteral("sunucu adı, TCP/IP, %1 bağlantı noktası ve güvenlik duvarı denetlenmeli.").arg(server.mid(comma + 1).trimmed());
+    if (const int slash = server.indexOf(QLatin1Char('\\')); slash >= 0)
+        return QStringLiteral("sunucu adı ve %1 örneği, TCP/IP, SQL Server Browser (UDP 1434) ve güvenlik duvarı denetlenmeli.")
+            .arg(server.mid(slash + 1).trimmed());
+    return QStringLiteral("sunucu adı, TCP/IP, 1433 bağlantı noktası ve güvenlik duvarı denetlenmeli.");
+}
+
+}
+
+QString ServerConnectError(const ServerLogin& login, const QString& driverText)
 {
     QString first;
     if (driverText.contains(QStringLiteral("Cannot open database"), Qt::CaseInsensitive))
         first = QStringLiteral("\"%1\" kataloğu sunucuda yok ya da bu kullanıcı açamıyor: kurulum programını (banket-setup) "
                                "çalıştırın veya kullanıcının yetkisini denetleyin.")
-                    .arg(catalog);
+                    .arg(login.catalog);
     else if (driverText.contains(QStringLiteral("Login failed"), Qt::CaseInsensitive))
         first = QStringLiteral("Sunucu kullanıcı adını veya şifresini kabul etmedi: Database.ini'deki User ve Pass denetlenmeli.");
     else
-        first = QStringLiteral("Sunucuya ulaşılamadı: sunucu adı ve örneği, TCP/IP ve 1433 bağlantı noktası, SQL Server Browser "
-                               "ve güvenlik duvarı denetlenmeli.");
+        first = QStringLiteral("Sunucuya ulaşılamadı: ") + unreachableHint(login.server);
     return first + QLatin1Char('\n') + driverText.trimmed();
 }
 
@@ -28,6 +44,31 @@ void RemoveConnection(const QString& name)
 }
 
 QString LockTimeoutSql() { return QStringLiteral("SET LOCK_TIMEOUT %1").arg(LockTimeoutMs); }
+
+bool RunSessionStatement(const QSqlDatabase& db, const QString& sql, QString* error)
+{
+    PlainQuery q(db);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (OdbcSqlDriver* odbc = odbcDriverOf(db))
+        odbc->keepSessionStatement(sql);
+    return true;
+}
+
+void SetReopenable(const QSqlDatabase& db, bool reopenable)
+{
+    if (OdbcSqlDriver* odbc = odbcDriverOf(db))
+        odbc->setReopenable(reopenable);
+}
+
+int ServerSession(const QSqlDatabase& db)
+{
+    const OdbcSqlDriver* odbc = odbcDriverOf(db);
+    return odbc ? odbc->session() : 0;
+}
 
 QSqlDatabase OpenServerConnection(const QString& name, const ServerLogin& login, QString* error)
 {
@@ -44,11 +85,11 @@ QSqlDatabase OpenServerConnection(const QString& name, const ServerLogin& login,
     db.setDatabaseName(OdbcConnectionString(login.driver, login.server, login.catalog, login.user, login.password));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(LoginTimeoutSeconds));
     if (!db.open()) {
-        *error = ServerConnectError(login.catalog, db.lastError().text());
+        *error = ServerConnectError(login, db.lastError().text());
         return db;
     }
     // A server that does not know the setting still serves; its statements then wait for locks
     // until the query timeout.
-    PlainQuery(db).exec(LockTimeoutSql());
+    RunSessionStatement(db, LockTimeoutSql());
     return db;
 }
