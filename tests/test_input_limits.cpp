@@ -100,10 +100,9 @@ void TestInputLimits::deepTemplateRefused()
         return QStringLiteral("<table><tr><td>").repeated(levels) + QStringLiteral("x")
             + QStringLiteral("</td></tr></table>").repeated(levels);
     };
-    QCOMPARE(TemplateNestingDepth(nested(3)), 3);
     ReportTemplate t;
     QString error;
-    QVERIFY2(ParseReportTemplate(nested(MaxTemplateNesting), &t, &error), qPrintable(error));
+    QVERIFY2(ParseReportTemplate(nested(MaxTableNesting), &t, &error), qPrintable(error));
     QVERIFY(!ParseReportTemplate(nested(20000), &t, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Rapor şablonu çok derin iç içe geçmiş")), qPrintable(error));
 }

@@ -2,6 +2,7 @@
 #include "DrawnBand.h"
 #include "ReportDocumentTools.h"
 #include "ReportFonts.h"
+#include "ReportResources.h"
 #include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -35,7 +36,7 @@ ReportPages::~ReportPages() = default;
 
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) const
 {
-    auto doc = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<ReportDocument>();
     doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
     doc->setDefaultFont(ReportDefaultFont(m_report.page));
     doc->setDocumentMargin(0);

@@ -20,7 +20,27 @@ const TemplateNode* findBand(const QList<TemplateNode>& nodes)
     return nullptr;
 }
 
-int lineAt(const QString& s, qsizetype pos) { return int(s.left(pos).count(QLatin1Char('\n'))) + 1; }
+// Line numbers of positions met in order, counted on from the last one, so a template with many
+// comments is read in linear time.
+class LineCounter {
+public:
+    explicit LineCounter(const QString& s) : m_s(s) {}
+    int at(qsizetype pos)
+    {
+        if (pos < m_pos) {
+            m_pos = 0;
+            m_line = 1;
+        }
+        m_line += int(QStringView(m_s).mid(m_pos, pos - m_pos).count(QLatin1Char('\n')));
+        m_pos = pos;
+        return m_line;
+    }
+
+private:
+    const QString& m_s;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+};
 
 QString damaged(const QString& what, int line)
 {
@@ -152,29 +172,6 @@ QString ReportHtmlToText(const QString& html)
 
 const TemplateNode* ReportTemplate::firstBand() const { return findBand(body); }
 
-int TemplateNestingDepth(const QString& source)
-{
-    // Only elements that nest boxes and are always closed count; text markup and cells do not.
-    static const QStringList Boxes = {QStringLiteral("table"), QStringLiteral("div"), QStringLiteral("ul"),
-                                      QStringLiteral("ol"), QStringLiteral("blockquote")};
-    int depth = 0, deepest = 0;
-    const qsizetype n = source.size();
-    for (qsizetype i = source.indexOf(QLatin1Char('<')); i >= 0 && i + 1 < n; i = source.indexOf(QLatin1Char('<'), i + 1)) {
-        const bool closing = source.at(i + 1) == QLatin1Char('/');
-        qsizetype j = i + (closing ? 2 : 1);
-        const qsizetype start = j;
-        while (j < n && source.at(j).isLetter())
-            ++j;
-        if (!Boxes.contains(source.mid(start, j - start).toLower()))
-            continue;
-        if (closing)
-            depth = qMax(0, depth - 1);
-        else
-            deepest = qMax(deepest, ++depth);
-    }
-    return deepest;
-}
-
 bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* error)
 {
     *out = ReportTemplate();
@@ -184,10 +181,6 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
         *out = ReportTemplate();
         return false;
     };
-    // The text layout recurses per nested table: a template nested without end would crash it.
-    if (TemplateNestingDepth(source) > MaxTemplateNesting)
-        return fail(QStringLiteral("Rapor şablonu çok derin iç içe geçmiş (en çok %1 düzey tablo veya bölüm). "
-                                   "Şablonu sadeleştirin.").arg(MaxTemplateNesting));
     if (source.contains(QChar(0)))
         return fail(QStringLiteral("Rapor şablonu bozuk: dosya metin değil."));
     if (source.trimmed().startsWith(QStringLiteral("<?xml"), Qt::CaseInsensitive)
@@ -233,6 +226,8 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
         return n;
     };
 
+    LineCounter lines(source);
+    bool captioned = false;
     qsizetype pos = 0;
     while (pos < source.size()) {
         const qsizetype open = source.indexOf(QStringLiteral("<!--"), pos);
@@ -243,10 +238,10 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
         append(text(source.mid(pos, open - pos)));
         const qsizetype close = source.indexOf(QStringLiteral("-->"), open + 4);
         if (close < 0)
-            return fail(damaged(QStringLiteral("kapatılmamış HTML yorumu (\"<!--\" var, \"-->\" yok)"), lineAt(source, open)));
+            return fail(damaged(QStringLiteral("kapatılmamış HTML yorumu (\"<!--\" var, \"-->\" yok)"), lines.at(open)));
         const QString inner = source.mid(open + 4, close - open - 4).trimmed();
         const QString lower = inner.toLower();
-        const int line = lineAt(source, open);
+        const int line = lines.at(open);
         pos = close + 3;
 
         if (const auto m = pageRe.match(inner); m.hasMatch()) {
@@ -262,13 +257,20 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
             TemplateNode n;
             n.kind = TemplateNode::Kind::Band;
             n.dataset = b.captured(1);
-            n.captions = captionsBefore(source, open);
+            // Only the body's first band exports its cells under captions.
+            if (target == Target::Body && !captioned) {
+                n.captions = captionsBefore(source, open);
+                captioned = true;
+            }
             stack.push_back(n);
             starts.push_back(pos);
         } else if (ifStartRe.match(inner).hasMatch()) {
             const auto m = ifRe.match(inner);
             if (!m.hasMatch())
                 return fail(damaged(QStringLiteral("\"%1\" koşulu okunamadı").arg(inner), line));
+            // Blocks are walked level by level: one nested without end would exhaust the stack.
+            if (stack.size() >= size_t(MaxTemplateNesting))
+                return fail(damaged(QStringLiteral("en çok %1 koşul iç içe olabilir").arg(MaxTemplateNesting), line));
             TemplateNode n;
             n.kind = TemplateNode::Kind::If;
             n.dataset = m.captured(1);
@@ -314,12 +316,14 @@ bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* er
         const QString what = n.kind == TemplateNode::Kind::Band
                                  ? QStringLiteral("\"%1\" bandı kapatılmamış (<!-- /band --> eksik)").arg(n.dataset)
                                  : QStringLiteral("\"%1\" koşulu kapatılmamış (<!-- /if --> eksik)").arg(n.field);
-        return fail(damaged(what, lineAt(source, starts.back())));
+        return fail(damaged(what, lines.at(starts.back())));
     }
     if (target != Target::Body)
         return fail(damaged(target == Target::Header ? QStringLiteral("sayfa başlığı kapatılmamış (<!-- /pageheader --> eksik)")
                                                      : QStringLiteral("sayfa altı kapatılmamış (<!-- /pagefooter --> eksik)"),
-                            lineAt(source, source.size())));
+                            lines.at(source.size())));
+    if (const QString deep = TemplateNestingProblem(source, *out); !deep.isEmpty())
+        return fail(deep);
     return true;
 }
 

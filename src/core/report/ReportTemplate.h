@@ -1,4 +1,5 @@
 #pragma once
+#include "TemplateLimits.h"
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -33,6 +34,7 @@
 //        paper (A3, A4, A5, Letter, Legal), orientation (portrait, landscape), margins in mm (one
 //        value or left,top,right,bottom), default font and size; A4 portrait, 10 mm, Arial 10 when absent.
 // Bands do not nest; if blocks nest and may stand inside bands. Any other comment is left alone.
+// Images and style sheets are read from the rapor/ folder alone (ReportResources.h).
 
 struct ReportPageSetup {
     QPageSize::PageSizeId size = QPageSize::A4;
@@ -68,13 +70,8 @@ struct ReportTemplate {
     const TemplateNode* firstBand() const;
 };
 
-// How deep tables and blocks (div, lists, quotes) nest in a template's markup.
-int TemplateNestingDepth(const QString& source);
-// Deeper templates are refused: Qt's text layout recurses per level and would crash.
-constexpr int MaxTemplateNesting = 50;
-
-// Parses a template; false and a Turkish message in *error for a damaged one (also one nested
-// deeper than MaxTemplateNesting).
+// Parses a template; false and a Turkish message in *error for a damaged one, also one nested
+// deeper than Qt lays out in time (TemplateLimits.h).
 bool ParseReportTemplate(const QString& source, ReportTemplate* out, QString* error);
 
 // Plain text of a piece of HTML (tags dropped, the common entities decoded, blanks folded).

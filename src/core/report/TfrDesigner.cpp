@@ -3,6 +3,7 @@
 #include "TfrReport.h"
 #include "ReportDocumentTools.h"
 #include "ReportFonts.h"
+#include "ReportResources.h"
 #include "core/Prompter.h"
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -61,6 +62,8 @@ TfrDesigner::TfrDesigner(TfrReport* report, QWidget* parent) : QDialog(parent), 
     m_preview = new QTextBrowser(this);
     m_preview->setObjectName(QStringLiteral("brwOnizleme"));
     m_preview->setOpenLinks(false);
+    // Loads what the template names as the pages do, never through the browser's own loader.
+    m_preview->setDocument(new ReportDocument(m_preview));
 
     m_problems = new QListWidget(this);
     m_problems->setObjectName(QStringLiteral("lstSorunlar"));
@@ -169,7 +172,9 @@ void TfrDesigner::refreshPreview()
         m_preview->setHtml(QStringLiteral("<p style=\"color:#b00000\"><b>%1</b></p>").arg(error.toHtmlEscaped()));
         return;
     }
-    for (const QString& p : rendered.problems)
+    const QString html = WithBreakChances(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml()
+                                          + FillPageNumbers(rendered.footerHtml, 1, 1));
+    for (const QString& p : rendered.problems + ReportResourceProblems(html))
         m_problems->addItem(p);
     m_preview->document()->setDefaultFont(ReportDefaultFont(rendered.page));
     // Laid out as wide as the page prints, so a wide table scrolls instead of wrapping letter by letter.
@@ -179,8 +184,7 @@ void TfrDesigner::refreshPreview()
     // The reader keeps his place while the text is edited (the new page would scroll to its cursor).
     const int across = m_preview->horizontalScrollBar()->value();
     const int down = m_preview->verticalScrollBar()->value();
-    m_preview->setHtml(WithBreakChances(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml()
-                                        + FillPageNumbers(rendered.footerHtml, 1, 1)));
+    m_preview->setHtml(html);
     m_preview->horizontalScrollBar()->setValue(across);
     m_preview->verticalScrollBar()->setValue(down);
 }
