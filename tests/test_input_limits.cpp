@@ -1,5 +1,6 @@
-// What typed text and files may carry: no NUL, texts cut on whole characters, a report name of at
-// most 50, templates of a sane depth, owner-only catalog and connection files.
+// What typed text and files may carry: no NUL, texts cut on whole characters (typed, pasted or
+// dropped into a box with a limit), a report name of at most 50, templates of a sane depth,
+// owner-only catalog and connection files.
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/db/ConnectionString.h"
@@ -7,11 +8,42 @@
 #include "core/forms/RaporDuzenle.h"
 #include "core/report/ReportTemplate.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/TypedTextGuard.h"
 #include "reservations/BookingColumns.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+namespace {
+
+const QString Flag = QString::fromUtf8("\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7");      // two letters of one flag, four units
+const QString Smile = QString::fromUtf8("\xF0\x9F\x98\x80");                       // one emoji, two units
+const QString Family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // eight units
+
+// A styled window with one box of the given limit holding text, the cursor at cursor (-1: all
+// of it selected).
+struct Box {
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    Box(int limit, const QString& text, int cursor)
+    {
+        box->setMaxLength(limit);
+        EditorStyle::apply(&window);
+        box->setText(text);
+        if (cursor < 0)
+            box->selectAll();
+        else
+            box->setCursorPosition(cursor);
+    }
+};
+
+}
 
 class TestInputLimits : public QObject {
     Q_OBJECT
@@ -20,6 +52,10 @@ private Q_SLOTS:
     void cutToWidth();
     void nulNeverReachesSql();
     void typedBoxesDropNul();
+    void pasteCutWhole_data();
+    void pasteCutWhole();
+    void everyWayInCutWhole();
+    void noteCutWhole();
     void reportNameAtMost50();
     void deepTemplateRefused();
     void filesReadableByOwnerOnly();
@@ -76,6 +112,102 @@ void TestInputLimits::typedBoxesDropNul()
     box->clear();
     box->insert(QStringLiteral("abcd") + QString::fromUtf8("\xF0\x9F\x98\x80")); // the box keeps 5 units
     QCOMPARE(box->text(), QStringLiteral("abcd"));
+    // Half a surrogate pair is no character, wherever it stands.
+    box->setText(QStringLiteral("Al") + QChar(0xD83D) + QStringLiteral("i"));
+    QCOMPARE(box->text(), QStringLiteral("Ali"));
+    box->setText(QChar(0xDE00) + QStringLiteral("Ali"));
+    QCOMPARE(box->text(), QStringLiteral("Ali"));
+}
+
+void TestInputLimits::pasteCutWhole_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");   // -1: the whole text selected
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("flag: no half of it") << 8 << "Bayrak" << 6 << Flag << "Bayrak";
+    QTest::newRow("flag that fits") << 10 << "Bayrak" << 6 << Flag + Flag << "Bayrak" + Flag;
+    QTest::newRow("family: no member lost") << 10 << "Aile " << 5 << Family << "Aile ";
+    QTest::newRow("family that fits") << 13 << "Aile " << 5 << Family + "!" << "Aile " + Family;
+    QTest::newRow("accent stays with its letter") << 4 << "Caf" << 3 << QStringLiteral("e\u0301 au lait") << "Caf";
+    QTest::newRow("accented letter that fits") << 5 << "Caf" << 3 << QStringLiteral("e\u0301 au lait") << QStringLiteral("Cafe\u0301");
+    QTest::newRow("emoji at the limit, mid-text") << 7 << "Alieli" << 3 << Smile << "Alieli";
+    QTest::newRow("emoji at the limit, at the end") << 5 << "Ali" << 3 << "x" + Smile << "Alix";
+    QTest::newRow("Turkish text") << 10 << "" << 0 << "Çağrı Işıklıoğlu" << "Çağrı Işık";
+    QTest::newRow("in place of the selection") << 10 << "Eski metin" << -1 << "Yeni Şükrü Bey" << "Yeni Şükrü";
+    QTest::newRow("what fits is pasted whole") << 20 << "Ad" << 2 << " Soyad" << "Ad Soyad";
+    QTest::newRow("a NUL is dropped") << 20 << "" << 0 << QStringLiteral("Ali") + QChar(0) + "Veli" << "AliVeli";
+}
+
+// Ctrl+V into a box with a limit keeps whole characters only; the box's own cut would keep half a
+// flag, part of a family, a letter without its accent or half an emoji.
+void TestInputLimits::pasteCutWhole()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    Box b(limit, before, cursor);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(b.box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.box->text(), after);
+    QCOMPARE(b.box->text(), StorableText(b.box->text()));
+    // Ctrl+Z takes the paste back whole.
+    QTest::keyClick(b.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(b.box->text(), before);
+}
+
+// The menu's paste and an emoji typed at once go through the same cut.
+void TestInputLimits::everyWayInCutWhole()
+{
+    {
+        Box b(8, "Bayrak", 6);
+        QGuiApplication::clipboard()->setText(Flag + Flag);
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(2, 2), b.box->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(b.box, &menuAsked);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = b.box->findChild<QMenu*>()) != nullptr || (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().contains(QStringLiteral("Paste")) || a->text().contains(QStringLiteral("Yapıştır")))
+                paste = a;
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+        QCOMPARE(b.box->text(), QStringLiteral("Bayrak"));
+    }
+    {
+        Box b(4, "Ali", 3);
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, Smile);
+        QApplication::sendEvent(b.box, &typed);
+        QCOMPARE(b.box->text(), QStringLiteral("Ali"));
+        b.box->setMaxLength(5);
+        QApplication::sendEvent(b.box, &typed);
+        QCOMPARE(b.box->text(), QStringLiteral("Ali") + Smile);
+    }
+}
+
+// A note box with a limit cuts what was pasted, at a whole character, and keeps the rest of the note.
+void TestInputLimits::noteCutWhole()
+{
+    QPlainTextEdit note;
+    TypedTextGuard::limitMemo(&note, 8);
+    note.setPlainText(QStringLiteral("abcdef"));
+    QTextCursor at = note.textCursor();
+    at.setPosition(3);
+    note.setTextCursor(at);
+    QGuiApplication::clipboard()->setText(Smile + Smile);
+    note.paste();
+    QCOMPARE(note.toPlainText(), QStringLiteral("abc") + Smile + QStringLiteral("def"));
+    note.setPlainText(QStringLiteral("Not: "));
+    note.moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(Flag + Flag);
+    note.paste();
+    QCOMPARE(note.toPlainText(), QStringLiteral("Not: "));
+    note.undo();
+    QCOMPARE(note.toPlainText(), QStringLiteral("Not: "));
 }
 
 void TestInputLimits::reportNameAtMost50()

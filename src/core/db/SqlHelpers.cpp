@@ -16,6 +16,21 @@ QString WithoutNul(const QString& s)
     return r;
 }
 
+QString StorableText(const QString& s)
+{
+    QString r = WithoutNul(s);
+    for (qsizetype i = 0; i < r.size();) {
+        const bool pair = r[i].isHighSurrogate() && i + 1 < r.size() && r[i + 1].isLowSurrogate();
+        if (pair)
+            i += 2;
+        else if (r[i].isSurrogate())
+            r.remove(i, 1);
+        else
+            ++i;
+    }
+    return r;
+}
+
 QString CutToWidth(const QString& s, int width)
 {
     if (width <= 0 || s.size() <= width)

@@ -9,6 +9,9 @@
 QString SqlStr(const QString& s);
 // Typed text as it may be stored: without NUL characters.
 QString WithoutNul(const QString& s);
+// The same, and without a lone half of a surrogate pair (what is left of an emoji cut in two, or
+// written so by another program): every character kept is a whole one.
+QString StorableText(const QString& s);
 // The text cut to a column of width characters (UTF-16 units, as the columns count) on a whole
 // character: a surrogate pair (an emoji) at the cut is dropped whole, never split. 0: no cut.
 QString CutToWidth(const QString& s, int width);

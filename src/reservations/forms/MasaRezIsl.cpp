@@ -10,6 +10,7 @@
 #include "core/ui/UnreadableBoxes.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/ui/TypedTextGuard.h"
 #include "reservations/TableReservation.h"
 #include "reservations/forms/MasaGrupIsl.h"
 #include "reservations/forms/MasaIsim.h"
@@ -172,15 +173,7 @@ QWidget* TFMasaRezIsl::buildFields()
     dbACIKLAMA = new QPlainTextEdit(page);
     dbACIKLAMA->setObjectName(QStringLiteral("dbACIKLAMA"));
     dbACIKLAMA->setMaximumHeight(70);
-    connect(dbACIKLAMA, &QPlainTextEdit::textChanged, this, [this] {
-        // The note's column holds 150 characters: a longer paste is cut there.
-        const int max = tableReservationWidth(QStringLiteral("ACIKLAMA"));
-        const QString t = dbACIKLAMA->toPlainText();
-        if (t.size() > max) {
-            dbACIKLAMA->setPlainText(CutToWidth(t, max));
-            dbACIKLAMA->moveCursor(QTextCursor::End);
-        }
-    });
+    TypedTextGuard::limitMemo(dbACIKLAMA, tableReservationWidth(QStringLiteral("ACIKLAMA")));
     form->addRow(QStringLiteral("Açıklama :"), dbACIKLAMA);
 
     dbMAIL = textBox(page, "dbMAIL", QStringLiteral("MAIL"));
