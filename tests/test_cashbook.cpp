@@ -10,6 +10,7 @@
 #include "accounts/RegisterWindows.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/Amounts.h"
 #include "core/Clock.h"
 #include "core/forms/CIKTI.h"
 #include "core/ui/AmountBox.h"
@@ -24,6 +25,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <limits>
 
 namespace {
 
@@ -115,6 +119,9 @@ private Q_SLOTS:
     void bookingsFollowTheCashBook();
     void failedRecomputeStoresNothing_data();
     void failedRecomputeStoresNothing();
+    void amountsStayWithinTheColumns();
+    void sumsPastTheColumnsRefused_data();
+    void sumsPastTheColumnsRefused();
 
     void cashBookLists();
     void searchBoxesReplaceFilter();
@@ -890,6 +897,101 @@ void TestCashBook::failedRecomputeStoresNothing()
     f.w->Btn_SilClick();
     VERIFY_PROMPTER(p);
     QVERIFY(nothingChanged());
+}
+
+// No amount gets into the voucher past what its column holds (numeric(18,4): fourteen whole
+// digits): typing stops there with one message naming the box, F5 in the box saves what the box
+// shows, a paste past it is refused whole, and a total past it refuses the save.
+void TestCashBook::amountsStayWithinTheColumns()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addCard(c, "C1", "AHMET ŞEN", "TL"));
+    QVERIFY(addBooking(c, 7, "C1"));
+    QVERIFY(addCard(c, "C2", "JOHN", "USD"));
+    QVERIFY(addBooking(c, 8, "C2"));
+    ScriptedPrompter p;
+
+    TfKasaIsl w;
+    fillCollection(w, "C1", "7", "0");
+    w.TXTTAHSIL_TL->selectAll();
+    p.expectWarning(QStringLiteral("Tutar TL: en çok 14 basamaklı bir tutar girilebilir."));
+    QTest::keyClicks(w.TXTTAHSIL_TL, QStringLiteral("1") + QString(308, QLatin1Char('0')));
+    VERIFY_PROMPTER(p);
+    const QString fourteen = QStringLiteral("1") + QString(13, QLatin1Char('0'));
+    QCOMPARE(w.TXTTAHSIL_TL->text(), fourteen);
+    QTest::keyClick(w.TXTTAHSIL_TL, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.EditMode, int(TfKasaIsl::Show));
+    QCOMPARE(c.scalar("SELECT TAHSIL_TL FROM B_Kasa").toDouble(), 1e13);
+    QCOMPARE(c.scalar("SELECT C_T_TL FROM B_Kasa").toDouble(), 1e13);
+    QCOMPARE(c.scalar("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='C1'").toDouble(), 1e13);
+    QCOMPARE(w.TXTTAHSIL_TL->text(), fourteen);
+
+    // A paste past the column leaves the box as it was.
+    TfKasaIsl second;
+    fillCollection(second, "C1", "7", "250");
+    second.TXTTAHSIL_USD->selectAll();
+    QGuiApplication::clipboard()->setText(QString(309, QLatin1Char('9')));
+    p.expectWarning(QStringLiteral("Tutar USD: en çok 14 basamaklı"));
+    QTest::keyClick(second.TXTTAHSIL_USD, Qt::Key_V, Qt::ControlModifier);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(second.TXTTAHSIL_USD->text(), QStringLiteral("0,00"));
+
+    // Lira over the smallest rate makes a dollar total of nineteen digits: refused, nothing stored.
+    TfKasaIsl usd;
+    fillCollection(usd, "C2", "8", "99999999999999");
+    usd.TXTKUR_USD->setText(QStringLiteral("0,0001"));
+    p.expectWarning(QStringLiteral("-Cari Hesaba Yazılan Tutar: en çok 14 basamaklı bir tutar girilebilir."));
+    usd.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(usd.EditMode, int(TfKasaIsl::New));
+    QCOMPARE(c.scalar("SELECT COUNT(*) FROM B_Kasa").toInt(), 1);
+
+    // A value that is no number is never shown as "inf".
+    usd.TXTC_T_USD->setValue(std::numeric_limits<double>::infinity());
+    QCOMPARE(usd.TXTC_T_USD->text(), QStringLiteral("?"));
+    QVERIFY(!usd.TXTC_T_USD->isValid());
+}
+
+void TestCashBook::sumsPastTheColumnsRefused_data()
+{
+    QTest::addColumn<QString>("stored");   // two vouchers of another program
+    QTest::addColumn<QString>("message");
+    QTest::newRow("balance") << "C_T_TL" << BalanceTooLargeMessage(QStringLiteral("C1"));
+    QTest::newRow("booking's received amount") << "TAHSIL_TL" << ReceivedTooLargeMessage;
+}
+
+// Amounts past the columns already stored (another program's) add up to no number: the next save
+// is refused in Turkish, and no statement carries "inf".
+void TestCashBook::sumsPastTheColumnsRefused()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(addCard(c, "C1", "AHMET ŞEN", "TL"));
+    QVERIFY(addBooking(c, 7, "C1", 1000));
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(FISNO,GC,EVRAK,KODU,OZELNO,%1) VALUES('T_01','T','Gelir Cari','C1',7,1e308),"
+                                  "('T_02','T','Gelir Cari','C1',7,1e308)").arg(stored)));
+    const QVariant figures = c.scalar("SELECT (SELECT COALESCE(BAKIYE_TL,'-') FROM B_CariKart)||'/'||(SELECT ALINAN FROM B_Rez)");
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    fillCollection(w, "C1", "7", "100");
+    p.expectMessage(message);
+    w.BTNKAYDETClick();
+    VERIFY_PROMPTER(p);
+    QVERIFY(!p.texts().join(QString()).contains(QStringLiteral("inf"), Qt::CaseInsensitive));
+    QCOMPARE(w.EditMode, int(TfKasaIsl::New));
+    QCOMPARE(c.scalar("SELECT COUNT(*) FROM B_Kasa").toInt(), 2);
+    QCOMPARE(c.scalar("SELECT (SELECT COALESCE(BAKIYE_TL,'-') FROM B_CariKart)||'/'||(SELECT ALINAN FROM B_Rez)"), figures);
+
+    // Shown, the stored amount is digits in a marked box, never "inf".
+    TfKasaIsl shown;
+    shown.ShowVoucher(c.scalar("SELECT MIN(ID) FROM B_Kasa").toString());
+    AmountBox* box = stored == QLatin1String("C_T_TL") ? shown.TXTC_T_TL : shown.TXTTAHSIL_TL;
+    QVERIFY(!box->text().contains(QStringLiteral("inf")));
+    QVERIFY(!box->isValid());
 }
 
 QTEST_MAIN(TestCashBook)

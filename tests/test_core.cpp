@@ -2,6 +2,7 @@
 #include "common/ScriptedPrompter.h"
 #include "common/XlsxReader.h"
 #include "common/TestCatalog.h"
+#include "core/Amounts.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/ExportFileName.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+#include <limits>
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void runInTransactionRollsBack();
     void writeLogCutsUserLabel();
     void recalcAccountBalances();
+    void balancesOfOddCodesAndHugeSums();
     void changeDescription();
     void confirmAndChoice();
     void exportGridToXls();
@@ -129,6 +132,10 @@ void TestCore::floatToSqlStr_data()
     QTest::newRow("negative") << -1200.0 << "-1200.00";
     QTest::newRow("zero") << 0.0 << "0.00";
     QTest::newRow("no thousands") << 1234567.891 << "1234567.89";
+    // No number, no literal: never "inf" or "nan" in a statement.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QString();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QString();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QString();
 }
 void TestCore::floatToSqlStr()
 {
@@ -734,6 +741,51 @@ void TestCore::recalcAccountBalances()
     QCOMPARE(c.scalar(QStringLiteral("SELECT BAKIYE_EURO FROM B_CariKart WHERE KODU='C1'")).toDouble(), -7.0);
     // A quote in the code does not break the statements; a customer without rows has 0.
     QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("O'NEIL")), 0.0);
+}
+
+// A code holding a NUL (written by another program) is the code it is, not one without the NUL;
+// sums past the amount columns are refused in Turkish and nothing is written.
+void TestCore::balancesOfOddCodesAndHugeSums()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString odd = QStringLiteral("AB") + QChar(0) + QStringLiteral("C");
+    QSqlQuery ins(c.Conn().db());
+    QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN) VALUES(:k,'NUL'),('ABC','ÜÇ HARF')")));
+    ins.bindValue(QStringLiteral(":k"), odd);
+    QVERIFY(ins.exec());
+    QVERIFY(ins.prepare(QStringLiteral("INSERT INTO B_Kasa(GC,KODU,C_T_TL,C_T_USD,C_T_EURO) VALUES('T',:k,300,0,0)")));
+    ins.bindValue(QStringLiteral(":k"), odd);
+    QVERIFY(ins.exec());
+    bool ok = false;
+    QCOMPARE(c.dm().RecalcAccountBalances(odd, &ok), 300.0);
+    QVERIFY(ok);
+    QVERIFY(ins.prepare(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU=:k")));
+    ins.bindValue(QStringLiteral(":k"), odd);
+    QVERIFY(ins.exec() && ins.next());
+    QCOMPARE(ins.value(0).toDouble(), 300.0);
+    ins.finish();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='ABC'")).toDouble(), 0.0);
+
+    // Two vouchers of 1e308 (another program's) sum to no number: the balance stays as it was.
+    QVERIFY(c.exec(QStringLiteral("INSERT INTO B_Kasa(GC,KODU,C_T_TL,C_T_USD,C_T_EURO) VALUES('T','ABC',1e308,0,0),('T','ABC',1e308,0,0)")));
+    ScriptedPrompter p;
+    QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("ABC"), &ok), c.dm().BalanceTL);
+    QVERIFY(!ok);
+    QCOMPARE(c.dm().lastError(), BalanceTooLargeMessage(QStringLiteral("ABC")));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT BAKIYE_TL FROM B_CariKart WHERE KODU='ABC'")).toDouble(), 0.0);
+    QVERIFY(!c.Conn().inTransaction());
+    // Shown as it stands, in Turkish, when the caller does not ask.
+    p.expectMessage(QStringLiteral("\"ABC\" kodlu carinin bakiyesi hesaplanamadı"));
+    c.dm().RecalcAccountBalances(QStringLiteral("ABC"));
+    VERIFY_PROMPTER(p);
+    // A balance of fifteen digits fits no column either.
+    QVERIFY(c.exec(QStringLiteral("UPDATE B_Kasa SET C_T_TL=6e13 WHERE KODU='ABC'")));
+    c.dm().RecalcAccountBalances(QStringLiteral("ABC"), &ok);
+    QVERIFY(!ok);
+    QVERIFY(c.exec(QStringLiteral("UPDATE B_Kasa SET C_T_TL=4e13 WHERE KODU='ABC'")));
+    QCOMPARE(c.dm().RecalcAccountBalances(QStringLiteral("ABC"), &ok), 8e13);
+    QVERIFY(ok);
 }
 
 void TestCore::changeDescription()

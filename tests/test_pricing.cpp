@@ -210,6 +210,11 @@ void TestPricing::roundAmount_data()
     QTest::newRow("2.675") << 2.675 << 2.68;
     QTest::newRow("below half") << 6.9993 << 7.0;
     QTest::newRow("large amount") << 12345678.905 << 12345678.91;
+    QTest::newRow("eleven digits") << 12345678901.235 << 12345678901.24;
+    QTest::newRow("fourteen digits stay") << 1e13 << 1e13;
+    QTest::newRow("fourteen digits and a half") << 12345678901234.565 << 12345678901234.57;
+    QTest::newRow("negative thirteen digits") << -9999999999999.99 << -9999999999999.99;
+    QTest::newRow("past the fraction of a double") << 99999999999999.98 << 99999999999999.98;
 }
 
 void TestPricing::roundAmount()
@@ -217,6 +222,7 @@ void TestPricing::roundAmount()
     QFETCH(double, value);
     QFETCH(double, rounded);
     QCOMPARE(::roundAmount(value), rounded);
+    QVERIFY(::roundAmount(value) == rounded);   // exactly, not within the compare's fuzz
 }
 
 void TestPricing::formattedAmountReadsBack_data()

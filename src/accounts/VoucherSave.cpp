@@ -1,5 +1,6 @@
 #include "accounts/VoucherSave.h"
 #include "accounts/VoucherRecord.h"
+#include "core/Amounts.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
 #include "core/Prompter.h"
@@ -28,6 +29,15 @@ QString updateSql()
     for (const QString& c : voucherColumns())
         sets << c + QStringLiteral("=:") + c;
     return QStringLiteral("UPDATE B_Kasa SET %1 WHERE ID=:ID").arg(sets.join(QLatin1Char(',')));
+}
+
+// The first number that no column holds (or no number at all), by its column; empty when none.
+QString columnPastItsSize(const QVariantMap& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.value().metaType().id() == QMetaType::Double && !it.value().isNull() && !fitsAmountColumn(it.value().toDouble()))
+            return it.key();
+    return QString();
 }
 
 bool anyNegativeAmount(const QVariantMap& values)
@@ -88,9 +98,10 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
     if (request.editMode != 1 && request.editMode != 2)
         return result;
     const bool edit = request.editMode == 1;
-    if (anyNegativeAmount(request.values)) {
+    const QString tooLarge = columnPastItsSize(request.values);
+    if (anyNegativeAmount(request.values) || !tooLarge.isEmpty()) {
         result.status = Status::Refused;
-        result.message = NegativeAmountMessage;
+        result.message = tooLarge.isEmpty() ? NegativeAmountMessage : AmountTooLargeMessage(tooLarge);
         DMSTOK->ShowWarning(result.message);
         return result;
     }

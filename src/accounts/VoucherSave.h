@@ -18,8 +18,8 @@ struct VoucherSaveRequest {
 };
 
 struct VoucherSaveResult {
-    // Refused: a negative amount, a customer code without a card, an "R.No" that names no booking,
-    // or an edit that takes another voucher's number (message says which).
+    // Refused: a negative amount or one no column holds, a customer code without a card, an "R.No"
+    // that names no booking, or an edit that takes another voucher's number (message says which).
     enum class Status { NotEditing, Saved, Conflict, Gone, Refused, DatabaseError };
     Status status = Status::NotEditing;
     QVariant id;          // the voucher's ID (a new voucher's new key)

@@ -37,10 +37,7 @@ bool validCurrency(const QString& c)
 
 }
 
-double roundToColumn(double value)
-{
-    return std::isfinite(value) ? roundAmount(value, 4) : 0;
-}
+double roundToColumn(double value) { return roundAmount(value, 4); }
 
 std::optional<CustomerTotals> cari_yaz(const QString& currency, const VoucherAmounts& a, const VoucherRates& r)
 {
@@ -76,5 +73,8 @@ QString CheckVoucherFields(const QString& customerCode, const QString& bookingNo
         m += QStringLiteral("-USD Kuru Girin");
     if (n.euro && !(rates.euro > 0))
         m += QStringLiteral("-EURO Kuru Girin");
+    if (const auto t = cari_yaz(currency, amounts, rates))
+        if (!fitsAmountColumn(t->tl) || !fitsAmountColumn(t->usd) || !fitsAmountColumn(t->euro))
+            m += QLatin1Char('-') + AmountTooLargeMessage(TotalsCaption);
     return m;
 }

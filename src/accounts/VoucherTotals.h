@@ -23,9 +23,13 @@ std::optional<CustomerTotals> cari_yaz(const QString& currency, const VoucherAmo
 
 // The warning of the save for missing data, or an empty text: "-Kodu Girin", "-Rez.No. Girin",
 // then "-Para Birimi Girin" for an unknown currency and "-USD Kuru Girin" / "-EURO Kuru Girin"
-// when a non-zero amount needs that rate and it is not above 0; joined without separator.
+// when a non-zero amount needs that rate and it is not above 0, and last a customer-currency total
+// that no amount column holds (AmountTooLargeMessage of TotalsCaption); joined without separator.
 QString CheckVoucherFields(const QString& customerCode, const QString& bookingNo, const QString& currency,
                            const VoucherAmounts& amounts, const VoucherRates& rates);
 
-// Rounds half away from zero to the four decimals of the amount columns.
+// Rounds half away from zero to the four decimals of the amount columns; a value past them stays as
+// it is, for the save to refuse.
 double roundToColumn(double value);
+
+inline const QString TotalsCaption = QStringLiteral("Cari Hesaba Yazılan Tutar");

@@ -1,4 +1,5 @@
 #include "DataModule.h"
+#include "Amounts.h"
 #include "ExportFileName.h"
 #include "Prompter.h"
 #include "db/AppPaths.h"
@@ -236,13 +237,21 @@ QString ChangeDescription(const QList<ColumnChange>& columns)
 
 // ---------------------------------------------------------------- SQL
 
-bool TDMSTOK::TryRunSql(const QString& sql)
+bool TDMSTOK::TryRunSql(const QString& sql, const QVariantMap& binds)
 {
     q.set(QSqlRecord(), false);
     // A text that does not begin with SELECT is executed; its result cannot be read.
     const bool select = sql.left(6).toUpper() == QStringLiteral("SELECT");
     PlainQuery run(m_conn->db());
-    if (!run.exec(sql)) {
+    bool done = false;
+    if (binds.isEmpty()) {
+        done = run.exec(sql);
+    } else if (run.prepare(sql)) {
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            run.bindValue(it.key(), it.value());
+        done = run.exec();
+    }
+    if (!done) {
         m_lastError = run.lastError().text();
         return false;
     }
@@ -459,10 +468,11 @@ bool TDMSTOK::ExportGridToXls(const ExportTable& grid, const QString& caption)
 
 double TDMSTOK::RecalcAccountBalances(const QString& customerCode, bool* ok)
 {
-    const QString code = SqlStr(customerCode);
-    auto sum3 = [this](const QString& sql, double out[3]) {
+    // The code is bound as it is stored: one written by another program may hold any character.
+    const QVariantMap code{{QStringLiteral(":KODU"), customerCode}};
+    auto sum3 = [this, &code](const QString& sql, double out[3]) {
         out[0] = out[1] = out[2] = 0;
-        if (!TryRunSql(sql))
+        if (!TryRunSql(sql, code))
             return false;
         if (q.isValid())
             for (int i = 0; i < 3; ++i)
@@ -473,22 +483,33 @@ double TDMSTOK::RecalcAccountBalances(const QString& customerCode, bool* ok)
     double bookings = 0;
     auto body = [&] {
         if (!sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
-                                 "FROM B_Kasa WHERE (GC= 'T') AND KODU=") + code, col)
+                                 "FROM B_Kasa WHERE (GC= 'T') AND KODU=:KODU"), col)
             || !sum3(QStringLiteral("SELECT COALESCE(SUM(C_T_TL),0) C_T_TL,COALESCE(SUM(C_T_USD),0) C_T_USD, COALESCE(SUM(C_T_EURO),0) C_T_EURO "
-                                    "FROM B_Kasa WHERE (GC= 'O') AND KODU=") + code, pay)
+                                    "FROM B_Kasa WHERE (GC= 'O') AND KODU=:KODU"), pay)
             || !sum3(QStringLiteral("SELECT COALESCE((D_TAHSIL_TL),0) D_TAHSIL_TL,COALESCE((D_TAHSIL_USD),0) D_TAHSIL_USD, "
-                                    "COALESCE((D_TAHSIL_EURO),0) D_TAHSIL_EURO FROM B_CariKart WHERE KODU=") + code, openCol)
+                                    "COALESCE((D_TAHSIL_EURO),0) D_TAHSIL_EURO FROM B_CariKart WHERE KODU=:KODU"), openCol)
             || !sum3(QStringLiteral("SELECT COALESCE((D_ODEME_TL),0) D_ODEME_TL,COALESCE((D_ODEME_USD),0) D_ODEME_USD, "
-                                    "COALESCE((D_ODEME_EURO),0) D_ODEME_EURO FROM B_CariKart WHERE  KODU=") + code, openPay))
+                                    "COALESCE((D_ODEME_EURO),0) D_ODEME_EURO FROM B_CariKart WHERE  KODU=:KODU"), openPay))
             return false;
-        if (!TryRunSql(QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU=") + code))
+        if (!TryRunSql(QStringLiteral("SELECT COALESCE(SUM(TOPLAM),0) FROM B_Rez WHERE MKODU=:KODU"), code))
             return false;
         bookings = q.isValid() ? q.value(0).toDouble() : 0;
         BalanceTL = (col[0] + openCol[0]) - (pay[0] + openPay[0] + bookings);
         BalanceUSD = (col[1] + openCol[1]) - (pay[1] + openPay[1]);
         BalanceEURO = (col[2] + openCol[2]) - (pay[2] + openPay[2]);
-        return TryRunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=%1, BAKIYE_USD=%2, BAKIYE_EURO=%3 WHERE KODU=%4")
-                             .arg(FloatToSqlStr(BalanceTL), FloatToSqlStr(BalanceUSD), FloatToSqlStr(BalanceEURO), code));
+        // Amounts past the columns (written by another program) add up to a balance no column
+        // holds, or to no number at all: nothing is written, and the clerk is told why.
+        for (const double b : {BalanceTL, BalanceUSD, BalanceEURO})
+            if (!fitsAmountColumn(roundAmount(b))) {
+                m_lastError = BalanceTooLargeMessage(customerCode);
+                return false;
+            }
+        QVariantMap values = code;
+        values.insert(QStringLiteral(":TL"), roundAmount(BalanceTL));
+        values.insert(QStringLiteral(":USD"), roundAmount(BalanceUSD));
+        values.insert(QStringLiteral(":EURO"), roundAmount(BalanceEURO));
+        return TryRunSql(QStringLiteral("UPDATE B_CariKart SET BAKIYE_TL=:TL, BAKIYE_USD=:USD, BAKIYE_EURO=:EURO WHERE KODU=:KODU"),
+                         values);
     };
     // Inside a caller's transaction it is part of that one; alone it is a write transaction of its own.
     const bool done = m_conn->inTransaction() ? body() : RunInTransaction(body);

@@ -51,8 +51,9 @@ public:
     // executed. The statement is finished before this returns. A failure shows the database error
     // and returns false.
     bool RunSql(const QString& sql);
-    // The same without showing the error (callers with a message of their own).
-    bool TryRunSql(const QString& sql);
+    // The same without showing the error (callers with a message of their own); binds are the
+    // values of the statement's placeholders.
+    bool TryRunSql(const QString& sql, const QVariantMap& binds = {});
     // The first row of the last SELECT that RunSql opened; invalid when it had no row (or was no SELECT).
     class FirstRow {
     public:
@@ -98,7 +99,8 @@ public:
     bool ExportGridToXls(const ExportTable& grid, const QString& caption = QString());
 
     // Recomputes and stores a customer's balances in one write transaction; returns BalanceTL. A failure
-    // sets *ok false and leaves the error in lastError(); without ok it is shown.
+    // sets *ok false and leaves the error in lastError(); without ok it is shown. A balance that no
+    // amount column holds is a failure (BalanceTooLargeMessage), never written.
     double RecalcAccountBalances(const QString& customerCode, bool* ok = nullptr);
 
     // The administrator password prompt: true when the typed text matches ("Sistem",

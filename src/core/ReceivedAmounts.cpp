@@ -24,6 +24,10 @@ bool writeAmounts(bool ofCustomer, const QVariant& key, double received, QString
         return false;
     }
     const double alinan = roundAmount(received, 4);
+    if (!fitsAmountColumn(alinan)) {
+        *error = ReceivedTooLargeMessage;
+        return false;
+    }
     q.bindValue(QStringLiteral(":ALINAN"), alinan);
     q.bindValue(QStringLiteral(":ALINAN2"), alinan);
     q.bindValue(ofCustomer ? QStringLiteral(":MKODU") : QStringLiteral(":ID"), key);

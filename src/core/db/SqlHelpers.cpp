@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextBoundaryFinder>
+#include <cmath>
 
 QString WithoutNul(const QString& s)
 {
@@ -50,7 +51,7 @@ QString SqlOrderText(const QString& expr) { return currentDialect().orderText(ex
 
 int DaysInMonthOf(const QDate& d) { return QDate(d.year(), d.month(), 1).daysInMonth(); }
 
-QString FloatToSqlStr(double x) { return QString::number(x, 'f', 2); }
+QString FloatToSqlStr(double x) { return std::isfinite(x) ? QString::number(x, 'f', 2) : QString(); }
 
 QString LikeEscape(const QString& s)
 {

@@ -20,7 +20,8 @@ QString SqlDate(const QDate& d);
 // A text column or expression as an ORDER BY term in Turkish order, in the current dialect.
 QString SqlOrderText(const QString& expr);
 int DaysInMonthOf(const QDate& d);
-// Two decimals and a point, whatever the locale: 1234.5 -> 1234.50
+// Two decimals and a point, whatever the locale: 1234.5 -> 1234.50. A value that is no finite
+// number has no literal: a null text, which its caller refuses to write.
 QString FloatToSqlStr(double x);
 // The value of a Name=Value line of the workstation file; appends or fills Name=Default when missing.
 QString ExeIniValue(const QString& name, const QString& def);

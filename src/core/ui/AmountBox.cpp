@@ -1,29 +1,36 @@
 #include "core/ui/AmountBox.h"
 #include "core/Amounts.h"
+#include "core/Prompter.h"
 #include "UnreadableBoxes.h"
+#include <QFocusEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QValidator>
 #include <cmath>
 
 namespace {
 
-std::optional<double> parseAs(AmountBox::Kind kind, const QString& text)
+NumberReading readAs(AmountBox::Kind kind, const QString& text)
 {
     switch (kind) {
     case AmountBox::Kind::Count:
-        if (const auto n = parseCount(text))
-            return double(*n);
-        return std::nullopt;
+        return readCountText(text);
     case AmountBox::Kind::Rate:
-        return parseRate(text);
+        return readRateText(text);
     case AmountBox::Kind::Amount:
         break;
     }
-    return parseAmount(text);
+    return readAmountText(text);
 }
 
-class NumberTextValidator : public QValidator {
+std::optional<double> parseAs(AmountBox::Kind kind, const QString& text) { return readAs(kind, text).value; }
+
+}
+
+// Digits, points, a comma and a minus in the shape of a number get in; a number no column holds
+// does not (the box says so once the typing is refused).
+class AmountBox::NumberTextValidator : public QValidator {
 public:
     NumberTextValidator(AmountBox::Kind kind, QObject* parent) : QValidator(parent), m_kind(kind) {}
     State validate(QString& input, int&) const override
@@ -31,14 +38,30 @@ public:
         static const QRegularExpression amount(QStringLiteral("^-?[0-9.]*(,[0-9]*)?$"));
         static const QRegularExpression count(QStringLiteral("^-?[0-9.]*$"));
         const QString t = input.trimmed();
+        m_refusedTooLarge = false;
         if (!(m_kind == AmountBox::Kind::Count ? count : amount).match(t).hasMatch())
             return Invalid;
-        return parseAs(m_kind, t).has_value() ? Acceptable : Intermediate;
+        const NumberReading r = readAs(m_kind, t);
+        if (r.tooLarge) {
+            m_refusedTooLarge = true;
+            return Invalid;
+        }
+        return r.value.has_value() ? Acceptable : Intermediate;
     }
+    // The last text refused was a number too large for the box's column.
+    bool refusedTooLarge() const { return m_refusedTooLarge; }
 
 private:
     AmountBox::Kind m_kind;
+    mutable bool m_refusedTooLarge = false;
 };
+
+namespace {
+
+QString tooLargeHint(AmountBox::Kind kind)
+{
+    return kind == AmountBox::Kind::Count ? QStringLiteral("en çok 2.147.483.647 girilebilir") : AmountTooLargeHint;
+}
 
 QString unreadableHint(AmountBox::Kind kind)
 {
@@ -57,7 +80,15 @@ QString unreadableHint(AmountBox::Kind kind)
 
 AmountBox::AmountBox(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kind)
 {
-    setValidator(new NumberTextValidator(kind, this));
+    m_validator = new NumberTextValidator(kind, this);
+    setValidator(m_validator);
+    // Typing or pasting past what the column holds is refused, and said once while in the box.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (m_settingValue || !m_validator->refusedTooLarge() || m_toldTooLarge)
+            return;
+        m_toldTooLarge = true;
+        Prompter::instance().warning(UnreadableBoxes::caption(this) + QStringLiteral(": ") + tooLargeHint(m_kind) + QLatin1Char('.'));
+    });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // What the user types is the value; only a value set by code keeps its hidden decimals.
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -68,7 +99,10 @@ AmountBox::AmountBox(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kin
         m_kept = m_shown = 4;
     setValue(0);
     // Unreadable text is marked as it is typed, never taken as 0 without a word.
-    connect(this, &QLineEdit::textChanged, this, [this] { UnreadableBoxes::mark(this, !isValid(), unreadableHint(m_kind)); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        const NumberReading r = readAs(m_kind, text());
+        UnreadableBoxes::mark(this, !isValid(), r.tooLarge ? tooLargeHint(m_kind) : unreadableHint(m_kind));
+    });
 }
 
 void AmountBox::setCaption(const QString& caption) { UnreadableBoxes::setCaption(this, caption); }
@@ -104,7 +138,12 @@ QString AmountBox::shownText(double value) const
 void AmountBox::setValue(double value)
 {
     m_typed = false;
-    if (m_kind == Kind::Count) {
+    const QScopedValueRollback setting(m_settingValue, true);
+    if (!std::isfinite(value)) {
+        // No number to show: the box is marked and refuses a save rather than pass for 0.
+        m_exactText = QString();
+        setText(QStringLiteral("?"));
+    } else if (m_kind == Kind::Count) {
         m_exactText = QString();
         setText(QString::number(std::llround(value)));
     } else {
@@ -122,6 +161,14 @@ void AmountBox::reformat()
     const bool typed = isTyped();
     setValue(value());
     m_typed = typed;
+}
+
+void AmountBox::focusInEvent(QFocusEvent* event)
+{
+    // Back from the message the box showed, it does not say it again.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_toldTooLarge = false;
+    QLineEdit::focusInEvent(event);
 }
 
 void AmountBox::focusOutEvent(QFocusEvent* event)

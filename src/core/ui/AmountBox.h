@@ -8,6 +8,9 @@
 // Amounts are shown grouped with two decimals once the box is left or set; a box may keep more
 // decimals than it shows (a voucher's amounts keep four and show two). A rate box keeps and shows
 // four decimals and reads a lone point as the decimal point ("38.123" is 38,123; parseRate).
+// A number that no column holds (more than fourteen whole digits; a count past an int) does not get
+// in: the typing is refused with a message naming the box. A box never shows "inf": a value that is
+// no finite number shows "?" and is marked.
 class AmountBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,9 +35,14 @@ public:
     void setCaption(const QString& caption);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    class NumberTextValidator;
+    NumberTextValidator* m_validator = nullptr;
+    bool m_settingValue = false;   // text set by code: never refused aloud
+    bool m_toldTooLarge = false;   // said once while in the box
     QString shownText(double value) const;
     std::optional<double> parse(const QString& text) const;
     Kind m_kind;
