@@ -142,6 +142,8 @@ private Q_SLOTS:
     void smallWindowScrollsButtonsStay();
     void opensWithFocusInFirstBox_data();
     void opensWithFocusInFirstBox();
+    void dateTypedOver_data();
+    void dateTypedOver();
 };
 
 void TestEditWindows::unreadableBoxRefusesTheSave_data()
@@ -227,6 +229,72 @@ void TestEditWindows::opensWithFocusInFirstBox()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTRY_VERIFY(QApplication::focusWidget());
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    VERIFY_PROMPTER(p);
+}
+
+void TestEditWindows::dateTypedOver_data()
+{
+    QTest::addColumn<QString>("reached");   // how the box holding 14.03.2026 is entered
+    QTest::addColumn<int>("cursor");        // then placed here (-1: left as entering put it)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDate>("date");
+    const QDate dec16(2026, 12, 16);
+    QTest::newRow("Tab, digits only") << "tab" << -1 << "16122026" << "16.12.2026" << dec16;
+    QTest::newRow("Tab, with points") << "tab" << -1 << "16.12.2026" << "16.12.2026" << dec16;
+    QTest::newRow("Shift+Tab") << "backtab" << -1 << "01012027" << "01.01.2027" << QDate(2027, 1, 1);
+    QTest::newRow("click, digits only") << "click" << -1 << "16122026" << "16.12.2026" << dec16;
+    QTest::newRow("click, with points") << "click" << -1 << "16.12.2026" << "16.12.2026" << dec16;
+    QTest::newRow("focus set by the window") << "program" << -1 << "16122026" << "16.12.2026" << dec16;
+    QTest::newRow("over the month") << "click" << 3 << "05" << "14.05.2026" << QDate(2026, 5, 14);
+    QTest::newRow("before a point: steps over it") << "click" << 2 << "12" << "14.12.2026" << QDate(2026, 12, 14);
+    QTest::newRow("over the whole date, digits") << "click" << 0 << "16122027" << "16.12.2027" << QDate(2027, 12, 16);
+    QTest::newRow("over the whole date, points") << "click" << 0 << "16.12.2027" << "16.12.2027" << QDate(2027, 12, 16);
+    QTest::newRow("over the year") << "click" << 6 << "2027" << "14.03.2027" << QDate(2027, 3, 14);
+    QTest::newRow("at the end: nothing more") << "click" << 10 << "7" << "14.03.2026" << QDate(2026, 3, 14);
+    QTest::newRow("empty box, digits") << "empty" << -1 << "05032026" << "05.03.2026" << QDate(2026, 3, 5);
+    QTest::newRow("empty box, short date") << "empty" << -1 << "5.3.2026" << "5.3.2026" << QDate(2026, 3, 5);
+}
+
+// A date is typed straight into a date box: entering it selects the date, and typing in a full box
+// writes over the digit at the cursor and steps over the points.
+void TestEditWindows::dateTypedOver()
+{
+    QFETCH(QString, reached);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QDate, date);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    w.NewVoucher();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    DateEdit* box = w.TXTTARIH;
+    QCOMPARE(box->text(), QStringLiteral("14.03.2026"));
+    if (reached == QLatin1String("tab") || reached == QLatin1String("backtab")) {
+        const bool back = reached == QLatin1String("backtab");
+        QWidget* from = back ? box->nextInFocusChain() : box->previousInFocusChain();
+        from->setFocus();
+        QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    } else if (reached == QLatin1String("program")) {
+        w.TXTKODU->setFocus();
+        box->setFocus();
+    } else {
+        w.TXTKODU->setFocus();
+        if (reached == QLatin1String("empty"))
+            box->clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    if (cursor >= 0)
+        box->setCursorPosition(cursor);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->date(), date);
     VERIFY_PROMPTER(p);
 }
 

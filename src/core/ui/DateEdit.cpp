@@ -132,11 +132,81 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
         showCalendar();
         return;
     }
+    const QString typed = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !isReadOnly() && typed.size() == 1
+        && ((typed[0] >= QLatin1Char('0') && typed[0] <= QLatin1Char('9')) || typed[0] == QLatin1Char('.'))
+        && typeDateKey(typed[0]))
+        return;
     QLineEdit::keyPressEvent(event);
+}
+
+bool DateEdit::typeDateKey(QChar typed)
+{
+    if (hasSelectedText())
+        return false;   // the selection is replaced as the box types
+    const QChar point(QLatin1Char('.'));
+    const QString t = text();
+    int at = cursorPosition();
+    static const QRegularExpression full(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$"));
+    if (full.match(t).hasMatch()) {
+        if (at >= t.size())
+            return true;   // a full date takes nothing at its end
+        if (typed == point) {
+            // A point just stepped over is taken as typed; elsewhere it moves on to the next part.
+            if (at > 0 && t[at - 1] == point)
+                return true;
+            const int next = int(t.indexOf(point, at));
+            if (next >= 0)
+                setCursorPosition(next + 1);
+            return true;
+        }
+        if (t[at] == point)
+            ++at;
+        setSelection(at, 1);
+        insert(QString(typed));
+        at = cursorPosition();
+        if (at < text().size() && text()[at] == point)
+            setCursorPosition(at + 1);
+        return true;
+    }
+    // "1612" typed on at the end reads "16.12": a day or month of two digits ends there.
+    static const QRegularExpression finishedPart(QStringLiteral("^\\d\\d(\\.\\d\\d)?$"));
+    if (typed != point && at == t.size() && finishedPart.match(t).hasMatch()) {
+        insert(QString(point) + typed);
+        return true;
+    }
+    return false;
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Entered afresh (a window opening on the box included), the whole date is selected so that
+    // typing replaces it; the focus coming back from a popup or another window leaves the cursor
+    // where it was.
+    const bool returning = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (returning && m_awayInAnotherWindow)
+        return;
+    m_awayInAnotherWindow = false;
+    if (event->reason() == Qt::MouseFocusReason)
+        m_selectOnRelease = true;   // once the click has placed the cursor
+    else
+        selectAll();
+}
+
+void DateEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // The click that entered the box selects the date, unless it dragged a selection of its own.
+    if (m_selectOnRelease && event->button() == Qt::LeftButton && !hasSelectedText())
+        selectAll();
+    m_selectOnRelease = false;
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_awayInAnotherWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     UnreadableBoxes::mark(this, !isReadable(), QStringLiteral("geçersiz tarih (GG.AA.YYYY)"));
     // "5.3.2025" is shown as "05.03.2025" once the box is left.
     if (hasDate() && text() != date().toString(format()))

@@ -7,6 +7,10 @@ class QAction;
 // A date box that may stay empty: "DD.MM.YYYY" typed or picked from a calendar (its button,
 // F4 or Alt+Down). Only digits and points in that shape are accepted; an empty or unfinished
 // box has no date. A date that cannot be read ("31.02.2027") is marked at once (UnreadableBoxes).
+// A box entered by Tab, by a click or by the program selects its text, so that "16122026" or
+// "16.12.2026" typed at once replaces the date; the points of a day and month typed without them
+// come by themselves. In a full box a digit is typed over the one at the cursor and the cursor
+// steps over the points, as in a masked box.
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -32,10 +36,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void onTextChanged();
+    // Types a digit or a point where the box's own typing would not do: over a full date, or a
+    // point after a finished day or month. False leaves the key to the box.
+    bool typeDateKey(QChar typed);
+    bool m_selectOnRelease = false;
+    bool m_awayInAnotherWindow = false;   // left for a popup or another window, not for another box
     QDate m_last;
     QAction* m_calendarAction;
 };
