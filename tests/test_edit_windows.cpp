@@ -246,6 +246,7 @@ void TestEditWindows::dateTypedOver_data()
     QTest::newRow("click, digits only") << "click" << -1 << "16122026" << "16.12.2026" << dec16;
     QTest::newRow("click, with points") << "click" << -1 << "16.12.2026" << "16.12.2026" << dec16;
     QTest::newRow("focus set by the window") << "program" << -1 << "16122026" << "16.12.2026" << dec16;
+    QTest::newRow("date set by the window while in it") << "renewed" << 10 << "16122026" << "16.12.2026" << dec16;
     QTest::newRow("over the month") << "click" << 3 << "05" << "14.05.2026" << QDate(2026, 5, 14);
     QTest::newRow("before a point: steps over it") << "click" << 2 << "12" << "14.12.2026" << QDate(2026, 12, 14);
     QTest::newRow("over the whole date, digits") << "click" << 0 << "16122027" << "16.12.2027" << QDate(2027, 12, 16);
@@ -280,7 +281,7 @@ void TestEditWindows::dateTypedOver()
         QWidget* from = back ? box->nextInFocusChain() : box->previousInFocusChain();
         from->setFocus();
         QTest::keyClick(from, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-    } else if (reached == QLatin1String("program")) {
+    } else if (reached == QLatin1String("program") || reached == QLatin1String("renewed")) {
         w.TXTKODU->setFocus();
         box->setFocus();
     } else {
@@ -292,6 +293,8 @@ void TestEditWindows::dateTypedOver()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
     if (cursor >= 0)
         box->setCursorPosition(cursor);
+    if (reached == QLatin1String("renewed"))
+        w.NewVoucher();   // today's date put into the box the clerk is in
     QTest::keyClicks(box, typed);
     QCOMPARE(box->text(), shown);
     QCOMPARE(box->date(), date);

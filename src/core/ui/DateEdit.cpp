@@ -76,6 +76,9 @@ QDate DateEdit::parse(const QString& text)
 void DateEdit::setDate(const QDate& date)
 {
     setText(date.isValid() ? date.toString(format()) : QString());
+    // A date the window puts into the box the clerk is in (a new record's today) is typed over as a whole.
+    if (hasFocus() && !m_awayInAnotherWindow)
+        selectAll();
 }
 
 bool DateEdit::isReadable() const { return isEmpty() || hasDate(); }
