@@ -97,23 +97,23 @@ private:
     }
 
     // A drop lands at the mouse without replacing the selection; a text from elsewhere that runs
-    // over the limit is dropped cut. A move inside the box keeps its length and is left to the box.
+    // over the limit is dropped cut, and as a copy, so that its source keeps what did not fit. A
+    // move inside the box keeps its length and is left to the box.
     static bool dropWhole(QLineEdit* box, QDropEvent* drop)
     {
         const QString text = drop->mimeData()->text();
         if (drop->source() == box || text.size() <= box->maxLength() - box->text().size())
             return false;
         const QString part = fitIn(StorableText(text), box->maxLength() - int(box->text().size()));
-        if (part.isEmpty()) {
+        if (part.isEmpty() || !(drop->possibleActions() & Qt::CopyAction)) {
             drop->ignore();
             return true;
         }
         QMimeData cut;
         cut.setText(part);
-        QDropEvent copy(drop->position(), drop->possibleActions(), &cut, drop->buttons(), drop->modifiers());
-        copy.setDropAction(drop->dropAction());
+        QDropEvent copy(drop->position(), Qt::CopyAction, &cut, drop->buttons(), drop->modifiers());
         static_cast<QObject*>(box)->event(&copy);
-        drop->setDropAction(copy.dropAction());
+        drop->setDropAction(Qt::CopyAction);
         drop->setAccepted(copy.isAccepted());
         return true;
     }
