@@ -5,7 +5,7 @@
 // of several rounds is taken on both sides, with the commit's disk flush left out of both.
 //   bench_money [bookings]   (default 100000)
 #include "BenchCommon.h"
-#include "StatementTrace.h"
+#include "common/StatementTrace.h"
 #include "accounts/VoucherRecord.h"
 #include "accounts/VoucherSave.h"
 #include "common/ScriptedPrompter.h"

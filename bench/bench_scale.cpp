@@ -9,7 +9,7 @@
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
 //   catalogs are kept; BANKET_BENCH_ROUNDS: runs of each figure, 5 by default; BANKET_BENCH_SQL:
 //   print the statements; --no-print leaves the print out, for a quick look at the rest)
-#include "StatementTrace.h"
+#include "common/StatementTrace.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace {
 
@@ -85,6 +86,7 @@ class TestReport : public QObject {
 private Q_SLOTS:
     void formatValue_data();
     void formatValue();
+    void amountsAsTheLocaleWritesThem();
     void bandOverDataset();
     void ifBlocks();
     void memoryTableSource();
@@ -130,6 +132,39 @@ void TestReport::formatValue_data()
     QTest::newRow("upper Turkish") << QVariant(QStringLiteral("istanbul ılık")) << "upper" << "" << "İSTANBUL ILIK";
     QTest::newRow("text keeps iso") << QVariant(QStringLiteral("2024-03-05")) << "text" << "" << "2024-03-05";
     QTest::newRow("time") << QVariant(QStringLiteral("2024-03-05 18:45:00")) << "time" << "" << "18:45";
+    QTest::newRow("iso with T and fraction") << QVariant(QStringLiteral(" 2024-03-05T18:45:10.25 ")) << "" << ""
+                                             << "05.03.2024 18:45";
+    QTest::newRow("dotted date text") << QVariant(QStringLiteral("05.03.2024 07:30")) << "date" << "" << "05.03.2024";
+    QTest::newRow("no such day stays as text") << QVariant(QStringLiteral("2024-02-30")) << "" << "" << "2024-02-30";
+    QTest::newRow("hour out of range: the day alone") << QVariant(QStringLiteral("2024-03-05 25:00")) << "" << ""
+                                                       << "05.03.2024";
+    QTest::newRow("phone number is no date") << QVariant(QStringLiteral("0532-12-345")) << "" << "" << "0532-12-345";
+    QTest::newRow("far year") << QVariant(QDate(12024, 1, 2)) << "date" << "" << "02.01.12024";
+    QTest::newRow("money thousands") << QVariant(1234.5) << "money" << "" << "1.234,50";
+    QTest::newRow("money negative") << QVariant(-1234567.5) << "money" << "" << "-1.234.567,50";
+    QTest::newRow("money half a kuruş") << QVariant(0.125) << "money" << "" << "0,13";
+    QTest::newRow("number 0") << QVariant(12.5) << "number" << "0" << "13";
+}
+
+void TestReport::amountsAsTheLocaleWritesThem()
+{
+    // Amounts are written without the locale's general formatting: every one as the locale writes it.
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    QList<double> values{0, 0.004, -0.004, 0.005, 0.015, 0.125, 1, 9.995, 999.995, 1000, -1000, 123456.785, 1e9 + 0.5,
+                         -987654321.987, 3.99e15, 4.2e15, 1e300};
+    for (int i = 1; i < 400; ++i)
+        values << (i % 2 ? 1 : -1) * std::pow(1.37, i % 60) * (i * 7919 % 1000) / 7.0;
+    for (const double d : values)
+        for (int decimals : {0, 2, 4, 10}) {
+            const double p = std::pow(10.0, decimals);
+            double rounded = std::round(d * p) / p;
+            if (rounded == 0)
+                rounded = 0;
+            const QString want = tr.toString(rounded, 'f', decimals);
+            QCOMPARE(FormatReportValue(d, QStringLiteral("number"), QString::number(decimals)), want);
+            if (decimals == 2)
+                QCOMPARE(FormatReportValue(d, QStringLiteral("money")), want);
+        }
 }
 
 void TestReport::formatValue()

@@ -4,6 +4,7 @@
 #include "common/BookingGenerator.h"
 #include "common/PaintedText.h"
 #include "common/RowsReadWatch.h"
+#include "common/StatementTrace.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/SqlDataset.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void paintedRowsMatchTheirPages_data();
     void countAskedWhileCuttingWaits();
     void keyedRowsReadFromAKeptPlace();
+    void onlyTheFieldsNamedAreRead();
     void paintedRowsMatchTheirPages();
     void rowTallerThanAPage();
     void whatFollowsTheRows_data();
@@ -227,6 +229,47 @@ void TestReportPages::keyedRowsReadFromAKeptPlace()
             QCOMPARE(main.statements() + reader.statements(), 2);
             QVERIFY2(main.rows() + reader.rows() < 200, qPrintable(QString::number(main.rows() + reader.rows())));
         }
+    }
+}
+
+void TestReportPages::onlyTheFieldsNamedAreRead()
+{
+    // A report names two fields of a list of many: its rows are read with those two alone, and a
+    // field it did not name is still read right (with every field, from then on).
+    TestCatalog cat{TestCatalog::Options{true, true, QString()}};
+    QVERIFY2(cat.ok(), qPrintable(cat.error()));
+    QString error;
+    QVERIFY2(GenerateBookings(cat.Conn().db(), 1200, &error, 5), qPrintable(error));
+    for (bool keyed : {true, false}) {
+        SqlDataset ds(QStringLiteral("L"), &cat.Conn(), QStringLiteral("SELECT * FROM B_Rez ORDER BY TARIH"));
+        if (keyed)
+            ds.setKeyFields({QStringLiteral("ID")});
+        QVERIFY(ds.open());
+        QSqlQuery q(cat.Conn().db());
+        QVERIFY(q.exec(ds.effectiveSql()));
+        QList<QVariantList> all;
+        while (q.next())
+            all << QVariantList{q.value(QStringLiteral("ID")), q.value(QStringLiteral("ADISOYADI")), q.value(QStringLiteral("TOPLAM"))};
+        const int id = ds.fieldIndex(QStringLiteral("ID")), name = ds.fieldIndex(QStringLiteral("ADISOYADI")),
+                  total = ds.fieldIndex(QStringLiteral("TOPLAM"));
+        const ReportSource src = ReportSource::fromDataset(&ds);
+        src.readFields({QStringLiteral("ADISOYADI"), QStringLiteral("ID")});
+        {
+            StatementTrace trace({cat.Conn().db(), cat.Conn().readerDb()}, cat.Conn().readerDb());
+            for (int r = 0; r < all.size(); ++r) {
+                QCOMPARE(src.value(r, name), all[r][1]);
+                QCOMPARE(src.value(r, id), all[r][0]);
+            }
+            // (A list without a key is read forward with the cursor the exports use.)
+            const QList<StatementTrace::Statement> read = trace.statements();
+            QVERIFY(!read.isEmpty());
+            for (const StatementTrace::Statement& s : read)
+                if (keyed && !s.sql.contains(QStringLiteral("COUNT(")))
+                    QVERIFY2(!s.sql.contains(QStringLiteral("FLT.*")) && !s.sql.contains(QStringLiteral("TOPLAM")), qPrintable(s.sql));
+        }
+        for (int r : {5, int(all.size()) - 1, 700})
+            QCOMPARE(src.value(r, total), all[r][2]);
+        QCOMPARE(src.value(3, name), all[3][1]);
     }
 }
 

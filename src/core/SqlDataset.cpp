@@ -685,14 +685,19 @@ bool SqlDataset::readsByPlace() const
     return !shown.key.isEmpty() && parseOrderTerms(shown.order, &terms);
 }
 
-QString SqlDataset::fromPlaceSql(const Dialect& d, const Place& place, bool inclusive, int count, QVariantMap* binds, int* termCount) const
+QString SqlDataset::fromPlaceSql(const Dialect& d, const Place& place, bool inclusive, int count, QVariantMap* binds, int* termCount,
+                                 const QStringList& fields) const
 {
     const Shown shown = shownNow();
     OrderTerms terms;
     if (shown.key.isEmpty() || !parseOrderTerms(shown.order, &terms))
         return {};
     *binds = shown.binds;
-    QStringList picks{QStringLiteral("FLT.*")};
+    QStringList picks;
+    for (const QString& f : fields)
+        picks << QStringLiteral("FLT.") + GridQuoteField(f);
+    if (picks.isEmpty())
+        picks << QStringLiteral("FLT.*");
     for (int i = 0; i < terms.exprs.size(); ++i)
         picks << QStringLiteral("%1 AS P%2_").arg(terms.exprs[i]).arg(i);
     if (termCount)
@@ -710,11 +715,11 @@ QString SqlDataset::fromPlaceSql(const Dialect& d, const Place& place, bool incl
 }
 
 bool SqlDataset::readFromPlace(const Place& place, bool inclusive, int count, std::vector<QVariantList>* rows,
-                               std::vector<Place>* places, QString* error) const
+                               std::vector<Place>* places, QString* error, const QStringList& fields) const
 {
     QVariantMap binds;
     int terms = 0;
-    const QString sql = fromPlaceSql(dialect(), place, inclusive, count, &binds, &terms);
+    const QString sql = fromPlaceSql(dialect(), place, inclusive, count, &binds, &terms, fields);
     if (sql.isEmpty()) {
         *error = QStringLiteral("Bu listenin satırları yerlerinden okunamaz.");
         return false;

@@ -124,13 +124,14 @@ public:
     bool readsByPlace() const;
     // Up to count rows from the row at place on (after it unless inclusive; from the first row for
     // an empty place), each with its place: one statement, by a condition the order's index serves
-    // rather than by counting the rows before, read whole and finished. False with error on failure
-    // (an order term the outer select cannot name).
+    // rather than by counting the rows before, read whole and finished. Each row holds the fields
+    // given, in their order (every field when none is given). False with error on failure (an
+    // order term the outer select cannot name).
     bool readFromPlace(const Place& place, bool inclusive, int count, std::vector<QVariantList>* rows,
-                       std::vector<Place>* places, QString* error) const;
+                       std::vector<Place>* places, QString* error, const QStringList& fields = {}) const;
     // The statement readFromPlace runs, with its values and the number of place columns it adds.
     QString fromPlaceSql(const Dialect& d, const Place& place, bool inclusive, int count, QVariantMap* binds,
-                         int* termCount = nullptr) const;
+                         int* termCount = nullptr, const QStringList& fields = {}) const;
     QString countSql() const;
     QString rowNumberSql(const QString& where) const;
 

@@ -36,8 +36,37 @@ DatasetRows::Stretch* DatasetRows::stretchHolding(int row)
     return nullptr;
 }
 
+void DatasetRows::setColumns(const QList<int>& columns)
+{
+    QStringList fields;
+    std::vector<int> position;
+    if (m_dataset && !columns.isEmpty()) {
+        const QStringList all = m_dataset->fieldNames();
+        position.assign(all.size(), -1);
+        for (int c : columns)
+            if (c >= 0 && c < all.size() && position[c] < 0) {
+                position[c] = int(fields.size());
+                fields << all[c];
+            }
+    }
+    if (fields == m_fields)
+        return;
+    // Rows read with other columns are read again; where pages start stays known.
+    m_fields = fields;
+    m_position = position;
+    m_stretches.clear();
+    m_forward.reset();
+    m_lastEnd = -1;
+}
+
 QVariant DatasetRows::value(int row, int column)
 {
+    if (!m_fields.isEmpty()) {
+        if (column < 0 || column >= int(m_position.size()) || m_position[column] < 0)
+            setColumns({});
+        else
+            column = m_position[column];
+    }
     Stretch* s = stretchHolding(row);
     if (!s) {
         // A row elsewhere than where the last read ended comes in a short stretch.
@@ -71,7 +100,7 @@ bool DatasetRows::readPlaced(Stretch* onto, const SqlDataset::Place& from, bool 
     std::vector<QVariantList> rows;
     std::vector<SqlDataset::Place> places;
     QString error;
-    if (!m_dataset || !m_dataset->readFromPlace(from, inclusive, count, &rows, &places, &error)) {
+    if (!m_dataset || !m_dataset->readFromPlace(from, inclusive, count, &rows, &places, &error, m_fields)) {
         // An order the statement cannot follow: the rows are read forward from here on.
         m_placed = false;
         return false;
@@ -163,7 +192,7 @@ bool DatasetRows::readForward(int first, int end)
         return false;
     if (!m_forward) {
         QList<DatasetExportTable::Column> columns;
-        for (const QString& f : m_dataset->fieldNames())
+        for (const QString& f : m_fields.isEmpty() ? m_dataset->fieldNames() : m_fields)
             columns.append({f, f, DatasetExportTable::Kind::Text});
         m_forward = std::make_unique<DatasetExportTable>(m_dataset.data(), columns);
     }

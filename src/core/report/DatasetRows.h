@@ -28,6 +28,9 @@ public:
     void readAhead(int first, int end);
     // Keeps where a row read lately stands, so that it can be read again without the rows before it.
     void keepPlace(int row);
+    // The columns a report reads (by number in the dataset's fields): only they are read. A value of
+    // another column reads the rows again with every column. Empty: every column.
+    void setColumns(const QList<int>& columns);
 
 private:
     struct Stretch {
@@ -53,4 +56,6 @@ private:
     std::list<Stretch> m_stretches;                 // latest first, a few kept
     std::map<int, SqlDataset::Place> m_kept;        // places of rows asked to be kept
     std::unique_ptr<DatasetExportTable> m_forward;  // the cursor of a list read forward
+    QStringList m_fields;                           // the fields read, in their order; empty: all
+    std::vector<int> m_position;                    // per column of the dataset: where a row holds it
 };

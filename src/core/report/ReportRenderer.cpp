@@ -1,12 +1,10 @@
 #include "ReportRenderer.h"
+#include "CompiledMarkup.h"
+#include "ReportValues.h"
 #include "core/GridFilter.h"
-#include "core/db/TurkishText.h"
-#include <QDate>
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -14,118 +12,6 @@ namespace {
 // Stand-ins for the page number and count until a page is painted.
 const QChar kPageMark(0xE000);
 const QChar kPagesMark(0xE001);
-
-const QLocale& turkish()
-{
-    static const QLocale l(QLocale::Turkish, QLocale::Turkey);
-    return l;
-}
-
-// [DS."F"], [COUNT(DS)], [COUNT(DS."F")], [SUM(DS."F")], [LINE] ..., each with an optional :format=arg.
-const QRegularExpression& tokenRe()
-{
-    static const QRegularExpression re(
-        QStringLiteral("\\[\\s*(?:(COUNT|SUM)\\s*\\(\\s*([A-Za-z_]\\w*)\\s*(?:\\.\\s*\"([^\"\\]]*)\")?\\s*\\)"
-                       "|([A-Za-z_]\\w*)\\s*\\.\\s*\"([^\"\\]]*)\""
-                       "|(LINE|DATE|TIME|PAGES|PAGE))"
-                       "\\s*(?::\\s*([A-Za-z]+)(?:\\s*=\\s*([^\\]]*?))?)?\\s*\\]"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-bool isNumericType(const QVariant& v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Dates arrive as QDate/QDateTime or, from SQLite, as ISO text.
-QDateTime asDateTime(const QVariant& v, bool* hasTime)
-{
-    *hasTime = false;
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    if (v.metaType().id() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        *hasTime = dt.time() != QTime(0, 0);
-        return dt;
-    }
-    if (v.metaType().id() != QMetaType::QString)
-        return {};
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.\\d+)?)?$"));
-    static const QRegularExpression dmy(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4})(?: (\\d{2}:\\d{2}(?::\\d{2})?))?$"));
-    const QString s = v.toString().trimmed();
-    QDate d;
-    QString time;
-    if (const auto m = iso.match(s); m.hasMatch()) {
-        d = QDate::fromString(m.captured(1), Qt::ISODate);
-        time = m.captured(2);
-    } else if (const auto m2 = dmy.match(s); m2.hasMatch()) {
-        d = QDate::fromString(m2.captured(1), QStringLiteral("dd.MM.yyyy"));
-        time = m2.captured(2);
-    }
-    if (!d.isValid())
-        return {};
-    QTime t(0, 0);
-    if (!time.isEmpty())
-        t = QTime::fromString(time, time.size() > 5 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
-    *hasTime = t.isValid() && t != QTime(0, 0);
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
-}
-
-bool asNumber(const QVariant& v, double* d)
-{
-    if (v.isNull())
-        return false;
-    bool ok = false;
-    if (isNumericType(v)) {
-        *d = v.toDouble(&ok);
-        return ok;
-    }
-    const QString s = v.toString().trimmed();
-    *d = s.toDouble(&ok);
-    if (!ok)
-        *d = turkish().toDouble(s, &ok);
-    return ok;
-}
-
-QString plainNumber(double d)
-{
-    if (std::fabs(d - std::round(d)) < 1e-9 && std::fabs(d) < 1e15)
-        return QString::number(qint64(std::llround(d)));
-    return turkish().toString(d, 'f', QLocale::FloatingPointShortest).remove(turkish().groupSeparator());
-}
-
-bool isTruthy(const QVariant& v)
-{
-    if (v.isNull())
-        return false;
-    double d = 0;
-    if (asNumber(v, &d))
-        return d != 0;
-    const QString s = v.toString().trimmed();
-    return !s.isEmpty() && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-}
-
-ExportTable::Kind kindOfFormat(const QString& fmt)
-{
-    const QString f = fmt.toLower();
-    if (f == QLatin1String("money"))
-        return ExportTable::Kind::Money;
-    if (f == QLatin1String("number") || f == QLatin1String("int"))
-        return ExportTable::Kind::Number;
-    if (f == QLatin1String("date"))
-        return ExportTable::Kind::Date;
-    if (f == QLatin1String("datetime"))
-        return ExportTable::Kind::DateTime;
-    return ExportTable::Kind::Text;
-}
 
 // Where each cell's content stands in a row of <td>/<th> cells: [from, to) per cell.
 QList<std::pair<qsizetype, qsizetype>> cellSpans(QStringView html)
@@ -145,60 +31,6 @@ QList<std::pair<qsizetype, qsizetype>> cellSpans(QStringView html)
             break;
         out.append({gt + 1, close});
         at = close + 3;
-    }
-    return out;
-}
-
-QChar entity(QStringView name)
-{
-    if (name == u"amp") return u'&';
-    if (name == u"lt") return u'<';
-    if (name == u"gt") return u'>';
-    if (name == u"quot") return u'"';
-    if (name == u"apos") return u'\'';
-    if (name == u"nbsp") return QChar(0x00A0);
-    if (name.startsWith(u'#')) {
-        bool ok = false;
-        const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
-        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-        if (ok && code > 0 && code < 0xFFFF)
-            return QChar(char16_t(code));
-    }
-    return {};
-}
-
-// A plain cell's text as the page shows it: blanks folded as HTML folds them, line breaks kept.
-QString cellText(QStringView html)
-{
-    QString out;
-    out.reserve(html.size());
-    bool blank = false;
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html[i];
-        if (c == u'<') { // the only markup a plain cell holds is a line break
-            const qsizetype gt = html.indexOf(u'>', i);
-            i = gt < 0 ? html.size() : gt;
-            out += u'\n';
-            blank = false;
-            continue;
-        }
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.isEmpty() && out.back() != u'\n')
-            out += u' ';
-        blank = false;
-        if (c == u'&') {
-            const qsizetype semi = html.indexOf(u';', i);
-            if (semi > i && semi - i <= 10)
-                if (const QChar e = entity(html.mid(i + 1, semi - i - 1)); !e.isNull()) {
-                    out += e;
-                    i = semi;
-                    continue;
-                }
-        }
-        out += c;
     }
     return out;
 }
@@ -233,46 +65,91 @@ bool isPlainRow(const TemplateNode& band)
     return tagsOnly.match(tags).hasMatch() && !tags.contains(spanning);
 }
 
+// A template node with its markup's tokens found once.
+struct Node {
+    TemplateNode::Kind kind = TemplateNode::Kind::Text;
+    CompiledMarkup text;       // Text
+    QString dataset;           // Band, If
+    int field = -1;            // If: its field, as a token
+    TemplateNode::Test test = TemplateNode::Test::NotEmpty;
+    QString literal;
+    QList<Node> children;
+};
+
 class Renderer : public ReportBody {
 public:
-    Renderer(const ReportTemplate& tpl, const ReportRenderInput& in) : m_tpl(tpl), m_in(in) {}
+    Renderer(const ReportTemplate& tpl, const ReportRenderInput& in) : m_tpl(tpl), m_in(in)
+    {
+        m_header = compile(m_tpl.pageHeader, QString());
+        m_body = compile(m_tpl.body, QString());
+        m_footer = compile(m_tpl.pageFooter, QString());
+    }
 
     void run(RenderedReport* r)
     {
         r->page = m_tpl.page;
+        readOnlyFieldsNamed();
         m_firstBand = m_tpl.firstBand();
         if (m_firstBand)
             prepareBandColumns(*m_firstBand);
         // The first band at the top of the body streams; anything else is small enough to render now.
         int at = -1;
-        for (int i = 0; i < m_tpl.body.size() && at < 0; ++i)
-            if (m_tpl.body[i].kind == TemplateNode::Kind::Band)
+        for (int i = 0; i < m_body.size() && at < 0; ++i)
+            if (m_body[i].kind == TemplateNode::Kind::Band)
                 at = i;
+        askAggregates();
         if (at < 0) {
-            askAggregates();
-            lead = nodes(m_tpl.body, {}, false);
+            nodes(m_body, 0, m_body.size(), {}, false, &lead);
         } else {
-            m_stream = &m_tpl.body[at];
-            askAggregates();
-            lead = nodes(m_tpl.body.mid(0, at), {}, false);
-            rows = bandRows(*m_stream);
-            findTable();
-            plainRows = inTable && m_stream == m_firstBand && isPlainRow(*m_stream);
-            rowMarkup = m_stream->raw.trimmed();
+            m_stream = &m_body[at];
+            const TemplateNode& band = m_tpl.body[at];
+            nodes(m_body, 0, at, {}, false, &lead);
+            rows = bandRows(m_stream->dataset);
+            findTable(band);
+            plainRows = inTable && &band == m_firstBand && isPlainRow(band);
+            rowMarkup = band.raw.trimmed();
+            if (plainRows)
+                compileCells();
             if (rows > 0)
                 rowHtml(0); // the band's unknown fields are reported now, not when its rows are laid out
-            tail = nodes(m_tpl.body.mid(at + 1), {}, false);
+            nodes(m_body, at + 1, m_body.size(), {}, false, &tail);
         }
-        if (!m_tpl.pageHeader.isEmpty())
-            r->headerHtml = m_tpl.styles + nodes(m_tpl.pageHeader, {}, true);
-        if (!m_tpl.pageFooter.isEmpty())
-            r->footerHtml = m_tpl.styles + nodes(m_tpl.pageFooter, {}, true);
+        if (!m_header.isEmpty())
+            nodes(m_header, 0, m_header.size(), {}, true, &(r->headerHtml = m_tpl.styles));
+        if (!m_footer.isEmpty())
+            nodes(m_footer, 0, m_footer.size(), {}, true, &(r->footerHtml = m_tpl.styles));
         r->problems = m_problems;
     }
 
     QString rowHtml(int row) override
     {
-        return m_stream ? nodes(m_stream->children, Ctx{m_stream->dataset, row}, false) : QString();
+        QString out;
+        if (m_stream)
+            nodes(m_stream->children, 0, m_stream->children.size(), Ctx{row}, false, &out);
+        return out;
+    }
+
+    QStringList rowCells(int row) override
+    {
+        if (m_cells.isEmpty())
+            return ReportBody::rowCells(row);
+        QStringList cells;
+        cells.reserve(m_cells.size());
+        CellText text;
+        for (const CellProgram& cell : std::as_const(m_cells)) {
+            for (const CellPart& part : cell) {
+                text.add(part.units);
+                if (part.token < 0)
+                    continue;
+                TemplateToken& t = m_tokens[part.token];
+                if (t.kind == TemplateToken::Kind::Field)
+                    text.addValue(t.format.apply(fieldValue(part.token, Ctx{row})));
+                else if (!text.addMarkup(token(part.token, Ctx{row}, false)))
+                    return ReportBody::rowCells(row); // markup made at print time: read as written
+            }
+            cells << text.take();
+        }
+        return cells;
     }
 
     void readAhead(int first, int end) override
@@ -292,24 +169,96 @@ public:
         ReportBandTable t;
         t.captions = m_captions;
         if (m_firstBand) {
-            const int n = bandRows(*m_firstBand);
+            const int n = bandRows(m_firstBand->dataset);
             for (int r = 0; r < n; ++r)
-                addBandRow(Ctx{m_firstBand->dataset, r}, &t);
+                addBandRow(Ctx{r}, &t);
         }
         finishBandKinds(&t);
         return t;
     }
 
 private:
+    // The row of the band being repeated; a field of the band's own dataset reads it.
     struct Ctx {
-        QString band;   // dataset of the band being repeated
         int row = -1;
     };
-    struct Cell {
-        QList<TemplateNode> nodes;
-        bool single = false;          // the cell is one field
-        QString dataset, field, format;
+    // A token as it reads its dataset, found when it is first filled in.
+    struct Resolved {
+        bool done = false;
+        bool ownBand = false;          // a field of the band it stands in
+        const ReportSource* src = nullptr;
+        int column = -1;
+        bool cached = false;           // an aggregate, filled in once
+        QString text;
     };
+    struct Cell {
+        QList<Node> nodes;
+        int single = -1;               // the cell is this one field token
+    };
+    // A plain row's cell: literal text read once, and the tokens between.
+    struct CellPart {
+        CellText::Units units;
+        int token = -1;
+    };
+    using CellProgram = QList<CellPart>;
+
+    QList<Node> compile(const QList<TemplateNode>& list, const QString& band)
+    {
+        QList<Node> out;
+        for (const TemplateNode& n : list) {
+            Node c;
+            c.kind = n.kind;
+            c.dataset = n.dataset;
+            c.test = n.test;
+            c.literal = n.literal;
+            if (n.kind == TemplateNode::Kind::Text) {
+                c.text = compileText(n.text, band);
+            } else if (n.kind == TemplateNode::Kind::If) {
+                c.field = addField(n.dataset, n.field, band);
+                c.children = compile(n.children, band);
+            } else {
+                c.children = compile(n.children, n.dataset);
+            }
+            out << c;
+        }
+        return out;
+    }
+
+    CompiledMarkup compileText(const QString& markup, const QString& band)
+    {
+        const qsizetype first = m_tokens.size();
+        CompiledMarkup m = CompileMarkup(markup, &m_tokens);
+        for (qsizetype i = first; i < m_tokens.size(); ++i) {
+            Resolved r;
+            r.ownBand = !band.isEmpty() && band.compare(m_tokens[i].dataset, Qt::CaseInsensitive) == 0;
+            m_resolved << r;
+        }
+        return m;
+    }
+
+    int addField(const QString& ds, const QString& field, const QString& band)
+    {
+        TemplateToken t;
+        t.dataset = ds;
+        t.field = field;
+        m_tokens << t;
+        Resolved r;
+        r.ownBand = !band.isEmpty() && band.compare(ds, Qt::CaseInsensitive) == 0;
+        m_resolved << r;
+        return int(m_tokens.size()) - 1;
+    }
+
+    // A query read a stretch at a time reads the fields the template names, not all of its own.
+    void readOnlyFieldsNamed()
+    {
+        QHash<const ReportSource*, QStringList> named;
+        for (const TemplateToken& t : std::as_const(m_tokens))
+            if (!t.field.isEmpty())
+                if (const ReportSource* src = quietSource(t.dataset); src && !named[src].contains(t.field))
+                    named[src] << t.field;
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            it.key()->readFields(it.value());
+    }
 
     void problem(const QString& p)
     {
@@ -380,23 +329,23 @@ private:
         return col;
     }
 
-    QVariant fieldValue(const QString& ds, const QString& field, const Ctx& ctx)
+    QVariant fieldValue(int token, const Ctx& ctx)
     {
-        const ReportSource* src = nullptr;
-        const int col = column(ds, field, &src);
-        if (!src || col < 0)
+        Resolved& r = m_resolved[token];
+        if (!r.done) {
+            r.column = column(m_tokens[token].dataset, m_tokens[token].field, &r.src);
+            r.done = true;
+        }
+        if (!r.src || r.column < 0)
             return {};
-        const int row = ctx.band.compare(ds, Qt::CaseInsensitive) == 0 ? ctx.row : src->currentRow();
-        return src->value(row, col);
+        return r.src->value(r.ownBand ? ctx.row : r.src->currentRow(), r.column);
     }
 
-    QString format(const QVariant& v, const QString& fmt, const QString& arg, const QString& token)
+    QString format(const QVariant& v, const TemplateToken& t)
     {
-        bool known = true;
-        const QString s = FormatReportValue(v, fmt, arg, &known);
-        if (!known)
-            problem(QStringLiteral("Bilinmeyen biçim: %1 (%2)").arg(fmt, token));
-        return s;
+        if (!t.format.isKnown())
+            problem(QStringLiteral("Bilinmeyen biçim: %1 (%2)").arg(t.formatName, t.written));
+        return t.format.apply(v);
     }
 
     static QString aggregateKey(const QString& ds, bool sum, const QString& field)
@@ -410,21 +359,20 @@ private:
     void askAggregates()
     {
         QMap<QString, QList<std::pair<bool, QString>>> wanted; // by dataset: (sum, field)
-        std::function<void(const QList<TemplateNode>&)> walk = [&](const QList<TemplateNode>& list) {
-            for (const TemplateNode& n : list) {
+        std::function<void(const QList<Node>&)> walk = [&](const QList<Node>& list) {
+            for (const Node& n : list) {
                 if (n.kind == TemplateNode::Kind::Text)
-                    for (auto it = tokenRe().globalMatch(n.text); it.hasNext();) {
-                        const auto m = it.next();
-                        if (!m.captured(1).isEmpty() && !m.captured(3).isEmpty())
-                            wanted[m.captured(2)] << std::pair{m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0,
-                                                               m.captured(3)};
+                    for (const CompiledMarkup::Piece& p : n.text.pieces) {
+                        const TemplateToken* t = p.token >= 0 ? &m_tokens[p.token] : nullptr;
+                        if (t && (t->kind == TemplateToken::Kind::Sum || t->kind == TemplateToken::Kind::Count) && !t->field.isEmpty())
+                            wanted[t->dataset] << std::pair{t->kind == TemplateToken::Kind::Sum, t->field};
                     }
                 walk(n.children);
             }
         };
-        walk(m_tpl.pageHeader);
-        walk(m_tpl.body);
-        walk(m_tpl.pageFooter);
+        walk(m_header);
+        walk(m_body);
+        walk(m_footer);
         for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
             const ReportSource* src = quietSource(it.key());
             if (!src)
@@ -448,84 +396,94 @@ private:
         }
     }
 
-    QString aggregate(const QRegularExpressionMatch& m, const Ctx& ctx)
+    QString aggregate(int token)
     {
-        const bool sum = m.captured(1).compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0;
-        const QString ds = m.captured(2), field = m.captured(3);
-        Q_UNUSED(ctx);
-        if (sum && field.isEmpty()) {
-            problem(QStringLiteral("SUM bir alan ister: %1").arg(m.captured(0)));
+        const TemplateToken& t = m_tokens[token];
+        const bool sum = t.kind == TemplateToken::Kind::Sum;
+        if (sum && t.field.isEmpty()) {
+            problem(QStringLiteral("SUM bir alan ister: %1").arg(t.written));
             return {};
         }
-        if (auto asked = m_aggregates.constFind(aggregateKey(ds, sum, field)); asked != m_aggregates.cend())
-            return format(asked.value(), m.captured(7), m.captured(8), m.captured(0));
+        if (auto asked = m_aggregates.constFind(aggregateKey(t.dataset, sum, t.field)); asked != m_aggregates.cend())
+            return format(asked.value(), t);
+        // The rows do not change while the report lives: they are gone through once.
+        Resolved& r = m_resolved[token];
+        if (r.cached)
+            return r.text;
         bool declared = false;
-        const ReportSource* src = source(ds, &declared);
+        const ReportSource* src = source(t.dataset, &declared);
         int col = -1;
-        if (!field.isEmpty())
-            col = column(ds, field, &src);
+        if (!t.field.isEmpty())
+            col = column(t.dataset, t.field, &src);
         const int rows = src ? src->rowCount() : 0;
-        if (!sum && field.isEmpty())
-            return format(rows, m.captured(7), m.captured(8), m.captured(0));
-        double total = 0;
-        int count = 0;
-        for (int r = 0; src && col >= 0 && r < rows; ++r) {
-            const QVariant v = src->value(r, col);
-            double d = 0;
-            if (sum && asNumber(v, &d))
-                total += d;
-            if (!sum && !v.isNull() && !v.toString().trimmed().isEmpty())
-                ++count;
+        QVariant value = rows;
+        if (sum || !t.field.isEmpty()) {
+            double total = 0;
+            int count = 0;
+            for (int row = 0; src && col >= 0 && row < rows; ++row) {
+                const QVariant v = src->value(row, col);
+                double d = 0;
+                if (sum && ReportValueAsNumber(v, &d))
+                    total += d;
+                if (!sum && !v.isNull() && !v.toString().trimmed().isEmpty())
+                    ++count;
+            }
+            value = sum ? QVariant(total) : QVariant(count);
         }
-        return format(sum ? QVariant(total) : QVariant(count), m.captured(7), m.captured(8), m.captured(0));
+        r.text = format(value, t);
+        r.cached = true;
+        return r.text;
     }
 
-    QString token(const QRegularExpressionMatch& m, const Ctx& ctx, bool pageTokens)
+    QString token(int index, const Ctx& ctx, bool pageTokens)
     {
-        if (!m.captured(1).isEmpty())
-            return aggregate(m, ctx);
-        if (!m.captured(4).isEmpty()) {
-            const QVariant v = fieldValue(m.captured(4), m.captured(5), ctx);
-            QString s = format(v, m.captured(7), m.captured(8), m.captured(0)).toHtmlEscaped();
-            s.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
-            s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+        const TemplateToken& t = m_tokens[index];
+        switch (t.kind) {
+        case TemplateToken::Kind::Count:
+        case TemplateToken::Kind::Sum:
+            return aggregate(index);
+        case TemplateToken::Kind::Field: {
+            QString s = format(fieldValue(index, ctx), t);
+            if (s.contains(u'&') || s.contains(u'<') || s.contains(u'>') || s.contains(u'"'))
+                s = s.toHtmlEscaped();
+            if (s.contains(u'\n')) {
+                s.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
+                s.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+            }
             return s;
         }
-        const QString kw = m.captured(6).toUpper();
-        if (kw == QLatin1String("LINE"))
+        case TemplateToken::Kind::Line:
             return ctx.row >= 0 ? QString::number(ctx.row + 1) : QString();
-        if (kw == QLatin1String("DATE"))
-            return format(m_in.now.date(), m.captured(7).isEmpty() ? QStringLiteral("date") : m.captured(7),
-                          m.captured(8), m.captured(0));
-        if (kw == QLatin1String("TIME"))
+        case TemplateToken::Kind::Date:
+            return format(m_in.now.date(), t);
+        case TemplateToken::Kind::Time:
             return m_in.now.time().toString(QStringLiteral("HH:mm"));
-        if (!pageTokens) {
-            problem(QStringLiteral("%1 yalnız sayfa başlığında ve sayfa altında kullanılabilir").arg(m.captured(0)));
-            return {};
+        case TemplateToken::Kind::Page:
+        case TemplateToken::Kind::Pages:
+            if (!pageTokens) {
+                problem(QStringLiteral("%1 yalnız sayfa başlığında ve sayfa altında kullanılabilir").arg(t.written));
+                return {};
+            }
+            return QString(t.kind == TemplateToken::Kind::Page ? kPageMark : kPagesMark);
         }
-        return QString(kw == QLatin1String("PAGE") ? kPageMark : kPagesMark);
+        return {};
     }
 
-    QString text(const QString& markup, const Ctx& ctx, bool pageTokens)
+    void text(const CompiledMarkup& markup, const Ctx& ctx, bool pageTokens, QString* out)
     {
-        QString out;
-        qsizetype last = 0;
-        for (auto it = tokenRe().globalMatch(markup); it.hasNext();) {
-            const auto m = it.next();
-            out += QStringView(markup).mid(last, m.capturedStart() - last);
-            out += token(m, ctx, pageTokens);
-            last = m.capturedEnd();
+        for (const CompiledMarkup::Piece& p : markup.pieces) {
+            *out += p.text;
+            if (p.token >= 0)
+                *out += token(p.token, ctx, pageTokens);
         }
-        out += QStringView(markup).mid(last);
-        return out;
     }
 
-    bool test(const TemplateNode& n, const Ctx& ctx)
+    bool test(const Node& n, const Ctx& ctx)
     {
-        const QVariant v = fieldValue(n.dataset, n.field, ctx);
+        const QVariant v = fieldValue(n.field, ctx);
         switch (n.test) {
         case TemplateNode::Test::NotEmpty:
-            return isTruthy(v);
+            return IsTruthyReportValue(v);
         case TemplateNode::Test::Equal:
             return v.toString().trimmed() == n.literal;
         case TemplateNode::Test::NotEqual:
@@ -534,44 +492,44 @@ private:
         return false;
     }
 
-    QString nodes(const QList<TemplateNode>& list, const Ctx& ctx, bool pageTokens)
+    // Nodes [from, to) of a list filled in onto *out.
+    void nodes(const QList<Node>& list, qsizetype from, qsizetype to, const Ctx& ctx, bool pageTokens, QString* out)
     {
-        QString out;
-        for (const TemplateNode& n : list) {
+        for (qsizetype i = from; i < to; ++i) {
+            const Node& n = list[i];
             switch (n.kind) {
             case TemplateNode::Kind::Text:
-                out += text(n.text, ctx, pageTokens);
+                text(n.text, ctx, pageTokens, out);
                 break;
             case TemplateNode::Kind::If:
                 if (test(n, ctx))
-                    out += nodes(n.children, ctx, pageTokens);
+                    nodes(n.children, 0, n.children.size(), ctx, pageTokens, out);
                 break;
             case TemplateNode::Kind::Band: {
-                const int n_rows = bandRows(n);
-                for (int r = 0; r < n_rows; ++r)
-                    out += nodes(n.children, Ctx{n.dataset, r}, pageTokens);
+                const int count = bandRows(n.dataset);
+                for (int r = 0; r < count; ++r)
+                    nodes(n.children, 0, n.children.size(), Ctx{r}, pageTokens, out);
                 break;
             }
             }
         }
-        return out;
     }
 
-    int bandRows(const TemplateNode& band)
+    int bandRows(const QString& dataset)
     {
         bool declared = false;
-        const ReportSource* src = source(band.dataset, &declared);
+        const ReportSource* src = source(dataset, &declared);
         const int n = src ? src->rowCount() : 0;
         return m_in.maxBandRows >= 0 ? std::min(n, m_in.maxBandRows) : n;
     }
 
     // Whether the streamed rows are rows of a table that lead opens and leaves open; if so, what a
     // later page repeats of it.
-    void findTable()
+    void findTable(const TemplateNode& band)
     {
         static const QRegularExpression tag(QStringLiteral("<(/?)table\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression tr(QStringLiteral("<tr\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (!m_stream->raw.trimmed().startsWith(QLatin1String("<tr"), Qt::CaseInsensitive))
+        if (!band.raw.trimmed().startsWith(QLatin1String("<tr"), Qt::CaseInsensitive))
             return;
         QList<qsizetype> open;
         int opened = 0;
@@ -596,6 +554,34 @@ private:
             ++headerRows;
     }
 
+    // The cells of the plain band row, each as its literal text and its tokens, so that a row's
+    // cells are filled in without writing the row's markup and reading it back.
+    void compileCells()
+    {
+        QString row;
+        for (const Node& n : std::as_const(m_stream->children))
+            for (const CompiledMarkup::Piece& p : n.text.pieces) {
+                const QString written = p.token >= 0 ? m_tokens[p.token].written : QString();
+                // A token written with markup characters would open or close cells of its own.
+                if (written.contains(u'<') || written.contains(u'>') || written.contains(u'&'))
+                    return; // the cells are read back from the row's markup instead
+                row += p.text + written;
+            }
+        QList<CellProgram> cells;
+        for (const auto& [from, to] : cellSpans(row)) {
+            CellProgram cell;
+            for (const CompiledMarkup::Piece& p : compileText(row.mid(from, to - from), m_stream->dataset).pieces) {
+                CellPart part;
+                if (!CellText::unitsOf(p.text, &part.units))
+                    return;
+                part.token = p.token;
+                cell << part;
+            }
+            cells << cell;
+        }
+        m_cells = cells;
+    }
+
     // The first band's cells: <td>/<th> cells of its markup, or else each field it names.
     void prepareBandColumns(const TemplateNode& band)
     {
@@ -606,33 +592,40 @@ private:
         for (auto it = cellRe.globalMatch(band.raw); it.hasNext();)
             markups << it.next().captured(2);
         const bool fromCells = !markups.isEmpty();
-        if (!fromCells)
-            for (auto it = tokenRe().globalMatch(band.raw); it.hasNext();) {
-                const auto m = it.next();
-                if (!m.captured(4).isEmpty())
-                    markups << m.captured(0);
-            }
+        if (!fromCells) {
+            QList<TemplateToken> found;
+            for (const CompiledMarkup::Piece& p : CompileMarkup(band.raw, &found).pieces)
+                if (p.token >= 0 && found[p.token].kind == TemplateToken::Kind::Field)
+                    markups << found[p.token].written;
+        }
         for (int i = 0; i < markups.size(); ++i) {
             Cell c;
             ReportTemplate part;
             QString err;
-            if (ParseReportTemplate(markups[i], &part, &err))
-                c.nodes = part.body;
-            else
-                c.nodes = {TemplateNode{TemplateNode::Kind::Text, markups[i]}};
+            c.nodes = compile(ParseReportTemplate(markups[i], &part, &err) ? part.body
+                                                                           : QList<TemplateNode>{TemplateNode{TemplateNode::Kind::Text, markups[i]}},
+                              band.dataset);
             const QString bare = ReportHtmlToText(markups[i]);
-            const auto m = tokenRe().match(bare);
-            if (m.hasMatch() && m.capturedLength() == bare.size() && !m.captured(4).isEmpty()) {
-                c.single = true;
-                c.dataset = m.captured(4);
-                c.field = m.captured(5);
-                c.format = m.captured(7);
+            QList<TemplateToken> found;
+            const CompiledMarkup single = CompileMarkup(bare, &found);
+            if (found.size() == 1 && found[0].kind == TemplateToken::Kind::Field && single.pieces.size() == 1
+                && single.pieces[0].text.isEmpty() && found[0].written.size() == bare.size()) {
+                c.single = int(m_tokens.size());
+                m_tokens << found[0];
+                Resolved r;
+                r.ownBand = band.dataset.compare(found[0].dataset, Qt::CaseInsensitive) == 0;
+                m_resolved << r;
             }
-            QString caption = fromCells ? ReportHtmlToText(text(band.captions.value(i), {}, false)) : QString();
+            QString caption;
+            if (fromCells) {
+                QString header;
+                text(compileText(band.captions.value(i), QString()), {}, false, &header);
+                caption = ReportHtmlToText(header);
+            }
             if (caption.isEmpty())
-                caption = c.single ? c.field : QStringLiteral("Sütun %1").arg(i + 1);
+                caption = c.single >= 0 ? m_tokens[c.single].field : QStringLiteral("Sütun %1").arg(i + 1);
             m_captions << caption;
-            m_cells << c;
+            m_bandCells << c;
         }
     }
 
@@ -640,25 +633,29 @@ private:
     {
         QVariantList values;
         QStringList texts;
-        for (const Cell& c : m_cells) {
-            const QString shown = ReportHtmlToText(nodes(c.nodes, ctx, false));
+        for (const Cell& c : std::as_const(m_bandCells)) {
+            QString html;
+            nodes(c.nodes, 0, c.nodes.size(), ctx, false, &html);
+            const QString shown = ReportHtmlToText(html);
             texts << shown;
             QVariant v = shown;
-            if (c.single) {
-                const QVariant raw = fieldValue(c.dataset, c.field, ctx);
-                const ExportTable::Kind k = kindOfFormat(c.format);
+            if (c.single >= 0) {
+                const QVariant raw = fieldValue(c.single, ctx);
+                const ReportValueFormat& format = m_tokens[c.single].format;
+                const bool noFormat = m_tokens[c.single].formatName.isEmpty();
+                const ExportTable::Kind k = format.exportKind();
                 bool hasTime = false;
                 double d = 0;
                 if (raw.isNull())
                     v = QVariant();
-                else if ((k == ExportTable::Kind::Money || k == ExportTable::Kind::Number) && asNumber(raw, &d))
+                else if ((k == ExportTable::Kind::Money || k == ExportTable::Kind::Number) && ReportValueAsNumber(raw, &d))
                     v = d;
-                else if (c.format.isEmpty() && isNumericType(raw))
+                else if (noFormat && IsNumericReportValue(raw))
                     v = raw;
-                else if ((k == ExportTable::Kind::Date || k == ExportTable::Kind::DateTime || c.format.isEmpty())
-                         && asDateTime(raw, &hasTime).isValid())
-                    v = k == ExportTable::Kind::DateTime || hasTime ? QVariant(asDateTime(raw, &hasTime))
-                                                                      : QVariant(asDateTime(raw, &hasTime).date());
+                else if ((k == ExportTable::Kind::Date || k == ExportTable::Kind::DateTime || noFormat)
+                         && ReportValueAsDateTime(raw, &hasTime).isValid())
+                    v = k == ExportTable::Kind::DateTime || hasTime ? QVariant(ReportValueAsDateTime(raw, &hasTime))
+                                                                      : QVariant(ReportValueAsDateTime(raw, &hasTime).date());
             }
             values << v;
         }
@@ -669,17 +666,18 @@ private:
     // A column is typed when every value in it is of one kind; otherwise it is text.
     void finishBandKinds(ReportBandTable* band)
     {
-        for (int c = 0; c < m_cells.size(); ++c) {
+        for (int c = 0; c < m_bandCells.size(); ++c) {
             ExportTable::Kind kind = ExportTable::Kind::Text;
             bool first = true, mixed = false;
+            const int single = m_bandCells[c].single;
+            const bool money = single >= 0 && m_tokens[single].format.exportKind() == ExportTable::Kind::Money;
             for (const QVariantList& row : std::as_const(band->values)) {
                 const QVariant& v = row[c];
                 if (v.isNull())
                     continue;
                 ExportTable::Kind k = ExportTable::Kind::Text;
-                if (isNumericType(v))
-                    k = kindOfFormat(m_cells[c].format) == ExportTable::Kind::Money ? ExportTable::Kind::Money
-                                                                                   : ExportTable::Kind::Number;
+                if (IsNumericReportValue(v))
+                    k = money ? ExportTable::Kind::Money : ExportTable::Kind::Number;
                 else if (v.metaType().id() == QMetaType::QDate)
                     k = ExportTable::Kind::Date;
                 else if (v.metaType().id() == QMetaType::QDateTime)
@@ -701,13 +699,17 @@ private:
 
     const ReportTemplate m_tpl;
     const ReportRenderInput m_in;
+    QList<TemplateToken> m_tokens;
+    QList<Resolved> m_resolved;          // per token
+    QList<Node> m_header, m_body, m_footer;
     QStringList m_problems;
     QSet<QString> m_seen;
     QHash<QString, int> m_columns;
     QHash<QString, QVariant> m_aggregates; // SUM and COUNT of a field answered by the database
     const TemplateNode* m_firstBand = nullptr;
-    const TemplateNode* m_stream = nullptr;
-    QList<Cell> m_cells;
+    const Node* m_stream = nullptr;
+    QList<CellProgram> m_cells;          // the plain row's cells, when they could be read so
+    QList<Cell> m_bandCells;
     QStringList m_captions;
 };
 
@@ -737,7 +739,7 @@ QStringList ReportBody::rowCells(int row)
     const QString html = rowHtml(row);
     QStringList cells;
     for (const auto& [from, to] : cellSpans(html))
-        cells << cellText(QStringView(html).mid(from, to - from));
+        cells << CellTextOfMarkup(QStringView(html).mid(from, to - from));
     return cells;
 }
 
@@ -768,66 +770,8 @@ QString FillPageNumbers(const QString& html, int page, int pages)
 
 QString FormatReportValue(const QVariant& value, const QString& format, const QString& arg, bool* known)
 {
+    const ReportValueFormat f(format, arg);
     if (known)
-        *known = true;
-    const QString f = format.toLower();
-    if (f.isEmpty() || f == QLatin1String("text") || f == QLatin1String("upper")) {
-        if (value.isNull())
-            return {};
-        QString s;
-        bool hasTime = false;
-        if (f == QLatin1String("text"))
-            s = value.toString();
-        else if (const QDateTime dt = asDateTime(value, &hasTime); dt.isValid())
-            s = dt.toString(hasTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
-        else if (value.metaType().id() == QMetaType::Bool)
-            s = value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
-        else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-            s = plainNumber(value.toDouble());
-        else
-            s = value.toString();
-        return f == QLatin1String("upper") ? trUpper(s) : s;
-    }
-    if (f == QLatin1String("money") || f == QLatin1String("number") || f == QLatin1String("int")) {
-        double d = 0;
-        if (!asNumber(value, &d))
-            return value.toString();
-        if (f == QLatin1String("int"))
-            return QString::number(qint64(std::llround(d)));
-        int decimals = 2;
-        if (f == QLatin1String("number") && !arg.isEmpty()) {
-            bool ok = false;
-            const int n = arg.trimmed().toInt(&ok);
-            if (ok && n >= 0 && n <= 10)
-                decimals = n;
-        }
-        // Rounding first keeps -0,00 away.
-        const double p = std::pow(10.0, decimals);
-        d = std::round(d * p) / p;
-        if (d == 0)
-            d = 0;
-        return turkish().toString(d, 'f', decimals);
-    }
-    if (f == QLatin1String("date") || f == QLatin1String("datetime") || f == QLatin1String("time")) {
-        bool hasTime = false;
-        const QDateTime dt = asDateTime(value, &hasTime);
-        if (!dt.isValid()) {
-            if (f == QLatin1String("time") && value.metaType().id() == QMetaType::QTime)
-                return value.toTime().toString(QStringLiteral("HH:mm"));
-            return value.toString();
-        }
-        if (f == QLatin1String("time"))
-            return dt.time().toString(QStringLiteral("HH:mm"));
-        if (f == QLatin1String("datetime"))
-            return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        return turkish().toString(dt.date(), arg.trimmed().isEmpty() ? QStringLiteral("dd.MM.yyyy") : arg.trimmed());
-    }
-    if (f == QLatin1String("flag")) {
-        if (value.isNull())
-            return {};
-        return isTruthy(value) ? QStringLiteral("Evet") : QStringLiteral("Hayır");
-    }
-    if (known)
-        *known = false;
-    return FormatReportValue(value);
+        *known = f.isKnown();
+    return f.apply(value);
 }

@@ -57,7 +57,8 @@ public:
     virtual void readAhead(int first, int end) { Q_UNUSED(first); Q_UNUSED(end); }
     virtual void keepPlace(int row) { Q_UNUSED(row); }
     // The cells of a plain row as printed: one string per cell, its lines separated by '\n'.
-    QStringList rowCells(int row);
+    // Read from the row's markup unless the body fills the cells in without it.
+    virtual QStringList rowCells(int row);
     // The band's row with every cell holding that many empty lines: the layout measures it once.
     QString emptyRow(int lines) const;
     // The rows as the CSV and XLSX exports carry them (read through once more).

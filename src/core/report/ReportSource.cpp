@@ -146,6 +146,17 @@ void ReportSource::keepPlace(int row) const
         m_reader->keepPlace(row);
 }
 
+void ReportSource::readFields(const QStringList& fields) const
+{
+    if (!m_reader)
+        return;
+    QList<int> columns;
+    for (const QString& f : fields)
+        if (const int c = fieldIndex(f); c >= 0)
+            columns << c;
+    m_reader->setColumns(columns);
+}
+
 ReportSources DataModuleReportSources(const TDMSTOK& dm)
 {
     ReportSources r;

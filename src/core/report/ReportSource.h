@@ -44,6 +44,8 @@ public:
     // a row where a page starts is kept findable.
     void readAhead(int first, int end) const;
     void keepPlace(int row) const;
+    // The fields a report reads: a query read a stretch at a time reads these alone.
+    void readFields(const QStringList& fields) const;
 
 private:
     enum class Kind { None, Dataset, Model, Rows };

@@ -1,6 +1,6 @@
 #pragma once
-// The statements a command runs, traced on its SQLite connections, and their replay on raw queries:
-// what a benchmark sets a command's time beside.
+// The statements a command runs, traced on its SQLite connections (what a test expects a command to
+// read), and their replay on raw queries (what a benchmark sets a command's time beside).
 #include "core/db/SqliteHandle.h"
 #include <QHash>
 #include <QList>
