@@ -91,6 +91,8 @@ class TestConcurrency : public QObject {
 private Q_SLOTS:
     void errorTranslation_data();
     void errorTranslation();
+    void listRereadsUnpagedOnlyForItsText_data();
+    void listRereadsUnpagedOnlyForItsText();
     void catalogThatIsNoDatabase();
     void catalogRunsInWalMode();
     void openListDoesNotHoldSaves();
@@ -129,6 +131,40 @@ void TestConcurrency::errorTranslation_data()
     QTest::newRow("missing table, SQLite") << "no such table: B_Rez Unable to execute statement" << "Veritabanında gereken bir tablo yok";
     QTest::newRow("missing table, SQL Server") << "Invalid object name 'B_Rez'." << "Veritabanında gereken bir tablo yok";
     QTest::newRow("unknown: as it stands") << "NOT NULL constraint failed: B_Rez.ID" << "NOT NULL constraint failed: B_Rez.ID";
+    // What became of the connection outweighs why the statement failed.
+    QTest::newRow("connection renewed")
+        << "[FreeTDS][SQL Server]Write to the server failed " + ConnectionRenewedNote + " Unable to execute statement"
+        << "Sunucu bağlantısı bu hatadan sonra kullanılamaz durumdaydı ve yeniden kuruldu; yarım kalan işlem geri alındı.";
+    QTest::newRow("renewed after a time-out")
+        << "[FreeTDS][SQL Server]Timeout expired " + ConnectionRenewedNote + " Unable to execute statement"
+        << "Sunucu bağlantısı bu hatadan sonra kullanılamaz durumdaydı ve yeniden kuruldu";
+    QTest::newRow("connection lost")
+        << "[FreeTDS][SQL Server]Unexpected EOF from the server " + ConnectionLostNote + " Unable to execute statement"
+        << "Sunucu bağlantısı koptu ve yeniden kurulamadı";
+}
+
+void TestConcurrency::listRereadsUnpagedOnlyForItsText_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("waitOrConnection");
+    QTest::newRow("busy, SQLite") << "database is locked Unable to fetch row" << true;
+    QTest::newRow("lock timeout") << "[FreeTDS][SQL Server]Lock request time out period exceeded. Unable to execute statement" << true;
+    QTest::newRow("deadlock victim") << "Transaction (Process ID 52) was deadlocked on lock resources with another process" << true;
+    QTest::newRow("time-out") << "[FreeTDS][SQL Server]Timeout expired Unable to execute statement" << true;
+    QTest::newRow("link failure") << "[FreeTDS][SQL Server]Communication link failure" << true;
+    QTest::newRow("renewed") << "Unexpected EOF from the server " + ConnectionRenewedNote << true;
+    QTest::newRow("lost") << "Unexpected EOF from the server " + ConnectionLostNote << true;
+    QTest::newRow("own LIMIT") << "near \"LIMIT\": syntax error Unable to execute statement" << false;
+    QTest::newRow("no OFFSET after TOP") << "[FreeTDS][SQL Server]Incorrect syntax near 'OFFSET'." << false;
+    QTest::newRow("order in a paged DISTINCT")
+        << "[FreeTDS][SQL Server]ORDER BY items must appear in the select list if SELECT DISTINCT is specified." << false;
+}
+
+void TestConcurrency::listRereadsUnpagedOnlyForItsText()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, waitOrConnection);
+    QCOMPARE(IsWaitOrConnectionError(driver), waitOrConnection);
 }
 
 void TestConcurrency::errorTranslation()

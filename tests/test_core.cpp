@@ -327,6 +327,13 @@ void TestCore::collationWarning()
         QVERIFY2(w.contains(QStringLiteral("\"TRUVANEL_01\"")) && w.contains(collation), qPrintable(w));
         QVERIFY(w.contains(QStringLiteral("Türkçe")));
     }
+    if (!collation.isEmpty())
+        return;
+    // A collation the connection could not read is told in words of its own, the driver's text after them.
+    const QString unread = CollationUnreadWarning(QStringLiteral("TRUVANEL_01"), QStringLiteral("Invalid column name 'x'"));
+    QVERIFY2(unread.startsWith(QStringLiteral("\"TRUVANEL_01\" kataloğunun harf düzeni (collation) okunamadı"))
+                 && unread.endsWith(QStringLiteral("\nInvalid column name 'x'")),
+             qPrintable(unread));
 }
 
 void TestCore::odbcConnectionString_data()

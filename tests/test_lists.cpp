@@ -121,11 +121,13 @@ qlonglong insertBooking(TestCatalog& c, const demo::Booking& b)
 {
     demo::RowInserter ins(c.Conn().db());
     QString error;
-    if (!ins.prepare(QStringLiteral("B_Rez"), demo::Booking::columns(), &error) || !ins.insert(b.values(c.Conn().db()), &error)) {
+    QVariant id;
+    if (!ins.prepare(QStringLiteral("B_Rez"), demo::Booking::columns(), &error)
+        || !ins.insertReadingKey(b.values(c.Conn().db()), &id, &error)) {
         qWarning("%s", qPrintable(error));
         return 0;
     }
-    return ins.lastId().toLongLong();
+    return id.toLongLong();
 }
 
 QSqlRecord readRow(TestCatalog& c, const QString& sql)

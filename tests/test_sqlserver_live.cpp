@@ -38,6 +38,10 @@
 #include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
 #include "reservations/Clash.h"
+#include "definitions/Halls.h"
+#include "definitions/SpecialDays.h"
+#include "core/db/CatalogCollation.h"
+#include "core/db/DbErrorText.h"
 #include "setup/Installer.h"
 #include <QComboBox>
 #include <QDir>
@@ -66,13 +70,21 @@ private slots:
     void schemaScriptRunsTwice();
     void turkishTextRoundTrip();
     void everyLetterRoundTrip();
+    void keysReadBackOfTheirOwnRows();
     void mainRoad();
+    // Cases for the stand-in's test switches (TDS_STANDIN_*, which .ci/sqlserver-standin sets for
+    // the stand-in and for this run): skipped elsewhere.
+    void collationIsRead();
+    void lockWaitsEndOnce();
+    void deadlockVictimRunsOnceMore();
 
 private:
     // The rows the day works on: an overdue option, and enough bookings for several pages.
     void prepareTheDay(const QStringList& halls);
     bool onSqlServer() const { return m_sqlServer; }
     QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantMap& binds = {});
+    // A new connection to the company catalog of the installation.
+    std::unique_ptr<DbConnection> openCompany(const QString& name);
 
     QTemporaryDir m_dir;
     QString m_oldCwd;
@@ -411,6 +423,126 @@ void TestSqlServerLive::everyLetterRoundTrip()
     QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO='CANLI-HARFX'")).toInt(), 0);
     QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")));
     QCOMPARE(scalar(company.db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE FISNO LIKE 'CANLI-HARF%'")).toInt(), 0);
+}
+
+std::unique_ptr<DbConnection> TestSqlServerLive::openCompany(const QString& name)
+{
+    auto c = std::make_unique<DbConnection>(name);
+    c->setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    if (!c->open())
+        qWarning("%s", qPrintable(c->errorText()));
+    return c;
+}
+
+// A new hall, a special day and the demo's bookings with deposits each know the key of their own
+// row as the catalog gave it.
+void TestSqlServerLive::keysReadBackOfTheirOwnRows()
+{
+    auto company = openCompany(QStringLiteral("canli-sirket-anahtar"));
+    QVERIFY(company->isOpen());
+    TDMSTOK dm(company.get(), m_central.get());
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM DEPARTMAN WHERE KODU='CANLIS'")));
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_OzelGunler WHERE ACIKLAMA=") + SqlStr(QStringLiteral("Canlı Bayram"))));
+    HallValues hall;
+    hall.KODU = QStringLiteral("CANLIS");
+    hall.ADI = QStringLiteral("Canlı Salon");
+    hall.VEVOVE = true;
+    const HallSaveResult saved = SaveHall(0, hall, QString(), LoadedRow());
+    QVERIFY2(saved.status == HallSaveResult::Saved, qPrintable(saved.error));
+    QCOMPARE(saved.id, scalar(company->db(), QStringLiteral("SELECT ID FROM DEPARTMAN WHERE KODU='CANLIS'")).toLongLong());
+    SpecialDayRecord day;
+    day.append();
+    day.ACIKLAMA = QStringLiteral("Canlı Bayram");
+    day.BASLAMA = QDate(2025, 10, 29);
+    day.TATIL = true;
+    QString error;
+    QCOMPARE(day.post(&error), SpecialDayRecord::PostResult::Posted);
+    QCOMPARE(day.id(), scalar(company->db(), QStringLiteral("SELECT ID FROM B_OzelGunler WHERE ACIKLAMA=:A"), {{":A", QStringLiteral("Canlı Bayram")}}).toLongLong());
+    // The demo's deposits point at their bookings: same customer, and there are some.
+    QVERIFY(scalar(company->db(), QStringLiteral("SELECT COUNT(*) FROM B_Kasa WHERE OZELNO > 0")).toInt() > 0);
+    QCOMPARE(scalar(company->db(), QStringLiteral("SELECT COUNT(*) FROM B_Kasa k WHERE OZELNO > 0 AND NOT EXISTS "
+                                                 "(SELECT 1 FROM B_Rez r WHERE r.ID = k.OZELNO AND r.MKODU = k.KODU)"))
+                 .toInt(),
+             0);
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM DEPARTMAN WHERE KODU='CANLIS'")));
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_OzelGunler WHERE ACIKLAMA=") + SqlStr(QStringLiteral("Canlı Bayram"))));
+}
+
+void TestSqlServerLive::collationIsRead()
+{
+    const QString collation = qEnvironmentVariable("TDS_STANDIN_COLLATION");
+    if (!onSqlServer() || collation.isEmpty() || IsTurkishCollation(collation))
+        QSKIP("Needs a stand-in whose catalogs are under a collation that is not Turkish (TDS_STANDIN_COLLATION)");
+    // The collation is read, not assumed: both catalogs are named in a warning with it.
+    QVERIFY2(m_central->collationWarning().contains(collation), qPrintable(m_central->collationWarning()));
+    auto company = openCompany(QStringLiteral("canli-sirket-latin"));
+    QVERIFY(company->isOpen());
+    const QString w = company->collationWarning();
+    QVERIFY2(w.contains(QStringLiteral("\"TRUVANEL_99\"")) && w.contains(collation) && w.contains(QStringLiteral("Türkçe değil")),
+             qPrintable(w));
+}
+
+// Another workstation's open transaction holds B_Rez: a save and a list each give up once, after
+// the lock wait, as busy; when it ends both work on the same connections.
+void TestSqlServerLive::lockWaitsEndOnce()
+{
+    if (!onSqlServer() || qEnvironmentVariable("TDS_STANDIN_TABLE_LOCKS") != QLatin1String("1"))
+        QSKIP("Needs a stand-in that locks tables for other sessions (TDS_STANDIN_TABLE_LOCKS=1)");
+    auto other = openCompany(QStringLiteral("canli-baska-istasyon"));
+    auto company = openCompany(QStringLiteral("canli-sirket-kilit"));
+    QVERIFY(other->isOpen() && company->isOpen());
+    TDMSTOK dm(company.get(), m_central.get());
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO='CANLI-KILIT'")));
+    QVERIFY(dm.TryRunSql(QStringLiteral("INSERT INTO B_Rez (FISNO, ADISOYADI) VALUES ('CANLI-KILIT', N'Kilitli Kayıt')")));
+    QVERIFY(other->beginTransaction());
+    QVERIFY(other->exec(QStringLiteral("UPDATE B_Rez SET ACIKLAMA=N'öteki istasyon' WHERE FISNO='CANLI-KILIT'")));
+
+    const auto save = [&] {
+        return dm.RunInTransaction([&] {
+            QSqlQuery q = dm.newQuery();
+            q.prepare(QStringLiteral("UPDATE B_Rez SET ACIKLAMA=:A WHERE FISNO='CANLI-KILIT'"));
+            q.bindValue(QStringLiteral(":A"), QStringLiteral("bu istasyon"));
+            return dm.ExecRecord(q);
+        });
+    };
+    QVERIFY(!save());
+    QVERIFY2(dm.DbErrorText(dm.lastError()).startsWith(BusyMessage), qPrintable(dm.lastError()));
+    QVERIFY(!company->inTransaction());
+    SqlDataset list(QStringLiteral("QRezKilit"), company.get(), QStringLiteral("SELECT * FROM B_Rez WHERE FISNO LIKE 'CANLI-%'"));
+    QVERIFY(!list.open());
+    QVERIFY2(company->translatedError(list.lastError()).startsWith(BusyMessage), qPrintable(list.lastError()));
+
+    QVERIFY(other->rollback());
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    QVERIFY2(save(), qPrintable(dm.lastError()));
+    QCOMPARE(scalar(company->db(), QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE FISNO='CANLI-KILIT'")).toString(),
+             QStringLiteral("bu istasyon"));
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO='CANLI-KILIT'")));
+}
+
+// The server picks a save as a deadlock victim and undoes its transaction: the save runs once more
+// and stores its row.
+void TestSqlServerLive::deadlockVictimRunsOnceMore()
+{
+    const QString victim = qEnvironmentVariable("TDS_STANDIN_DEADLOCK");
+    const QString update = QStringLiteral("UPDATE B_Rez SET ACIKLAMA=N'ikinci deneme' WHERE FISNO='CANLI-KURBAN'");
+    if (!onSqlServer() || victim.isEmpty() || !QRegularExpression(victim).match(update).hasMatch()
+        || qEnvironmentVariable("TDS_STANDIN_DEADLOCK_TIMES") != QLatin1String("1"))
+        QSKIP("Needs a stand-in that makes the first CANLI-KURBAN update a deadlock victim (TDS_STANDIN_DEADLOCK, _TIMES=1)");
+    auto company = openCompany(QStringLiteral("canli-sirket-kurban"));
+    QVERIFY(company->isOpen());
+    TDMSTOK dm(company.get(), m_central.get());
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO='CANLI-KURBAN'")));
+    QVERIFY(dm.TryRunSql(QStringLiteral("INSERT INTO B_Rez (FISNO, ADISOYADI) VALUES ('CANLI-KURBAN', N'Kurban Kayıt')")));
+    int runs = 0;
+    QVERIFY2(dm.RunInTransaction([&] {
+        ++runs;
+        return dm.TryRunSql(update);
+    }), qPrintable(dm.lastError()));
+    QCOMPARE(runs, 2);
+    QCOMPARE(scalar(company->db(), QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE FISNO='CANLI-KURBAN'")).toString(),
+             QStringLiteral("ikinci deneme"));
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO='CANLI-KURBAN'")));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "db/AppPaths.h"
 #include "db/DbErrorText.h"
 #include "db/IniFile.h"
+#include "db/InsertKey.h"
 #include "db/PlainQuery.h"
 #include "db/PasswordHash.h"
 #include "db/SqlHelpers.h"
@@ -389,36 +390,11 @@ bool TDMSTOK::FillListFromTable(QStringList& items, const QString& table, const 
 
 bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)
 {
-    const QString returning = newId ? m_conn->dialect().insertReturningId(statement.lastQuery()) : QString();
-    if (!returning.isEmpty()) {
-        // The key comes back as the INSERT's own result row; the values move over by position.
-        PlainQuery ins(m_conn->db());
-        if (!ins.prepare(returning)) {
-            m_lastError = ins.lastError().text();
-            return false;
-        }
-        const QVariantList values = statement.boundValues();
-        for (int i = 0; i < values.size(); ++i)
-            ins.bindValue(i, values.at(i));
-        if (!ins.exec() || !ins.next()) {
-            m_lastError = ins.lastError().text();
-            return false;
-        }
-        *newId = ins.value(0);
-        ins.finish();
-        return true;
-    }
+    if (newId)
+        return ExecInsertReadingKey(m_conn->db(), m_conn->dialect(), statement, newId, &m_lastError);
     if (!statement.exec()) {
         m_lastError = statement.lastError().text();
         return false;
-    }
-    if (newId) {
-        PlainQuery idq(m_conn->db());
-        if (!idq.exec(m_conn->dialect().lastInsertIdSql()) || !idq.next()) {
-            m_lastError = idq.lastError().text();
-            return false;
-        }
-        *newId = idq.value(0);
     }
     return true;
 }

@@ -109,8 +109,8 @@ public:
     // Shows the password window and gives the typed text; false when cancelled. Set by the windows.
     static inline std::function<bool(QString* typed)> AskAdminPassword;
 
-    // Executes a prepared statement of the record protocol; on an INSERT reads back the new key.
-    // Errors are left to the caller (lastError()).
+    // Executes a prepared statement of the record protocol; with newId it is an INSERT of one row
+    // whose key is read back (ExecInsertReadingKey). Errors are left to the caller (lastError()).
     bool ExecRecord(QSqlQuery& statement, QVariant* newId = nullptr);
 
     // --- shared datasets ---

@@ -1,4 +1,5 @@
 #include "SqlDataset.h"
+#include "db/DbErrorText.h"
 #include "GridFilter.h"
 #include "db/DbConnection.h"
 #include "db/Dialect.h"
@@ -409,7 +410,10 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
     QSqlRecord fields;
     if (m_readWhole || !readRows(d.paged(shown.sql, shown.ordered, 0, pageSize), shown.binds, &rows, &m_error, &fields)) {
         // A text the paging cannot follow (its own LIMIT, a statement that is not a plain
-        // SELECT) is read whole, as it stands.
+        // SELECT) is read whole, as it stands. A lock, a time-out or a lost connection is no
+        // fault of the paging: the list fails at once rather than wait a second time.
+        if (!m_readWhole && IsWaitOrConnectionError(m_error))
+            return false;
         rows.clear();
         if (!readRows(shown.sql, shown.binds, &rows, &m_error, &fields))
             return false;
@@ -442,7 +446,7 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
     auto reader = [this, &d, shown](qint64 offset, int n, std::vector<QVariantList>* out, QString* error) {
         if (readRows(shownPage(d, shown, offset, n), shown.binds, out, error))
             return true;
-        if (shown.key.isEmpty() || offset <= 0)
+        if (shown.key.isEmpty() || offset <= 0 || IsWaitOrConnectionError(*error))
             return false;
         // An order the outer select cannot name (a term qualified by its table) pages as written.
         out->clear();

@@ -14,16 +14,22 @@ bool fail(QString* error, const QSqlQuery& q)
     return false;
 }
 
-QSqlQuery run(const QString& sql, const QVariantMap& binds, bool* ok, QString* error)
+// The statement prepared with its values bound, not yet run.
+QSqlQuery prepared(const QString& sql, const QVariantMap& binds, bool* ok, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
     *ok = q.prepare(sql);
-    if (*ok) {
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            q.bindValue(it.key(), it.value());
-        *ok = q.exec();
-    }
     if (!*ok)
+        fail(error, q);
+    for (auto it = binds.cbegin(); *ok && it != binds.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    return q;
+}
+
+QSqlQuery run(const QString& sql, const QVariantMap& binds, bool* ok, QString* error)
+{
+    QSqlQuery q = prepared(sql, binds, ok, error);
+    if (*ok && !(*ok = q.exec()))
         fail(error, q);
     return q;
 }
@@ -311,13 +317,20 @@ HallSaveResult SaveHall(qlonglong id, const HallValues& v, const QString& usedCo
             binds.insert(QStringLiteral(":ID"), id);
         }
         bool done = false;
+        if (isNew) {
+            QSqlQuery ins = prepared(sql, binds, &done, &r.error);
+            QVariant key;
+            if (!done || !DMSTOK->ExecRecord(ins, &key)) {
+                if (done)
+                    r.error = DMSTOK->lastError();
+                return false;
+            }
+            r.id = key.toLongLong();
+            return true;
+        }
         QSqlQuery q = run(sql, binds, &done, &r.error);
         if (!done)
             return false;
-        if (isNew) {
-            r.id = q.lastInsertId().toLongLong();
-            return true;
-        }
         if (q.numRowsAffected() != 1) {
             r.status = HallSaveResult::Gone;
             return false;

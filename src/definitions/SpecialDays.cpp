@@ -71,14 +71,22 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
         q.bindValue(QStringLiteral(":ACIKLAMA"), CutToWidth(ACIKLAMA, 20));
         q.bindValue(QStringLiteral(":BASLAMA"), BASLAMA.isValid() ? QVariant(BASLAMA) : QVariant(QMetaType::fromType<QString>()));
         q.bindValue(QStringLiteral(":TATIL"), TATIL ? 1 : 0);
+        if (m_state == State::Insert) {
+            QVariant key;
+            if (!DMSTOK->ExecRecord(q, &key)) {
+                if (error)
+                    *error = DMSTOK->lastError();
+                return false;
+            }
+            newId = key.toLongLong();
+            return true;
+        }
         if (!q.exec())
             return fail(error, q);
-        if (m_state == State::Edit && q.numRowsAffected() != 1) {
+        if (q.numRowsAffected() != 1) {
             result = PostResult::Gone;
             return false;
         }
-        if (m_state == State::Insert)
-            newId = q.lastInsertId().toLongLong();
         return true;
     });
     if (!ok) {

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/ReceivedAmounts.h"
 #include "core/db/Dialect.h"
+#include "core/db/InsertKey.h"
 #include "core/db/SqlHelpers.h"
 #include <QCoreApplication>
 #include <QSqlError>
@@ -23,11 +24,6 @@ QString bracketed(const QStringList& columns)
     return r.join(QLatin1Char(','));
 }
 
-QString notOneRow(int touched, const QString& sql)
-{
-    return QStringLiteral("%1 kayıt etkilendi, 1 kayıt bekleniyordu: %2").arg(touched).arg(sql);
-}
-
 // While one move, restore or delete runs, no other may start from an event handled in between.
 bool g_busy = false;
 struct BusyGuard {
@@ -41,30 +37,15 @@ void letWindowsRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUs
 // Runs an INSERT ... SELECT that must add exactly one row; gives the new row's key.
 std::optional<qlonglong> insertOneRow(const QString& insert, QString* error)
 {
-    const QString returning = DMSTOK->Conn().dialect().insertReturningId(insert);
     QSqlQuery q = DMSTOK->newQuery();
-    if (returning.isEmpty()) {
-        if (!execOneRow(insert, {}, error))
-            return std::nullopt;
-        if (!q.exec(DMSTOK->Conn().dialect().lastInsertIdSql()) || !q.next()) {
-            *error = q.lastError().text();
-            return std::nullopt;
-        }
-        return q.value(0).toLongLong();
-    }
-    if (!q.exec(returning)) {
+    QVariant key;
+    if (!q.prepare(insert)) {
         *error = q.lastError().text();
         return std::nullopt;
     }
-    int rows = 0;
-    qlonglong id = 0;
-    for (; q.next(); ++rows)
-        id = q.value(0).toLongLong();
-    if (rows != 1) {
-        *error = notOneRow(rows, insert);
+    if (!ExecInsertReadingKey(DMSTOK->Conn().db(), DMSTOK->Conn().dialect(), q, &key, error))
         return std::nullopt;
-    }
-    return id;
+    return key.toLongLong();
 }
 
 MoveOutcome runMove(const QString& statement, const std::function<bool(QString*)>& body)
@@ -95,7 +76,7 @@ bool execOneRow(const QString& sql, const QVariantMap& binds, QString* error)
     }
     const int n = q.numRowsAffected();
     if (n != 1) {
-        *error = notOneRow(n, sql);
+        *error = NotOneRowText(n, sql);
         return false;
     }
     return true;
@@ -179,7 +160,7 @@ MoveOutcome RestoreCancelledBooking(qlonglong rezId)
         old.bindValue(QStringLiteral(":REZID"), rezId);
         if (!old.exec() || !old.next()) {
             // Nothing to copy: the row is gone, as the copy itself would have found.
-            *error = old.lastError().isValid() ? old.lastError().text() : notOneRow(0, insert);
+            *error = old.lastError().isValid() ? old.lastError().text() : NotOneRowText(0, insert);
             return false;
         }
         const qlonglong oldId = old.value(0).toLongLong();

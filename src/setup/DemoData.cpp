@@ -1,5 +1,6 @@
 #include "setup/DemoData.h"
 #include "core/Clock.h"
+#include "core/db/InsertKey.h"
 #include "core/db/PlainQuery.h"
 
 #include <QSqlError>
@@ -164,7 +165,7 @@ bool RowInserter::prepare(const QString& table, const QStringList& columns, QStr
     return false;
 }
 
-bool RowInserter::insert(const QVariantList& values, QString* error)
+void RowInserter::bind(const QVariantList& values)
 {
     const bool fresh = m_bound.size() != values.size();
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -175,6 +176,11 @@ bool RowInserter::insert(const QVariantList& values, QString* error)
             m_q->bindValue(int(i), v);
     }
     m_bound = values;
+}
+
+bool RowInserter::insert(const QVariantList& values, QString* error)
+{
+    bind(values);
     if (m_q->exec())
         return true;
     m_bound.clear();
@@ -183,16 +189,16 @@ bool RowInserter::insert(const QVariantList& values, QString* error)
     return false;
 }
 
-QVariant RowInserter::lastId()
+bool RowInserter::insertReadingKey(const QVariantList& values, QVariant* key, QString* error)
 {
-    const QVariant id = m_q->lastInsertId();
-    if (id.isValid())
-        return id;
-    PlainQuery idq(m_db);
-    if (idq.exec(isSqlite(m_db) ? QStringLiteral("SELECT last_insert_rowid()")
-                                : QStringLiteral("SELECT @@IDENTITY")) && idq.next())
-        return idq.value(0);
-    return {};
+    bind(values);
+    QString why;
+    if (ExecInsertReadingKey(m_db, isSqlite(m_db) ? Dialect::sqlite() : Dialect::sqlServer(), *m_q, key, &why))
+        return true;
+    m_bound.clear();
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(m_table, why);
+    return false;
 }
 
 QString customerBalancesSql()
@@ -618,9 +624,9 @@ bool insertBookings(QSqlDatabase db, const QDate& today, QString* error)
                 received += d.amount;
         b.ALINAN = received;
         b.price();
-        if (!rez.insert(b.values(db), error))
+        QVariant id;
+        if (!rez.insertReadingKey(b.values(db), &id, error))
             return false;
-        const QVariant id = rez.lastId();
         for (const Deposit& d : deposits) {
             if (d.booking != i + 1)
                 continue;

@@ -117,10 +117,11 @@ public:
     static QString insertSql(const QString& table, const QStringList& columns);
     // Binds the values in column order and executes the insert.
     bool insert(const QVariantList& values, QString* error);
-    // The key of the row just inserted; invalid when it cannot be had.
-    QVariant lastId();
+    // The same for a row whose key is needed: *key is the new row's (ExecInsertReadingKey).
+    bool insertReadingKey(const QVariantList& values, QVariant* key, QString* error);
 
 private:
+    void bind(const QVariantList& values);
     QSqlDatabase m_db;
     QSqlQuery* m_q;
     QVariantList m_bound;

@@ -347,7 +347,9 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
         if (!unconfirmed && g.chance(50))
             deposit = qMax(1000.0, std::round(b.TOPLAM * 0.25 / 1000.0) * 1000.0);
         b.receive(deposit);
-        if (!rez.insert(b.values(db), error))
+        // Only a booking with a deposit needs its key, for the deposit's voucher.
+        QVariant id;
+        if (!(deposit > 0 ? rez.insertReadingKey(b.values(db), &id, error) : rez.insert(b.values(db), error)))
             return false;
         if (deposit <= 0)
             continue;
@@ -361,7 +363,7 @@ bool GenerateBookings(QSqlDatabase db, int count, QString* error, quint32 seed)
         v.UNVAN = card.UNVAN;
         v.amount = deposit;
         v.KASAKODU = g.chance(70) ? QStringLiteral("NAKİT") : QStringLiteral("KREDİKARTI");
-        v.OZELNO = rez.lastId().toInt();
+        v.OZELNO = id.toInt();
         if (!kasa.insert(v.values(db), error))
             return false;
     }

@@ -23,3 +23,13 @@ QString CollationWarning(const QString& catalog, const QString& collation)
                           "harflerde yanlış sonuç verebilir. Kataloğu Turkish_CI_AS harf düzeniyle kurun.")
         .arg(catalog, collation.trimmed());
 }
+
+QString CollationUnreadWarning(const QString& catalog, const QString& driverText)
+{
+    QString w = QStringLiteral("\"%1\" kataloğunun harf düzeni (collation) okunamadı: aramaların ve sıralamaların Türkçe harflerde "
+                               "doğru sonuç verdiği denetlenemedi. Kataloğun Turkish_CI_AS harf düzeniyle kurulduğunu denetleyin.")
+                    .arg(catalog);
+    if (!driverText.trimmed().isEmpty())
+        w += QLatin1Char('\n') + driverText.trimmed();
+    return w;
+}

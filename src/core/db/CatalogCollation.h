@@ -10,3 +10,6 @@ QString CatalogCollationSql();
 bool IsTurkishCollation(const QString& collation);
 // The warning for a catalog under collation; empty when the collation is Turkish or unknown (empty).
 QString CollationWarning(const QString& catalog, const QString& collation);
+// The warning for a catalog whose collation could not be read (the driver's text on a second line):
+// Turkish search and order are then not known to hold.
+QString CollationUnreadWarning(const QString& catalog, const QString& driverText);

@@ -104,9 +104,14 @@ bool DbConnection::open()
             return false;
         }
     } else {
+        // A collation that cannot be read is told as well: Turkish search and order rest on it.
         PlainQuery collation(d);
-        if (collation.exec(CatalogCollationSql()) && collation.next())
-            m_collationWarning = CollationWarning(m_catalog, collation.value(0).toString());
+        if (!collation.exec(CatalogCollationSql()) || !collation.next())
+            m_collationWarning = CollationUnreadWarning(m_catalog, collation.lastError().text());
+        else if (const QString name = collation.value(0).toString(); name.trimmed().isEmpty())
+            m_collationWarning = CollationUnreadWarning(m_catalog, QString());
+        else
+            m_collationWarning = CollationWarning(m_catalog, name);
         collation.finish();
     }
     for (const QString& s : m_dialect->afterOpen())

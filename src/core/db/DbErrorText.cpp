@@ -65,6 +65,18 @@ bool IsBusyError(const QString& driverText)
     return false;
 }
 
+bool IsWaitOrConnectionError(const QString& driverText)
+{
+    static const QStringList needles{QStringLiteral("timeout expired"), QStringLiteral("communication link failure"),
+                                     ConnectionRenewedNote, ConnectionLostNote};
+    if (IsBusyError(driverText))
+        return true;
+    for (const QString& n : needles)
+        if (driverText.contains(n, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString TranslateDbError(const QString& driverText, const QString& catalogFile)
 {
     for (const Rule& rule : rules()) {

@@ -10,6 +10,9 @@ QString TranslateDbError(const QString& driverText, const QString& catalogFile =
 
 // True when the error says that another workstation holds the catalog (the busy timeout ran out).
 bool IsBusyError(const QString& driverText);
+// True when the error says nothing of the statement's text: a lock or deadlock, a time-out, a lost
+// or renewed connection. The same statement in another form would only wait or fail again.
+bool IsWaitOrConnectionError(const QString& driverText);
 
 inline const QString BusyMessage =
     QStringLiteral("Veritabanı şu anda başka bir iş istasyonunda kullanılıyor; birkaç saniye sonra tekrar deneyin.");
