@@ -276,6 +276,8 @@ void TestGrid::filterRowText_data()
     QTest::newRow("money tr") << K::Money << "1.234,50" << true << int(Op::Equal) << QVariant(1234.5) << "(C = 1.234,50)";
     QTest::newRow("money point") << K::Money << ">1234.5" << true << int(Op::Greater) << QVariant(1234.5) << "(C > 1234.5)";
     QTest::newRow("number bad") << K::Number << "abc" << false << 0 << QVariant() << "";
+    QTest::newRow("no infinity") << K::Money << ">inf" << false << 0 << QVariant() << "";
+    QTest::newRow("no nan") << K::Number << "nan" << false << 0 << QVariant() << "";
     QTest::newRow("date") << K::Date << "5.3.2025" << true << int(Op::Equal) << QVariant(QDate(2025, 3, 5))
                           << "(C = '5.3.2025')";
     QTest::newRow("date from") << K::Date << ">=05.03.2025" << true << int(Op::GreaterOrEqual)

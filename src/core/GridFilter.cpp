@@ -2,6 +2,7 @@
 #include "db/Dialect.h"
 #include "db/SqlHelpers.h"
 #include "db/TurkishText.h"
+#include <cmath>
 #include <QDateTime>
 #include <QLocale>
 
@@ -479,7 +480,8 @@ bool ParseFilterRowText(const QString& column, ExportTable::Kind kind, const QSt
         double d = QLocale(QLocale::Turkish).toDouble(t, &ok);
         if (!ok)
             d = QLocale::c().toDouble(t, &ok);
-        if (!ok)
+        // "inf" and "nan" read as numbers, but no statement may carry them.
+        if (!ok || !std::isfinite(d))
             return false;
         value = d;
         break;
