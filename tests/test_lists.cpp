@@ -2,6 +2,8 @@
 // texts, the option removal and the moves between B_Rez and B_Iptal.
 #include "core/Clock.h"
 #include "common/ScriptedPrompter.h"
+#include "common/StatementTrace.h"
+#include <QRegularExpression>
 #include "common/TestCatalog.h"
 #include "core/GridFilter.h"
 #include "core/SqlDataset.h"
@@ -21,6 +23,7 @@
 #include "reservations/forms/IPTAL_LIS.h"
 #include "reservations/forms/Liste.h"
 #include "reservations/ListDateFilters.h"
+#include "accounts/RegisterWindows.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
@@ -286,6 +289,8 @@ private Q_SLOTS:
     void warningList();
     void startUpOfferOpensWarningList();
     void toolBarOpensEachListOnce_data();
+    void toolBarListsReadTheirRowsOnce_data();
+    void toolBarListsReadTheirRowsOnce();
     void toolBarOpensEachListOnce();
     void keysRightAfterOpening_data();
     void keysRightAfterOpening();
@@ -820,7 +825,11 @@ void TestLists::deleteForGood()
 
 // ---------------------------------------------------------------- windows
 
-void TestLists::initTestCase() { RegisterReservationWindows(); }
+void TestLists::initTestCase()
+{
+    RegisterReservationWindows();
+    RegisterAccountWindows(); // the cash book of the tool bar
+}
 
 void TestLists::reservationListOpensOnThisMonth()
 {
@@ -1277,6 +1286,48 @@ void TestLists::toolBarOpensEachListOnce()
     QCOMPARE(r.f.mdiChildren().size(), 2);
     QCOMPARE(r.f.findMdiChild(className), first);
     QCOMPARE(r.f.mdiArea()->activeSubWindow()->widget(), first);
+}
+
+void TestLists::toolBarListsReadTheirRowsOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("reservations") << "Btn_RezerLis" << "TFRezerLis" << "B_Rez";
+    QTest::newRow("table reservations") << "Btn_MasaRezLis" << "TFMasaRezLis" << "B_MasaRez";
+    QTest::newRow("cash book") << "Btn_KasaLis" << "TFKasaLis" << "B_Kasa";
+    QTest::newRow("cancellations") << "BTN_IptalLis" << "TfIPTAL_LIS" << "B_Iptal";
+    QTest::newRow("warnings") << "Btn_UyariLis" << "TFUYARI" << "B_Rez";
+}
+
+void TestLists::toolBarListsReadTheirRowsOnce()
+{
+    // More rows of this month than a grid's first page: a list opens with one statement of its
+    // rows and one count of them, whatever its show step and its opener each set.
+    QFETCH(QString, button);
+    QFETCH(QString, className);
+    QFETCH(QString, table);
+    PinnedToday today(QDate(2025, 3, 10));
+    Frame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    const QString n = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) ");
+    const QString day = QStringLiteral("printf('2025-03-%02d', 1 + i % 28)");
+    QVERIFY(r.c.exec(n + QStringLiteral("INSERT INTO B_Rez(FISNO,TARIH,DURUM,ONAYLA,ADISOYADI) "
+                                        "SELECT printf('R%04d', i), %1, 'R', 'HAYIR', 'Ad ' || i FROM n").arg(day)));
+    QVERIFY(r.c.exec(n + QStringLiteral("INSERT INTO B_Iptal(ID,FISNO,TARIH,DURUM,ADISOYADI) "
+                                        "SELECT i, printf('I%04d', i), %1, 'R', 'Ad ' || i FROM n").arg(day)));
+    QVERIFY(r.c.exec(n + QStringLiteral("INSERT INTO B_MasaRez(TARIH,ADI,DURUM,ONAY) SELECT %1, 'Ad ' || i, 'HAYIR', 'R' FROM n").arg(day)));
+    QVERIFY(r.c.exec(n + QStringLiteral("INSERT INTO B_Kasa(TARIH,FISNO,GC,KODU) SELECT %1, printf('K%04d', i), 'T', '120' FROM n").arg(day)));
+    const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(table));
+    StatementTrace trace({r.c.Conn().db(), r.c.Conn().readerDb()}, r.c.Conn().readerDb());
+    QTest::mouseClick(r.f.toolButton(button), Qt::LeftButton);
+    QVERIFY(r.f.findMdiChild(className));
+    QStringList reads, counts;
+    for (const StatementTrace::Statement& s : trace.statements())
+        if (s.sql.contains(names))
+            (s.sql.contains(QStringLiteral("COUNT(")) ? counts : reads) << s.sql;
+    QVERIFY2(reads.size() == 1, qPrintable(reads.join(QLatin1Char('\n'))));
+    QVERIFY2(counts.size() == 1, qPrintable(counts.join(QLatin1Char('\n'))));
 }
 
 void TestLists::keysRightAfterOpening_data()

@@ -133,6 +133,19 @@ void exportList(DataGrid* grid, const QString& form)
         grid->exportToExcel();
 }
 
+namespace {
+const char* const kOpenerReadsRows = "openerReadsRows";
+}
+
+void setOpenerReadsRows(QWidget* window) { window->setProperty(kOpenerReadsRows, true); }
+
+bool takeOpenerReadsRows(QWidget* window)
+{
+    const bool opener = window->property(kOpenerReadsRows).toBool();
+    window->setProperty(kOpenerReadsRows, QVariant());
+    return opener;
+}
+
 void closeListWindow(QWidget* window)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))

@@ -55,6 +55,12 @@ void printList(DataGrid* grid, const QString& group, const QString& form, const 
 // The Excel export of the rows the grid shows, after the right (form, "RAPOR").
 void exportList(DataGrid* grid, const QString& form);
 
+// A new list whose opener reads its rows right after showing it: its show step sets the month's
+// filters without reading the rows itself, so that the opener's statement reads them once.
+void setOpenerReadsRows(QWidget* window);
+// Whether the next read of the list's rows is the opener's (true once).
+bool takeOpenerReadsRows(QWidget* window);
+
 // Closes a list: its tab in the main window, or the window itself when it stands alone.
 void closeListWindow(QWidget* window);
 // Reloads a dataset after a row left it, staying near the row that was current.

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/forms/ListWindowParts.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/PlainQuery.h"
 #include "core/db/SqlHelpers.h"
@@ -371,7 +372,7 @@ void focusInside(QWidget* w)
 
 }
 
-QWidget* TfMainForm::ShowMdiChild(const QString& className)
+QWidget* TfMainForm::ShowMdiChild(const QString& className, const std::function<void(QWidget*)>& beforeShow)
 {
     if (QWidget* existing = findMdiChild(className)) {
         for (QMdiSubWindow* s : MDITabs->subWindowList())
@@ -388,6 +389,8 @@ QWidget* TfMainForm::ShowMdiChild(const QString& className)
     if (!kind)
         return nullptr;
     QWidget* w = kind->create();
+    if (beforeShow)
+        beforeShow(w);
     // Closing the child brings back the window it was opened from.
     const QPointer<QMdiSubWindow> opener = MDITabs->activeSubWindow();
     QMdiSubWindow* sub = MDITabs->addSubWindow(w);
@@ -435,8 +438,8 @@ bool TfMainForm::childWindowCommand(const QString& form, const QString& right, c
 {
     if (!DMSTOK->HasRightOrWarn(form, right))
         return false;
-    QWidget* w = ShowMdiChild(className);
-    // An existing list keeps its rows and filter.
+    // A new list is read by the opener's statement alone; an existing list keeps its rows and filter.
+    QWidget* w = ShowMdiChild(className, load ? setOpenerReadsRows : std::function<void(QWidget*)>());
     if (w && load)
         return load(w);
     return w != nullptr;

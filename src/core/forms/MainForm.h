@@ -36,7 +36,8 @@ public:
     bool FormShow();
 
     // Shows the existing child of the class (nullptr then) or creates, tabs and returns a new one.
-    QWidget* ShowMdiChild(const QString& className);
+    // beforeShow: called with a new window before it is shown (not with one that is open already).
+    QWidget* ShowMdiChild(const QString& className, const std::function<void(QWidget*)>& beforeShow = {});
     // Frees the first child of the class; asks first unless silent. True when none is left open.
     bool CloseMdiChildOfClass(const QString& className, bool silent);
     QWidget* findMdiChild(const QString& className) const;

@@ -689,19 +689,23 @@ void DataGrid::updateFooter()
 {
     m_footerValues.clear();
     m_footerWidget->clearTexts();
-    if (!m_dataset || !m_dataset->isOpen() || m_footer.isEmpty())
+    if (!m_dataset || m_footer.isEmpty())
         return;
     QStringList exprs;
     QList<FooterItem> items;
+    // Before the first load the fields are not known yet: a sum over a field the dataset lacks
+    // would fail the whole query, and the load then counts alone.
+    const bool fieldsKnown = m_model->columnCount() > 0;
     for (const FooterItem& f : std::as_const(m_footer)) {
-        if (!f.count && m_model->columnOf(f.field) < 0)
-            continue; // a sum over a field the dataset lacks would fail the whole query
+        if (!f.count && fieldsKnown && m_model->columnOf(f.field) < 0)
+            continue;
         exprs << (f.count ? QStringLiteral("COUNT(*)") : QStringLiteral("SUM(%1)").arg(GridQuoteField(f.field)));
         items << f;
     }
-    if (exprs.isEmpty())
-        return;
+    // Asked for before the load too, so that a fresh grid's load counts its rows once, with the sums.
     m_dataset->setCountedAggregates(exprs);
+    if (!m_dataset->isOpen() || exprs.isEmpty())
+        return;
     const QVariantList values = m_dataset->aggregate(exprs);
     if (values.size() != exprs.size())
         return;

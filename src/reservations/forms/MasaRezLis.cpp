@@ -195,6 +195,8 @@ bool TFMasaRezLis::load()
     m_data->setSql(s.sql);
     for (auto it = s.bindings.cbegin(); it != s.bindings.cend(); ++it)
         m_data->bindValue(it.key(), it.value());
+    if (takeOpenerReadsRows(this))
+        return true;
     if (m_data->open())
         return true;
     DMSTOK->ShowDbError(m_data->lastError());

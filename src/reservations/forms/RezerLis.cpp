@@ -215,6 +215,8 @@ bool TFRezerLis::load(const QString& sql, const QVariantMap& binds, const QList<
     // Set while the query is closed, so that they go into the one statement that opens it.
     if (!conditions.isEmpty())
         stok->setCodeConditions(QStringLiteral("tarih"), conditions);
+    if (takeOpenerReadsRows(this))
+        return true;
     if (QRezListe->open())
         return true;
     DMSTOK->ShowDbError(QRezListe->lastError());
