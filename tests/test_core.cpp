@@ -17,7 +17,10 @@
 #include "core/db/TurkishText.h"
 #include "setup/Installer.h"
 #include <QDir>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void installerTakesTodayFromTheClock();
     void installerChecksTheCompanyNameWidth_data();
     void installerChecksTheCompanyNameWidth();
+    void installerChecksTheCompanyCodeFirst_data();
+    void installerChecksTheCompanyCodeFirst();
 
     void hasRight();
     void readSetting();
@@ -541,6 +546,22 @@ void TestCore::installerTakesTodayFromTheClock()
              QStringLiteral("20312032"));
 }
 
+namespace {
+
+// An empty program folder that the installer works in, for the life of a test.
+struct InstallFolder {
+    QTemporaryDir dir;
+    InstallFolder()
+    {
+        AppPaths::setExeDir(dir.path());
+        Installer::setSchemaDir(QStringLiteral(BANKET_SCHEMA_DIR));
+        Installer::setRaporDir(QStringLiteral(BANKET_RAPOR_DIR));
+    }
+    ~InstallFolder() { AppPaths::setExeDir(QString()); }
+};
+
+}
+
 void TestCore::installerChecksTheCompanyNameWidth_data()
 {
     QTest::addColumn<QString>("name");
@@ -553,11 +574,7 @@ void TestCore::installerChecksTheCompanyNameWidth()
 {
     QFETCH(QString, name);
     QFETCH(bool, installed);
-    QTemporaryDir dir;
-    AppPaths::setExeDir(dir.path());
-    const auto restore = qScopeGuard([] { AppPaths::setExeDir(QString()); });
-    Installer::setSchemaDir(QStringLiteral(BANKET_SCHEMA_DIR));
-    Installer::setRaporDir(QStringLiteral(BANKET_RAPOR_DIR));
+    InstallFolder folder;
     InstallOptions o;
     o.companyName = name;
     QString error;
@@ -574,6 +591,69 @@ void TestCore::installerChecksTheCompanyNameWidth()
     PlainQuery q(central.db());
     QVERIFY(q.exec(QStringLiteral("SELECT ADI FROM SIRKET")) && q.next());
     QCOMPARE(q.value(0).toString(), name);
+}
+
+namespace {
+
+// Every file under dir with a hash of its bytes: what "nothing was written" is checked against.
+QMap<QString, QByteArray> filesUnder(const QString& dir)
+{
+    QMap<QString, QByteArray> r;
+    for (QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString f = it.next();
+        QFile file(f);
+        r.insert(QDir(dir).relativeFilePath(f),
+                 it.fileInfo().isDir() || !file.open(QIODevice::ReadOnly) ? QByteArray("<dir>")
+                                                                           : QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return r;
+}
+
+}
+
+void TestCore::installerChecksTheCompanyCodeFirst_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("quote") << "A'B" << "içinde \"'\" olamaz";
+    QTest::newRow("blank") << "9 9" << "içinde \" \" olamaz";
+    QTest::newRow("Turkish letters") << "ÇŞ" << "içinde \"Ç\" olamaz";
+    QTest::newRow("path") << "../x" << "içinde \".\" olamaz";
+    QTest::newRow("six characters") << "123456" << "\"123456\" 6 karakter, en fazla 5";
+    QTest::newRow("empty") << "" << "Şirket kodu boş.";
+}
+
+// A code that cannot name a catalog writes nothing: not the company's row, not a catalog, not
+// Database.ini; neither through the installer nor through banket-setup.
+void TestCore::installerChecksTheCompanyCodeFirst()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, why);
+    InstallFolder folder;
+    const QTemporaryDir& dir = folder.dir;
+    QString error;
+    for (const bool installed : {false, true}) {
+        if (installed)
+            QVERIFY2(Installer::install(InstallOptions{}, &error), qPrintable(error));
+        const auto before = filesUnder(dir.path());
+        InstallOptions o;
+        o.companyCode = code;
+        QVERIFY(!Installer::install(o, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Şirket kodu")) && error.contains(why)
+                     && error.contains(QStringLiteral("yalnız İngilizce harfler (A-Z), rakamlar ve _")),
+                 qPrintable(error));
+        QCOMPARE(filesUnder(dir.path()), before);
+
+        QProcess setup;
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(QStringLiteral(BANKET_SETUP_EXE), {QStringLiteral("--dir"), dir.path(), QStringLiteral("--company"), code,
+                                                      QStringLiteral("--engine"), QStringLiteral("SQLServer")});
+        QVERIFY(setup.waitForFinished(60000));
+        const QString out = QString::fromUtf8(setup.readAll());
+        QCOMPARE(setup.exitCode(), 2);
+        QVERIFY2(out.contains(why), qPrintable(out));
+        QCOMPARE(filesUnder(dir.path()), before);
+    }
 }
 
 // ---------------------------------------------------------------- data module

@@ -68,6 +68,8 @@ private slots:
     void installationIsComplete();
     void collationIsTurkish();
     void schemaScriptRunsTwice();
+    void badCompanyCodeWritesNothing_data();
+    void badCompanyCodeWritesNothing();
     void turkishTextRoundTrip();
     void everyLetterRoundTrip();
     void keysReadBackOfTheirOwnRows();
@@ -244,6 +246,31 @@ void TestSqlServerLive::schemaScriptRunsTwice()
         QVERIFY2(Installer::runScript(company.db(), script, &error), qPrintable(error));
         QCOMPARE(indexes(), QStringList{QStringLiteral("IX_B_Rez_MKODU_TOPLAM")});
     }
+}
+
+void TestSqlServerLive::badCompanyCodeWritesNothing_data()
+{
+    QTest::addColumn<QString>("code");
+    for (const char* code : {"A'B", "9 9", "ÇŞ", "../x", "123456", ""})
+        QTest::newRow(code) << QString::fromUtf8(code);
+}
+
+// Refused in Turkish before the server sees a statement of it: no company row, and not the server's
+// own words for a code too long for its column.
+void TestSqlServerLive::badCompanyCodeWritesNothing()
+{
+    QFETCH(QString, code);
+    const QString companies = QStringLiteral("SELECT COUNT(*) FROM SIRKET");
+    const int before = scalar(m_central->db(), companies).toInt();
+    QVERIFY(before > 0);
+    InstallOptions o;
+    o.companyCode = code;
+    QString error;
+    QVERIFY(!Installer::install(o, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Şirket kodu")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("truncated")), qPrintable(error));
+    QCOMPARE(scalar(m_central->db(), companies).toInt(), before);
+    QCOMPARE(scalar(m_central->db(), QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"), {{":K", code}}).toInt(), 0);
 }
 
 // Turkish letters only, spaces between words, exactly n characters.

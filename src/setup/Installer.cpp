@@ -369,8 +369,31 @@ bool runScript(QSqlDatabase db, const QString& file, QString* error, const std::
     return true;
 }
 
+QString companyCodeProblem(const QString& code)
+{
+    const QString fix = QStringLiteral(" Şirket kodu 1-%1 karakter olmalı ve yalnız İngilizce harfler (A-Z), rakamlar ve _ içermeli; "
+                                       "başka bir kodla yeniden çalıştırın.")
+                            .arg(CompanyCodeWidth);
+    if (code.isEmpty())
+        return QStringLiteral("Şirket kodu boş.") + fix;
+    if (code.size() > CompanyCodeWidth)
+        return QStringLiteral("Şirket kodu \"%1\" %2 karakter, en fazla %3 olabilir.").arg(code).arg(code.size()).arg(CompanyCodeWidth) + fix;
+    for (const QChar c : code) {
+        const bool plain = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+        if (!plain)
+            return QStringLiteral("Şirket kodu \"%1\" içinde \"%2\" olamaz.")
+                       .arg(code, c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')))
+                + fix;
+    }
+    return {};
+}
+
 bool install(const InstallOptions& o, QString* error, QStringList* warnings)
 {
+    // The code names the company's catalog: checked before anything is written, on both engines.
+    if (const QString problem = companyCodeProblem(o.companyCode); !problem.isEmpty())
+        return fail(error, problem);
     // Checked here for both engines: SQL Server would refuse a longer name, SQLite would keep it.
     if (o.companyName.size() > CompanyNameWidth)
         return fail(error, QStringLiteral("Şirket adı en fazla %1 karakter olabilir; \"%2\" %3 karakter.")

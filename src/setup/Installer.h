@@ -23,8 +23,13 @@ struct InstallOptions {
 };
 
 namespace Installer {
-// Characters of a company name (SIRKET.ADI).
+// Characters of a company name (SIRKET.ADI) and of a company code (SIRKET.KODU).
 inline constexpr int CompanyNameWidth = 15;
+inline constexpr int CompanyCodeWidth = 5;
+
+// Why a company code cannot be installed, in Turkish; empty when it can. The code becomes the
+// catalog's name ("TRUVANEL_" + code) on both engines: 1 to 5 characters, ASCII letters, digits and '_'.
+QString companyCodeProblem(const QString& code);
 
 // Folder of the schema scripts: "schema" beside the executable unless set.
 QString schemaDir();

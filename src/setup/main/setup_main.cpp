@@ -41,6 +41,11 @@ int main(int argc, char* argv[])
         AppPaths::setExeDir(p.value(dir));
 
     QTextStream out(stdout);
+    // A bad code is refused before Database.ini or any catalog is written.
+    if (const QString problem = Installer::companyCodeProblem(p.value(company)); !problem.isEmpty()) {
+        out << "Kurulum başarısız: " << problem << "\n";
+        return 2;
+    }
     const QString ini = DatabaseIniPath();
     const QString section = QStringLiteral("Database");
     // A value the ODBC driver cannot read is refused before it is written.
