@@ -64,6 +64,7 @@ private Q_SLOTS:
     void installerChecksTheCompanyNameWidth();
     void installerChecksTheCompanyCodeFirst_data();
     void installerChecksTheCompanyCodeFirst();
+    void installerLeavesADamagedCatalogAlone();
 
     void hasRight();
     void readSetting();
@@ -652,6 +653,27 @@ void TestCore::installerChecksTheCompanyCodeFirst()
         const QString out = QString::fromUtf8(setup.readAll());
         QCOMPARE(setup.exitCode(), 2);
         QVERIFY2(out.contains(why), qPrintable(out));
+        QCOMPARE(filesUnder(dir.path()), before);
+    }
+}
+
+// A catalog file that is empty or no database is named, not filled with a fresh installation.
+void TestCore::installerLeavesADamagedCatalogAlone()
+{
+    InstallFolder folder;
+    const QTemporaryDir& dir = folder.dir;
+    QString error;
+    QVERIFY2(Installer::install(InstallOptions{}, &error), qPrintable(error));
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("SQLite? değil")}) {
+        const QString file = DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_01"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+        f.close();
+        const auto before = filesUnder(dir.path());
+        QVERIFY(!Installer::install(InstallOptions{}, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: ") + QDir::toNativeSeparators(file)),
+                 qPrintable(error));
         QCOMPARE(filesUnder(dir.path()), before);
     }
 }

@@ -1,6 +1,8 @@
 // The login window, the start-up sequence and the main window's child-window handling.
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/db/ConnectionString.h"
+#include "core/db/DbConnection.h"
 #include "core/db/IniFile.h"
 #include "core/db/SqliteHandle.h"
 #include "core/db/PasswordHash.h"
@@ -13,6 +15,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <sqlite3.h>
+#include <unistd.h>
 
 // Child windows with a close question, standing in for the lists of the program.
 class ProbeWindow : public QWidget {
@@ -100,6 +107,12 @@ private Q_SLOTS:
     void loginStartsWhereTypingIsLeft();
     void startUpFillsStatusAndValues();
     void fullDiskNamedAtLogin();
+    void diskErrorsToldApart_data();
+    void diskErrorsToldApart();
+    void damagedCatalogNamedAtLogin_data();
+    void damagedCatalogNamedAtLogin();
+    void unopenableCatalogNamedAtLogin_data();
+    void unopenableCatalogNamedAtLogin();
     void startUpCancelledLogin();
     void startUpTrimsMenusForNonAdministrator();
     void warningOffer_data();
@@ -156,13 +169,18 @@ std::function<int(QWidget*)> logIn(const QString& userPrefix, const QString& pas
     };
 }
 
-// From now on every read of table on this connection fails as SQLite does on a full disk: a view
-// of this connection alone stands in front of the table (the catalog file stays as it is).
-bool failReadsAsFullDisk(const QSqlDatabase& db, const QString& table)
+// From now on every read of table on this connection fails with SQLite's result code (by default the
+// plain I/O error, as on a full disk): a view of this connection alone stands in front of the table
+// (the catalog file stays as it is).
+bool failReadsAsFullDisk(const QSqlDatabase& db, const QString& table, int code = SQLITE_IOERR)
 {
     sqlite3* h = SqliteHandle(db);
-    auto fail = [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_error_code(ctx, SQLITE_IOERR); };
-    if (!h || sqlite3_create_function(h, "disk_io_failure", 0, SQLITE_UTF8, nullptr, fail, nullptr, nullptr) != SQLITE_OK)
+    auto fail = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        sqlite3_result_error_code(ctx, int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx))));
+    };
+    if (!h
+        || sqlite3_create_function(h, "disk_io_failure", 0, SQLITE_UTF8, reinterpret_cast<void*>(intptr_t(code)), fail, nullptr, nullptr)
+            != SQLITE_OK)
         return false;
     QSqlQuery q(db);
     return q.exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM main.\"%1\" WHERE disk_io_failure()").arg(table));
@@ -371,6 +389,185 @@ void TestMainForm::fullDiskNamedAtLogin()
     QVERIFY(failing);
     VERIFY_PROMPTER(p);
     QVERIFY(!r.f.Conn.isOpen());
+}
+
+// A read that the disk failed is not told as a full disk; a failed write is.
+void TestMainForm::diskErrorsToldApart_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("read") << int(SQLITE_IOERR_READ) << "Veritabanı dosyası diskten okunamadı: ";
+    QTest::newRow("short read") << int(SQLITE_IOERR_SHORT_READ) << "Veritabanı dosyası diskten okunamadı: ";
+    QTest::newRow("write") << int(SQLITE_IOERR_WRITE) << "Disk dolu veya diske yazılamıyor";
+    QTest::newRow("shared memory grown") << int(SQLITE_IOERR_SHMSIZE) << "Disk dolu veya diske yazılamıyor";
+}
+
+void TestMainForm::diskErrorsToldApart()
+{
+    QFETCH(int, code);
+    QFETCH(QString, first);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(failReadsAsFullDisk(c.qsirket().db(), QStringLiteral("USER"), code));
+    ScriptedPrompter p;
+    p.expectMessage(first);
+    TFZorvDBLogin login(&c.qsirket());
+    VERIFY_PROMPTER(p);
+    const QString shown = p.texts().value(0);
+    QVERIFY2(shown.startsWith(first), qPrintable(shown));
+    if (code != SQLITE_IOERR_WRITE && code != SQLITE_IOERR_SHMSIZE)
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL")))), qPrintable(shown));
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// What a damaged catalog holds: kind names it; the catalog's own file gives the header where one is kept.
+QByteArray damagedBytes(const QString& kind, const QString& file)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 8192; ++i)
+        garbage += char((i * 7919 + 13) % 251);
+    if (kind == QLatin1String("empty"))
+        return {};
+    if (kind == QLatin1String("garbage"))
+        return garbage;
+    if (kind == QLatin1String("text"))
+        return QStringLiteral("Düğün listesi: Ayşe ve Ömer\n").toUtf8();
+    if (kind == QLatin1String("header only")) // the header of a real catalog, the rest lost
+        return bytesOf(file).left(100) + garbage;
+    if (kind == QLatin1String("WAL header only")) {
+        QByteArray b = bytesOf(file).left(100) + garbage;
+        b[18] = b[19] = 2;
+        return b;
+    }
+    // "no tables": a database that SQLite made of an empty file.
+    const QString scratch = file + QStringLiteral(".bos");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bos-katalog"));
+        db.setDatabaseName(scratch);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bos-katalog"));
+    const QByteArray b = bytesOf(scratch);
+    QFile::remove(scratch);
+    return b;
+}
+
+}
+
+void TestMainForm::damagedCatalogNamedAtLogin_data()
+{
+    QTest::addColumn<QString>("catalog");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // what the message adds; empty: SQLite's own words follow
+    for (const char* catalog : {"TRUVANEL", "TRUVANEL_01"}) {
+        const QString c = QString::fromLatin1(catalog);
+        QTest::addRow("%s, 0 bytes", catalog) << c << "empty" << "(dosya boş)";
+        QTest::addRow("%s, garbage", catalog) << c << "garbage" << "(SQLite veritabanı dosyası değil)";
+        QTest::addRow("%s, a text", catalog) << c << "text" << "(SQLite veritabanı dosyası değil)";
+        QTest::addRow("%s, header then garbage", catalog) << c << "header only" << "";
+        QTest::addRow("%s, WAL header then garbage", catalog) << c << "WAL header only" << "";
+        QTest::addRow("%s, no tables", catalog) << c << "no tables" << "(içinde tablo yok)";
+    }
+}
+
+// A damaged catalog is named as such, in Turkish, and left exactly as it was: nothing is written into
+// it and nothing is left beside it; the start-up goes no further.
+void TestMainForm::damagedCatalogNamedAtLogin()
+{
+    QFETCH(QString, catalog);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    const QString file = DbConnection::sqliteFileOf(catalog);
+    const QByteArray damaged = damagedBytes(kind, file);
+    QVERIFY(writeBytes(file, damaged));
+    ScriptedPrompter p;
+    const bool company = catalog != QLatin1String("TRUVANEL");
+    if (company)
+        p.expectModal(logIn(QStringLiteral("1:"), QString()), QStringLiteral("TFZorvDBLogin"));
+    p.expectMessage(QStringLiteral("Yedekten geri yükleyin"));
+    QVERIFY(!r.f.FormShow());
+    VERIFY_PROMPTER(p);
+    const QString shown = p.texts().last();
+    const QString first = QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: ") + QDir::toNativeSeparators(file);
+    QVERIFY2(shown.startsWith(first + (reason.isEmpty() ? QStringLiteral(".") : QLatin1Char(' ') + reason + QLatin1Char('.'))),
+             qPrintable(shown));
+    QVERIFY(!r.f.Conn.isOpen());
+    r.f.qsirket.close();
+    r.f.Conn.close();
+    QCOMPARE(bytesOf(file), damaged);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(file + QLatin1String(suffix)), suffix);
+}
+
+void TestMainForm::unopenableCatalogNamedAtLogin_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("said");
+    const QString central = QStringLiteral("\"TRUVANEL\" veritabanı açılamadı: ");
+    QTest::newRow("missing") << "missing" << "\"TRUVANEL\" veritabanı bulunamadı (";
+    QTest::newRow("-wal is a folder") << "-wal" << central + "\"%1-wal\" bir dosya olmalı, ama bir klasör. Onu oradan başka bir yere taşıyın";
+    QTest::newRow("-shm is a folder") << "-shm" << central + "\"%1-shm\" bir dosya olmalı, ama bir klasör.";
+    QTest::newRow("catalog is a folder") << "folder" << central + "\"%1\" bir dosya olmalı, ama bir klasör.";
+    QTest::newRow("data folder may not be entered") << "folder mode" << central + "\"%2\" klasörüne erişmek için izniniz yok.";
+    QTest::newRow("catalog may not be read") << "file mode" << central + "\"%1\" dosyasını okumak için izniniz yok.";
+}
+
+// What keeps the catalog from being opened is said as it is: not "not found" for a folder that may
+// not be entered, not SQLite's English for a folder where its journal belongs.
+void TestMainForm::unopenableCatalogNamedAtLogin()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, said);
+    if (what.endsWith(QLatin1String(" mode")) && ::geteuid() == 0)
+        QSKIP("Permissions do not bind the superuser: run as another user");
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    const QString file = DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL"));
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray before = bytesOf(file);
+    const auto restorePermissions = [&] {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const auto restore = qScopeGuard(restorePermissions);
+    if (what == QLatin1String("missing"))
+        QVERIFY(QFile::remove(file));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QFile::remove(file) && QDir().mkpath(file));
+    else if (what.startsWith(QLatin1Char('-')))
+        QVERIFY(QDir().mkpath(file + what));
+    else if (what == QLatin1String("folder mode"))
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    else
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    ScriptedPrompter p;
+    p.expectMessage();
+    QVERIFY(!r.f.FormShow());
+    VERIFY_PROMPTER(p);
+    const QString shown = p.texts().value(0);
+    const QString expected =
+        QString(said).replace(QLatin1String("%1"), QDir::toNativeSeparators(file)).replace(QLatin1String("%2"), QDir::toNativeSeparators(folder));
+    QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+    restorePermissions();
+    if (what.startsWith(QLatin1Char('-')) || what.endsWith(QLatin1String(" mode")))
+        QCOMPARE(bytesOf(file), before);
 }
 
 void TestMainForm::startUpCancelledLogin()

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/UserReports.h"
 #include "core/db/AppPaths.h"
+#include "core/db/CatalogFile.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
 #include "core/db/Dialect.h"
@@ -79,7 +80,14 @@ bool createServerCatalog(const QString& catalog, QString* error)
 QSqlDatabase openCatalog(const QString& connName, const QString& catalog, QString* error)
 {
     if (!onSqlServer()) {
-        QSqlDatabase db = openFile(connName, DbConnection::sqliteFileOf(catalog));
+        // An existing file is taken only when it is a catalog: a damaged one is named, never filled anew.
+        const QString file = DbConnection::sqliteFileOf(catalog);
+        if (QFileInfo::exists(file))
+            if (const QString problem = CatalogFileProblem(catalog, file); !problem.isEmpty()) {
+                fail(error, problem);
+                return {};
+            }
+        QSqlDatabase db = openFile(connName, file);
         if (!db.isOpen())
             fail(error, QStringLiteral("\"%1\" kataloğu açılamadı: %2").arg(catalog, db.lastError().text()));
         return db;

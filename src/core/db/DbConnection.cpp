@@ -1,11 +1,13 @@
 #include "DbConnection.h"
 #include "AppPaths.h"
 #include "CatalogCollation.h"
+#include "CatalogFile.h"
 #include "ConnectionString.h"
 #include "DbErrorText.h"
 #include "OdbcSqlDriver.h"
 #include "PlainQuery.h"
 #include "ServerConnection.h"
+#include "SqliteErrorLog.h"
 #include "TurkishText.h"
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +41,9 @@ QString DbConnection::sqliteFileOf(const QString& catalog)
 
 QString DbConnection::translatedError(const QString& driverText) const
 {
-    return TranslateDbError(driverText, m_file.isEmpty() ? m_catalog : m_file);
+    const DiskAccess access =
+        m_dialect->engine() == Dialect::Engine::SQLite ? DiskAccessOfSqliteCode(LastSqliteErrorCode()) : DiskAccess::Unknown;
+    return TranslateDbError(driverText, m_file.isEmpty() ? m_catalog : m_file, access);
 }
 
 QSqlDatabase DbConnection::db() const { return QSqlDatabase::database(m_name, false); }
@@ -68,9 +72,9 @@ bool DbConnection::open()
     } else {
         m_dialect = &Dialect::sqlite();
         const QString file = sqliteFileOf(m_catalog);
-        // SQLite would create an empty file for a missing catalog; an installation that lacks it is an error.
-        if (!QFileInfo::exists(file)) {
-            m_error = QStringLiteral("\"%1\" veritabanı bulunamadı (%2).").arg(m_catalog, QDir::toNativeSeparators(file));
+        // Looked at before SQLite sees it: SQLite would make a missing or empty file a new database.
+        if (const QString problem = CatalogFileProblem(m_catalog, file); !problem.isEmpty()) {
+            m_error = problem;
             return false;
         }
         m_file = file;
@@ -80,7 +84,7 @@ bool DbConnection::open()
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs)
                             + (m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         if (!d.open()) {
-            m_error = TranslateDbError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()), m_file);
+            m_error = translatedError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()));
             return false;
         }
     }
@@ -90,16 +94,15 @@ bool DbConnection::open()
             d.close();
             return false;
         }
-        // The first statement that reads the file: a file that is no catalog fails here, by name.
-        // A reading connection leaves the journal mode to the writing ones.
-        bool walOk = m_readOnly;
-        if (!m_readOnly) {
-            PlainQuery wal(d);
-            walOk = wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            if (!walOk)
-                m_error = TranslateDbError(wal.lastError().text(), m_file);
+        // The first statement reads the catalog's tables and writes nothing, so that a damaged file
+        // fails here, by name, as it was. Only then the journal mode, which a writing connection
+        // sets (a reading one leaves it to them): switching it writes into the file.
+        if (!checkTables(d)) {
+            d.close();
+            return false;
         }
-        if (!walOk) {
+        if (!m_readOnly && !exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            m_error = translatedError(m_error);
             d.close();
             return false;
         }
@@ -116,12 +119,27 @@ bool DbConnection::open()
     }
     for (const QString& s : m_dialect->afterOpen())
         if (!RunSessionStatement(d, s, &m_error)) {
-            m_error = TranslateDbError(m_error, m_file.isEmpty() ? m_catalog : m_file);
+            m_error = translatedError(m_error);
             return false;
         }
     // A reading connection's session may be narrowed after login (a report's reading user): it is
     // never opened again behind its owner's back.
     SetReopenable(d, !m_readOnly);
+    return true;
+}
+
+bool DbConnection::checkTables(const QSqlDatabase& d)
+{
+    PlainQuery tables(d);
+    if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'")) || !tables.next()) {
+        m_error = translatedError(tables.lastError().text());
+        return false;
+    }
+    // An empty file that SQLite once made a database: nothing of the catalog is in it.
+    if (tables.value(0).toInt() == 0) {
+        m_error = DamagedCatalogText(m_file, QStringLiteral("içinde tablo yok"));
+        return false;
+    }
     return true;
 }
 

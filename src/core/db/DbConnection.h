@@ -88,6 +88,8 @@ public:
     static QString sqliteFileOf(const QString& catalog);
 
 private:
+    // SQLite: reads which tables the catalog holds; false, with errorText(), for a damaged or empty one.
+    bool checkTables(const QSqlDatabase& d);
     // Opens the connection `name` to this one's catalog, as readerDb() and openReader() use it.
     bool openSibling(const QString& name) const;
 

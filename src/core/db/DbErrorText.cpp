@@ -1,8 +1,16 @@
 #include "DbErrorText.h"
 #include <QDir>
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace {
+
+QString fileName(const QString& catalogFile)
+{
+    return catalogFile.isEmpty() ? QStringLiteral("(bilinmiyor)") : QDir::toNativeSeparators(catalogFile);
+}
+
+const QString DiskIoError = QStringLiteral("disk i/o error");
 
 struct Rule {
     QStringList needles; // any of them, compared without case
@@ -36,18 +44,21 @@ const QList<Rule>& rules()
         {{QStringLiteral("converting characters into server's character set")},
          QStringLiteral("Metinde sunucunun karakter kümesinde olmayan bir karakter var (ör. bir emoji); o karakteri çıkarıp "
                         "tekrar kaydedin.")},
+        // A file, or a journal beside it, that the program may not open or create.
+        {{QStringLiteral("unable to open database file")},
+         QStringLiteral("Veritabanı dosyası açılamadı: %1. Dosyanın, yanındaki -wal ve -shm dosyalarının ve klasörünün okuma ve "
+                        "yazma izinlerini denetleyin veya sistem yöneticinize başvurun.")},
         {{QStringLiteral("readonly database"), QStringLiteral("is read-only")},
          QStringLiteral("Veritabanı salt okunur açıldı; kayıt yapılamaz. Veritabanı dosyasının yazma iznini "
                         "kontrol edin veya sistem yöneticinize başvurun.")},
         // SQLite reports a full disk as "disk I/O error" where it cannot grow its shared-memory file.
         {{QStringLiteral("database or disk is full"), QStringLiteral("disk is full"), QStringLiteral("disk full"),
-          QStringLiteral("disk i/o error"), QStringLiteral("transaction log for database"),
+          DiskIoError, QStringLiteral("transaction log for database"),
           QStringLiteral("could not allocate space")},
          QStringLiteral("Disk dolu veya diske yazılamıyor; veritabanı işlemi yapılamadı. Diskte yer açıp tekrar deneyin.")},
         {{QStringLiteral("malformed"), QStringLiteral("file is not a database"), QStringLiteral("file is encrypted"),
           QStringLiteral("consistency-based i/o error"), QStringLiteral("logical consistency")},
-         QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: %1. Yedekten geri yükleyin veya "
-                        "sistem yöneticinize başvurun.")},
+         DamagedCatalogText(QStringLiteral("%1"))},
         {{QStringLiteral("no such table"), QStringLiteral("invalid object name")},
          QStringLiteral("Veritabanında gereken bir tablo yok; kurulum eksik. Kurulum programını çalıştırın veya "
                         "sistem yöneticinize başvurun.")},
@@ -77,19 +88,52 @@ bool IsWaitOrConnectionError(const QString& driverText)
     return false;
 }
 
-QString TranslateDbError(const QString& driverText, const QString& catalogFile)
+QString DamagedCatalogText(const QString& catalogFile, const QString& reason)
+{
+    return QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: %1%2. Yedekten geri yükleyin veya "
+                          "sistem yöneticinize başvurun.")
+        .arg(fileName(catalogFile), reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+}
+
+QString DiskReadErrorText(const QString& catalogFile)
+{
+    return QStringLiteral("Veritabanı dosyası diskten okunamadı: %1. Disk veya dosya hasarlı olabilir; diski denetletin, "
+                          "sorun sürerse dosyayı yedekten geri yükleyin veya sistem yöneticinize başvurun.")
+        .arg(fileName(catalogFile));
+}
+
+DiskAccess DiskAccessOfSqliteCode(int extendedCode)
+{
+    switch (extendedCode) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+    case SQLITE_IOERR_FSTAT:
+    case SQLITE_IOERR_CORRUPTFS:
+        return DiskAccess::Read;
+    case SQLITE_FULL:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_SHMSIZE:
+        return DiskAccess::Write;
+    default:
+        return DiskAccess::Unknown;
+    }
+}
+
+QString TranslateDbError(const QString& driverText, const QString& catalogFile, DiskAccess access)
 {
     for (const Rule& rule : rules()) {
         for (const QString& n : rule.needles) {
             if (!driverText.contains(n, Qt::CaseInsensitive))
                 continue;
-            QString first = rule.first;
-            if (first.contains(QLatin1String("%1")))
-                first = first.arg(catalogFile.isEmpty() ? QStringLiteral("(bilinmiyor)") : QDir::toNativeSeparators(catalogFile));
-            // A text that already is the translation is not wrapped twice.
-            if (driverText.startsWith(first))
+            // A text that already is a translation is not wrapped twice.
+            const QString first = rule.first.contains(QLatin1String("%1")) ? rule.first.arg(fileName(catalogFile)) : rule.first;
+            const QString read = DiskReadErrorText(catalogFile);
+            if (driverText.startsWith(first) || driverText.startsWith(read))
                 return driverText;
-            return first + QLatin1Char('\n') + driverText.trimmed();
+            return (n == DiskIoError && access == DiskAccess::Read ? read : first) + QLatin1Char('\n') + driverText.trimmed();
         }
     }
     return driverText;

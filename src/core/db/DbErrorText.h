@@ -6,7 +6,18 @@
 // does not know are returned as they stand.
 //   driverText   the driver's error text (QSqlError::text())
 //   catalogFile  the catalog's file or name, named in the message of a damaged catalog
-QString TranslateDbError(const QString& driverText, const QString& catalogFile = QString());
+//   access       what SQLite's "disk I/O error" was doing: a failed read is no full disk
+enum class DiskAccess { Unknown, Read, Write };
+QString TranslateDbError(const QString& driverText, const QString& catalogFile = QString(),
+                         DiskAccess access = DiskAccess::Unknown);
+
+// What a SQLite I/O error was doing, from its extended result code (Unknown for other codes).
+DiskAccess DiskAccessOfSqliteCode(int extendedCode);
+
+// The line of a catalog file that is damaged or no database; reason, when given, says what was found.
+QString DamagedCatalogText(const QString& catalogFile, const QString& reason = QString());
+// The line of a catalog file that the disk failed to read.
+QString DiskReadErrorText(const QString& catalogFile);
 
 // True when the error says that another workstation holds the catalog (the busy timeout ran out).
 bool IsBusyError(const QString& driverText);
