@@ -113,6 +113,7 @@ private Q_SLOTS:
     void damagedCatalogNamedAtLogin();
     void unopenableCatalogNamedAtLogin_data();
     void unopenableCatalogNamedAtLogin();
+    void missingTableNamedAtLoginButton();
     void startUpCancelledLogin();
     void startUpTrimsMenusForNonAdministrator();
     void warningOffer_data();
@@ -568,6 +569,23 @@ void TestMainForm::unopenableCatalogNamedAtLogin()
     restorePermissions();
     if (what.startsWith(QLatin1Char('-')) || what.endsWith(QLatin1String(" mode")))
         QCOMPARE(bytesOf(file), before);
+}
+
+// The password check on a central catalog without its users' table says so in Turkish, not the
+// driver's "Parameter count mismatch".
+void TestMainForm::missingTableNamedAtLoginButton()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    TFZorvDBLogin login(&c.qsirket());
+    QVERIFY(QSqlQuery(c.qsirket().db()).exec(QStringLiteral("DROP TABLE [USER]")));
+    ScriptedPrompter p;
+    p.expectMessage(QStringLiteral("Veritabanında gereken bir tablo yok; kurulum eksik."));
+    int result = -1;
+    logIn(QStringLiteral("1:"), QString(), &result)(&login);
+    VERIFY_PROMPTER(p);
+    QVERIFY(result != QDialog::Accepted);
+    QVERIFY(!p.texts().join(QString()).contains(QStringLiteral("Parameter count")));
 }
 
 void TestMainForm::startUpCancelledLogin()

@@ -1,6 +1,7 @@
 #include "accounts/CustomerCards.h"
 #include "core/DataModule.h"
 #include "core/db/SqlHelpers.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,10 +22,7 @@ const Column Columns[] = {
 int countOf(const QString& sql, const QVariantList& binds, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next()) {
+    if (!ExecInOrder(q, sql, binds) || !q.next()) {
         if (error)
             *error = q.lastError().text();
         return -1;
@@ -87,10 +85,8 @@ int CustomerReferences(const QString& code, bool withVouchers, QString* error)
 QVariantMap LoadCard(qint64 id, QString* error, LoadedRow* loaded)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM B_CariKart WHERE ID=?"));
-    q.addBindValue(id);
     QVariantMap row;
-    if (!q.exec()) {
+    if (!ExecInOrder(q, QStringLiteral("SELECT * FROM B_CariKart WHERE ID=?"), QVariantList{id})) {
         if (error)
             *error = q.lastError().text();
         return row;
@@ -147,8 +143,11 @@ CardSaveResult SaveCard(const CardSave& card, qint64* savedId, QString* error)
         }
         const QStringList& cols = CardColumns();
         QStringList params;
-        for (const QString& c : cols)
+        QVariantMap byName;
+        for (const QString& c : cols) {
             params << QLatin1Char(':') + c;
+            byName.insert(params.last(), card.values.value(c));
+        }
         QString sql;
         if (card.isNew) {
             sql = QStringLiteral("INSERT INTO B_CariKart (%1) VALUES(%2)").arg(cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
@@ -158,14 +157,11 @@ CardSaveResult SaveCard(const CardSave& card, qint64* savedId, QString* error)
                 sets << c + QStringLiteral(" =:") + c;
             sql = QStringLiteral("UPDATE B_CariKart SET %1 WHERE ID= :ID").arg(sets.join(QLatin1Char(',')));
         }
-        QSqlQuery QKAYITEKLE = DMSTOK->newQuery();
-        QKAYITEKLE.prepare(sql);
-        for (const QString& c : cols)
-            QKAYITEKLE.bindValue(QLatin1Char(':') + c, card.values.value(c));
         if (!card.isNew)
-            QKAYITEKLE.bindValue(QStringLiteral(":ID"), card.id);
+            byName.insert(QStringLiteral(":ID"), card.id);
+        QSqlQuery QKAYITEKLE = DMSTOK->newQuery();
         QVariant newId;
-        if (!DMSTOK->ExecRecord(QKAYITEKLE, card.isNew ? &newId : nullptr)) {
+        if (!DMSTOK->ExecRecord(QKAYITEKLE, sql, byName, card.isNew ? &newId : nullptr)) {
             result = CardSaveResult::Failed;
             return false;
         }
@@ -208,9 +204,7 @@ CardDeleteResult DeleteCustomer(qint64 id, QString* error)
             return false;
         }
         QSqlQuery del = DMSTOK->newQuery();
-        del.prepare(QStringLiteral("DELETE FROM B_CariKart WHERE ID=?"));
-        del.addBindValue(id);
-        if (!del.exec()) {
+        if (!ExecInOrder(del, QStringLiteral("DELETE FROM B_CariKart WHERE ID=?"), QVariantList{id})) {
             failure = del.lastError().text();
             result = CardDeleteResult::Failed;
             return false;

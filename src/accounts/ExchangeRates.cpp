@@ -7,6 +7,7 @@
 #include "core/SqlDataset.h"
 #include "core/db/SqlHelpers.h"
 #include "core/ui/WaitCursor.h"
+#include "core/db/BoundQuery.h"
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -119,10 +120,8 @@ QString FetchDailyRate(const QString& name, const QString& kind, const RateReque
 int RateRowsOnDay(const QDate& day)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM B_Doviz WHERE TARIH >= ? AND TARIH < ?"));
-    q.addBindValue(day);
-    q.addBindValue(nextDay(day));
-    if (!q.exec() || !q.next())
+    if (!ExecInOrder(q, QStringLiteral("SELECT COUNT(*) FROM B_Doviz WHERE TARIH >= ? AND TARIH < ?"), QVariantList{day, nextDay(day)})
+        || !q.next())
         return -1;
     return q.value(0).toInt();
 }
@@ -136,10 +135,9 @@ bool RateDateExists(const QDate& day, bool editing)
 std::optional<DailyRates> RatesOfDay(const QDate& day)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT DALIS,DSATIS,EALIS,ESATIS FROM B_Doviz WHERE TARIH >= ? AND TARIH < ? ORDER BY ID DESC"));
-    q.addBindValue(day);
-    q.addBindValue(nextDay(day));
-    if (!q.exec() || !q.next())
+    if (!ExecInOrder(q, QStringLiteral("SELECT DALIS,DSATIS,EALIS,ESATIS FROM B_Doviz WHERE TARIH >= ? AND TARIH < ? ORDER BY ID DESC"),
+                   QVariantList{day, nextDay(day)})
+        || !q.next())
         return std::nullopt;
     return DailyRates{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
 }
@@ -176,19 +174,15 @@ bool UpdateTodayRates(const RateRequestLimits& limits)
     QString error;
     const bool ok = DMSTOK->RunInTransaction([&] {
         QSqlQuery del = DMSTOK->newQuery();
-        del.prepare(QStringLiteral("DELETE FROM B_Doviz WHERE TARIH >= ? AND TARIH < ?"));
-        del.addBindValue(today);
-        del.addBindValue(nextDay(today));
-        if (!del.exec()) {
+        if (!ExecInOrder(del, QStringLiteral("DELETE FROM B_Doviz WHERE TARIH >= ? AND TARIH < ?"), QVariantList{today, nextDay(today)})) {
             error = del.lastError().text();
             return false;
         }
         QSqlQuery ins = DMSTOK->newQuery();
-        ins.prepare(QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES(?,?,?,?,?)"));
-        ins.addBindValue(today);
+        QVariantList values{today};
         for (double r : rates)
-            ins.addBindValue(r);
-        if (!ins.exec()) {
+            values << r;
+        if (!ExecInOrder(ins, QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES(?,?,?,?,?)"), values)) {
             error = ins.lastError().text();
             return false;
         }

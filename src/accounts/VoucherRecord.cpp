@@ -5,6 +5,7 @@
 #include "core/BoundSql.h"
 #include "core/db/Dialect.h"
 #include "core/db/SqlHelpers.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -78,11 +79,9 @@ std::optional<QVariantMap> ReadVoucher(qlonglong id, QString* error, LoadedRow* 
         loaded->clear();
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM B_Kasa WHERE ID=:ID"));
-    q.bindValue(QStringLiteral(":ID"), id);
     if (error)
         error->clear();
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT * FROM B_Kasa WHERE ID=:ID"), {{QStringLiteral(":ID"), id}})) {
         if (error)
             *error = q.lastError().text();
         return std::nullopt;

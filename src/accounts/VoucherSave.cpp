@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/ReceivedAmounts.h"
 #include "core/db/Dialect.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -159,11 +160,11 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
         // No money is posted to a customer or a booking that does not exist.
         QSqlQuery refs = DMSTOK->newQuery();
         const qlonglong booking = values.value(QStringLiteral("OZELNO")).toLongLong();
-        refs.prepare(voucherReferencesSql());
-        refs.bindValue(QStringLiteral(":KODU"), values.value(QStringLiteral("KODU")));
-        refs.bindValue(QStringLiteral(":ID"), booking);
-        refs.bindValue(QStringLiteral(":ID2"), booking);
-        if (!refs.exec() || !refs.next()) {
+        if (!ExecBound(refs, voucherReferencesSql(),
+                       {{QStringLiteral(":KODU"), values.value(QStringLiteral("KODU"))},
+                        {QStringLiteral(":ID"), booking},
+                        {QStringLiteral(":ID2"), booking}})
+            || !refs.next()) {
             error = refs.lastError().text();
             return refuse(Status::DatabaseError, QString());
         }
@@ -183,13 +184,13 @@ VoucherSaveResult SaveVoucher(const VoucherSaveRequest& request)
             request.afterChecks();
 
         QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(edit ? updateSql() : insertSql());
+        QVariantMap byName;
         for (const QString& c : voucherColumns())
-            q.bindValue(QLatin1Char(':') + c, values.value(c));
+            byName.insert(QLatin1Char(':') + c, values.value(c));
         if (edit)
-            q.bindValue(QStringLiteral(":ID"), id);
+            byName.insert(QStringLiteral(":ID"), id);
         QVariant newId;
-        if (!DMSTOK->ExecRecord(q, edit ? nullptr : &newId)) {
+        if (!DMSTOK->ExecRecord(q, edit ? updateSql() : insertSql(), byName, edit ? nullptr : &newId)) {
             error = DMSTOK->lastError();
             return refuse(Status::DatabaseError, QString());
         }
@@ -244,9 +245,7 @@ bool DeleteVoucher(qlonglong id)
             return false;
         }
         QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(QStringLiteral("DELETE FROM B_Kasa WHERE ID=:ID"));
-        q.bindValue(QStringLiteral(":ID"), id);
-        if (!q.exec()) {
+        if (!ExecBound(q, QStringLiteral("DELETE FROM B_Kasa WHERE ID=:ID"), {{QStringLiteral(":ID"), id}})) {
             error = q.lastError().text();
             return false;
         }

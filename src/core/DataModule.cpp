@@ -3,6 +3,7 @@
 #include "ExportFileName.h"
 #include "Prompter.h"
 #include "db/AppPaths.h"
+#include "db/BoundQuery.h"
 #include "db/DbErrorText.h"
 #include "db/IniFile.h"
 #include "db/InsertKey.h"
@@ -211,16 +212,16 @@ bool TDMSTOK::WriteLog(const QString& kayitNo, const QString& islem, const QStri
                        const QString& degisiklik)
 {
     PlainQuery QLOGEKLE(m_conn->db());
-    QLOGEKLE.prepare(QStringLiteral("INSERT INTO LOG(TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK) "
-                                    "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"));
-    QLOGEKLE.bindValue(QStringLiteral(":TARIH"), QDate::currentDate());
-    QLOGEKLE.bindValue(QStringLiteral(":SAAT"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    QLOGEKLE.bindValue(QStringLiteral(":KULLANICI"), CutToWidth(kullanici, UserLabelWidth));
-    QLOGEKLE.bindValue(QStringLiteral(":ISLEM"), islem);
-    QLOGEKLE.bindValue(QStringLiteral(":TABLO"), tablo);
-    QLOGEKLE.bindValue(QStringLiteral(":KAYITNO"), kayitNo);
-    QLOGEKLE.bindValue(QStringLiteral(":DEGISIKLIK"), degisiklik);
-    if (!QLOGEKLE.exec()) {
+    if (!ExecBound(QLOGEKLE,
+                   QStringLiteral("INSERT INTO LOG(TARIH,SAAT,KULLANICI,ISLEM,TABLO,KAYITNO,DEGISIKLIK) "
+                                  "VALUES (:TARIH,:SAAT,:KULLANICI,:ISLEM,:TABLO,:KAYITNO,:DEGISIKLIK)"),
+                   {{QStringLiteral(":TARIH"), QDate::currentDate()},
+                    {QStringLiteral(":SAAT"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+                    {QStringLiteral(":KULLANICI"), CutToWidth(kullanici, UserLabelWidth)},
+                    {QStringLiteral(":ISLEM"), islem},
+                    {QStringLiteral(":TABLO"), tablo},
+                    {QStringLiteral(":KAYITNO"), kayitNo},
+                    {QStringLiteral(":DEGISIKLIK"), degisiklik}})) {
         m_lastError = QLOGEKLE.lastError().text();
         return false;
     }
@@ -386,6 +387,15 @@ bool TDMSTOK::FillListFromTable(QStringList& items, const QString& table, const 
     while (t.next())
         items << t.value(0).toString();
     return true;
+}
+
+bool TDMSTOK::ExecRecord(QSqlQuery& statement, const QString& sql, const QVariantMap& values, QVariant* newId)
+{
+    if (!PrepareBound(statement, sql, values)) {
+        m_lastError = statement.lastError().text();
+        return false;
+    }
+    return ExecRecord(statement, newId);
 }
 
 bool TDMSTOK::ExecRecord(QSqlQuery& statement, QVariant* newId)

@@ -112,6 +112,9 @@ public:
     // Executes a prepared statement of the record protocol; with newId it is an INSERT of one row
     // whose key is read back (ExecInsertReadingKey). Errors are left to the caller (lastError()).
     bool ExecRecord(QSqlQuery& statement, QVariant* newId = nullptr);
+    // The same, prepared here from sql and its values by name (PrepareBound): a statement that
+    // cannot be prepared fails with its own reason.
+    bool ExecRecord(QSqlQuery& statement, const QString& sql, const QVariantMap& values, QVariant* newId = nullptr);
 
     // --- shared datasets ---
     SqlDataset* dataset(const QString& name) const;    // by the name used in the code ("QIptal")

@@ -1,5 +1,6 @@
 #include "SettingsRows.h"
 #include "DataModule.h"
+#include "db/BoundQuery.h"
 #include "db/TurkishText.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,12 +20,9 @@ QString rightTrimmed(QString s)
 const QString kSameAsStored = QStringLiteral(
     "ID=:ID AND COALESCE(Bolum,'')=:OB AND COALESCE(Ayar,'')=:OA AND COALESCE(Deger,'')=:OD");
 
-void bindStored(QSqlQuery& q, const SettingRow& s)
+QVariantMap storedValues(const SettingRow& s)
 {
-    q.bindValue(QStringLiteral(":ID"), s.id);
-    q.bindValue(QStringLiteral(":OB"), s.bolum);
-    q.bindValue(QStringLiteral(":OA"), s.ayar);
-    q.bindValue(QStringLiteral(":OD"), s.deger);
+    return {{QStringLiteral(":ID"), s.id}, {QStringLiteral(":OB"), s.bolum}, {QStringLiteral(":OA"), s.ayar}, {QStringLiteral(":OD"), s.deger}};
 }
 
 }
@@ -68,12 +66,12 @@ PostResult PostSettingRow(TDMSTOK& dm, const SettingRow* stored, SettingRow& row
     const bool ok = dm.RunInTransaction([&] {
         // A second row of the same key would leave ReadSetting reading either of them.
         QSqlQuery same = dm.newQuery();
-        same.prepare(QStringLiteral("SELECT COUNT(*) FROM AYAR WHERE Modul=:M AND COALESCE(Bolum,'')=:B AND Ayar=:A AND ID<>:ID"));
-        same.bindValue(QStringLiteral(":M"), row.modul);
-        same.bindValue(QStringLiteral(":B"), row.bolum);
-        same.bindValue(QStringLiteral(":A"), row.ayar);
-        same.bindValue(QStringLiteral(":ID"), stored ? stored->id : QVariant(-1));
-        if (!same.exec() || !same.next()) {
+        if (!ExecBound(same, QStringLiteral("SELECT COUNT(*) FROM AYAR WHERE Modul=:M AND COALESCE(Bolum,'')=:B AND Ayar=:A AND ID<>:ID"),
+                       {{QStringLiteral(":M"), row.modul},
+                        {QStringLiteral(":B"), row.bolum},
+                        {QStringLiteral(":A"), row.ayar},
+                        {QStringLiteral(":ID"), stored ? stored->id : QVariant(-1)}})
+            || !same.next()) {
             *message = same.lastError().text();
             result = PostResult::Refused;
             return false;
@@ -87,18 +85,14 @@ PostResult PostSettingRow(TDMSTOK& dm, const SettingRow* stored, SettingRow& row
             return false;
         }
         QSqlQuery w = dm.newQuery();
-        if (!stored) {
-            w.prepare(QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:B,:M,:A,:D)"));
-        } else {
-            w.prepare(QStringLiteral("UPDATE AYAR SET Bolum=:B, Modul=:M, Ayar=:A, Deger=:D WHERE ") + kSameAsStored);
-            bindStored(w, *stored);
-        }
-        w.bindValue(QStringLiteral(":B"), row.bolum);
-        w.bindValue(QStringLiteral(":M"), row.modul);
-        w.bindValue(QStringLiteral(":A"), row.ayar);
-        w.bindValue(QStringLiteral(":D"), row.deger);
+        QVariantMap values{{QStringLiteral(":B"), row.bolum}, {QStringLiteral(":M"), row.modul}, {QStringLiteral(":A"), row.ayar},
+                           {QStringLiteral(":D"), row.deger}};
+        if (stored)
+            values.insert(storedValues(*stored));
+        const QString sql = stored ? QStringLiteral("UPDATE AYAR SET Bolum=:B, Modul=:M, Ayar=:A, Deger=:D WHERE ") + kSameAsStored
+                                   : QStringLiteral("INSERT INTO AYAR(Bolum,Modul,Ayar,Deger) VALUES(:B,:M,:A,:D)");
         QVariant newId;
-        if (!dm.ExecRecord(w, stored ? nullptr : &newId)) {
+        if (!dm.ExecRecord(w, sql, values, stored ? nullptr : &newId)) {
             *message = dm.lastError();
             result = PostResult::Refused;
             return false;
@@ -124,9 +118,7 @@ PostResult DeleteSettingRow(TDMSTOK& dm, const SettingRow& stored, QString* mess
     PostResult result = PostResult::Stored;
     const bool ok = dm.RunInTransaction([&] {
         QSqlQuery d = dm.newQuery();
-        d.prepare(QStringLiteral("DELETE FROM AYAR WHERE ") + kSameAsStored);
-        bindStored(d, stored);
-        if (!d.exec()) {
+        if (!ExecBound(d, QStringLiteral("DELETE FROM AYAR WHERE ") + kSameAsStored, storedValues(stored))) {
             *message = d.lastError().text();
             result = PostResult::Refused;
             return false;

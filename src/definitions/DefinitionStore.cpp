@@ -1,6 +1,8 @@
 #include "definitions/DefinitionStore.h"
 #include "core/Clock.h"
+#include "core/BoundSql.h"
 #include "core/DataModule.h"
+#include "core/db/BoundQuery.h"
 #include "core/db/Dialect.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,19 +12,20 @@ namespace DefinitionStore {
 
 namespace {
 
-// Runs a bound statement; on failure error says why.
-bool run(QSqlQuery& q, QString* error)
+// Runs a statement with its bound values; on failure error says why.
+bool run(QSqlQuery& q, const BoundSql& statement, QString* error)
 {
-    if (q.exec())
+    if (ExecBound(q, statement.sql, statement.bindings))
         return true;
     if (error)
         *error = q.lastError().text();
     return false;
 }
 
-int countOf(QSqlQuery& q, QString* error = nullptr)
+int countOf(const BoundSql& statement, QString* error = nullptr)
 {
-    if (!run(q, error) || !q.next())
+    QSqlQuery q = DMSTOK->newQuery();
+    if (!run(q, statement, error) || !q.next())
         return -1;
     const int n = q.value(0).toInt();
     q.finish(); // the save's next statement runs on this connection
@@ -50,38 +53,32 @@ QStringList writtenColumns(const DefinitionMember& m)
 bool readForUpdate(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(currentDialect().lockedTable(m.table)));
-    q.bindValue(QStringLiteral(":ID"), id);
-    if (!run(q, error))
+    if (!run(q, {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(currentDialect().lockedTable(m.table)), {{QStringLiteral(":ID"), id}}},
+             error))
         return false;
     *row = q.next() ? q.record() : QSqlRecord();
     q.finish();
     return true;
 }
 
-QSqlQuery codeCountQuery(const DefinitionMember& m, const QString& code, const QVariant& exceptId, bool forUpdate)
+BoundSql codeCountStatement(const DefinitionMember& m, const QString& code, const QVariant& exceptId, bool forUpdate)
 {
-    QSqlQuery q = DMSTOK->newQuery();
     const bool except = exceptId.isValid() && !text(exceptId).isEmpty();
-    q.prepare(codeCountSql(m, except, forUpdate));
-    q.bindValue(QStringLiteral(":KODU"), code);
+    BoundSql s{codeCountSql(m, except, forUpdate), {{QStringLiteral(":KODU"), code}}};
     if (except)
-        q.bindValue(QStringLiteral(":ID"), exceptId);
-    return q;
+        s.bindings.insert(QStringLiteral(":ID"), exceptId);
+    return s;
 }
 
-QSqlQuery inUseQuery(const DefinitionMember& m, const QString& code, bool forUpdate)
+BoundSql inUseStatement(const DefinitionMember& m, const QString& code, bool forUpdate)
 {
-    QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(inUseSql(m, forUpdate));
-    q.bindValue(QStringLiteral(":KODU"), code);
-    return q;
+    return {inUseSql(m, forUpdate), {{QStringLiteral(":KODU"), code}}};
 }
 
 // Done when nothing else holds the count's subject, found when something does, Failed on an error.
-Result counted(QSqlQuery& q, Result found, QString* error)
+Result counted(const BoundSql& count, Result found, QString* error)
 {
-    const int n = countOf(q, error);
+    const int n = countOf(count, error);
     return n < 0 ? Result::Failed : n > 0 ? found : Result::Done;
 }
 
@@ -102,28 +99,24 @@ QString inUseSql(const DefinitionMember& m, bool forUpdate)
 
 Result CheckDefinitionCodeUnique(const DefinitionMember& m, const QString& code, const QVariant& id, QString* error)
 {
-    QSqlQuery q = codeCountQuery(m, code, id, true);
-    return counted(q, Result::Duplicate, error);
+    return counted(codeCountStatement(m, code, id, true), Result::Duplicate, error);
 }
 
 Result CheckRenamedCodeUnused(const DefinitionMember& m, const QString& storedCode, const QString& newCode, QString* error)
 {
     if (storedCode == newCode)
         return Result::Done;
-    QSqlQuery q = inUseQuery(m, storedCode, true);
-    return counted(q, Result::InUse, error);
+    return counted(inUseStatement(m, storedCode, true), Result::InUse, error);
 }
 
 int codeCount(const DefinitionMember& m, const QString& code, const QVariant& exceptId)
 {
-    QSqlQuery q = codeCountQuery(m, code, exceptId, false);
-    return countOf(q);
+    return countOf(codeCountStatement(m, code, exceptId, false));
 }
 
 int inUseCount(const DefinitionMember& m, const QString& code)
 {
-    QSqlQuery q = inUseQuery(m, code, false);
-    return countOf(q);
+    return countOf(inUseStatement(m, code, false));
 }
 
 bool load(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QString* error)
@@ -131,9 +124,7 @@ bool load(const DefinitionMember& m, const QVariant& id, QSqlRecord* row, QStrin
     if (error)
         error->clear();
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(m.table));
-    q.bindValue(QStringLiteral(":ID"), id);
-    if (!run(q, error) || !q.next())
+    if (!run(q, {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(m.table), {{QStringLiteral(":ID"), id}}}, error) || !q.next())
         return false;
     *row = q.record();
     q.finish();
@@ -177,21 +168,23 @@ Result save(const DefinitionMember& m, QVariant* id, const QVariantMap& values, 
         }
         QSqlQuery q = DMSTOK->newQuery();
         QStringList params;
-        for (const QString& c : columns)
+        QVariantMap byName;
+        for (const QString& c : columns) {
             params << QLatin1Char(':') + c;
+            byName.insert(params.last(), bound.value(c));
+        }
+        QString sql;
         if (isNew) {
-            q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)").arg(m.table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES(%3)").arg(m.table, columns.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
         } else {
             QStringList sets;
             for (const QString& c : columns)
                 sets << QStringLiteral("%1 = :%1").arg(c);
-            q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID").arg(m.table, sets.join(QLatin1Char(','))));
-            q.bindValue(QStringLiteral(":ID"), *id);
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID").arg(m.table, sets.join(QLatin1Char(',')));
+            byName.insert(QStringLiteral(":ID"), *id);
         }
-        for (const QString& c : columns)
-            q.bindValue(QLatin1Char(':') + c, bound.value(c));
         QVariant newId;
-        if (!DMSTOK->ExecRecord(q, isNew ? &newId : nullptr)) {
+        if (!DMSTOK->ExecRecord(q, sql, byName, isNew ? &newId : nullptr)) {
             why = DMSTOK->lastError();
             return false;
         }
@@ -218,15 +211,12 @@ Result remove(const DefinitionMember& m, const QVariant& id, const QString& code
     Result result = Result::Failed;
     QString why;
     const bool ok = DMSTOK->RunInTransaction([&] {
-        QSqlQuery count = inUseQuery(m, code, true);
-        result = counted(count, Result::InUse, &why);
+        result = counted(inUseStatement(m, code, true), Result::InUse, &why);
         if (result != Result::Done)
             return false;
         result = Result::Failed;
         QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(m.table));
-        q.bindValue(QStringLiteral(":ID"), id);
-        if (!run(q, &why))
+        if (!run(q, {QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(m.table), {{QStringLiteral(":ID"), id}}}, &why))
             return false;
         result = q.numRowsAffected() > 0 ? Result::Done : Result::Gone;
         return result == Result::Done;
@@ -243,9 +233,7 @@ Result remove(const DefinitionMember& m, const QVariant& id, const QString& code
 bool clearEditMarker(const DefinitionMember& m, const QVariant& id, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("UPDATE %1 SET MODU = 0 WHERE ID = :ID").arg(m.table));
-    q.bindValue(QStringLiteral(":ID"), id);
-    return run(q, error);
+    return run(q, {QStringLiteral("UPDATE %1 SET MODU = 0 WHERE ID = :ID").arg(m.table), {{QStringLiteral(":ID"), id}}}, error);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "definitions/Halls.h"
 #include "core/DataModule.h"
 #include "core/db/Dialect.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,11 +19,9 @@ bool fail(QString* error, const QSqlQuery& q)
 QSqlQuery prepared(const QString& sql, const QVariantMap& binds, bool* ok, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    *ok = q.prepare(sql);
+    *ok = PrepareBound(q, sql, binds);
     if (!*ok)
         fail(error, q);
-    for (auto it = binds.cbegin(); *ok && it != binds.cend(); ++it)
-        q.bindValue(it.key(), it.value());
     return q;
 }
 

@@ -1,5 +1,6 @@
 #include "definitions/SpecialDays.h"
 #include "core/DataModule.h"
+#include "core/db/BoundQuery.h"
 #include "core/db/SqlHelpers.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,6 +51,10 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
     qlonglong newId = m_id;
     const bool ok = DMSTOK->RunInTransaction([&] {
         QSqlQuery q = DMSTOK->newQuery();
+        QVariantMap values{{QStringLiteral(":ACIKLAMA"), CutToWidth(ACIKLAMA, 20)},
+                           {QStringLiteral(":BASLAMA"), BASLAMA.isValid() ? QVariant(BASLAMA) : QVariant(QMetaType::fromType<QString>())},
+                           {QStringLiteral(":TATIL"), TATIL ? 1 : 0}};
+        QString sql = QStringLiteral("INSERT INTO B_OzelGunler(ACIKLAMA, BASLAMA, TATIL) VALUES (:ACIKLAMA, :BASLAMA, :TATIL)");
         if (m_state == State::Edit) {
             switch (m_stored.check(error)) {
             case LoadedRow::Check::Same:
@@ -63,17 +68,12 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
             case LoadedRow::Check::Failed:
                 return false;
             }
-            q.prepare(QStringLiteral("UPDATE B_OzelGunler SET ACIKLAMA=:ACIKLAMA, BASLAMA=:BASLAMA, TATIL=:TATIL WHERE ID=:ID"));
-            q.bindValue(QStringLiteral(":ID"), m_id);
-        } else {
-            q.prepare(QStringLiteral("INSERT INTO B_OzelGunler(ACIKLAMA, BASLAMA, TATIL) VALUES (:ACIKLAMA, :BASLAMA, :TATIL)"));
+            sql = QStringLiteral("UPDATE B_OzelGunler SET ACIKLAMA=:ACIKLAMA, BASLAMA=:BASLAMA, TATIL=:TATIL WHERE ID=:ID");
+            values.insert(QStringLiteral(":ID"), m_id);
         }
-        q.bindValue(QStringLiteral(":ACIKLAMA"), CutToWidth(ACIKLAMA, 20));
-        q.bindValue(QStringLiteral(":BASLAMA"), BASLAMA.isValid() ? QVariant(BASLAMA) : QVariant(QMetaType::fromType<QString>()));
-        q.bindValue(QStringLiteral(":TATIL"), TATIL ? 1 : 0);
         if (m_state == State::Insert) {
             QVariant key;
-            if (!DMSTOK->ExecRecord(q, &key)) {
+            if (!DMSTOK->ExecRecord(q, sql, values, &key)) {
                 if (error)
                     *error = DMSTOK->lastError();
                 return false;
@@ -81,7 +81,7 @@ SpecialDayRecord::PostResult SpecialDayRecord::post(QString* error)
             newId = key.toLongLong();
             return true;
         }
-        if (!q.exec())
+        if (!ExecBound(q, sql, values))
             return fail(error, q);
         if (q.numRowsAffected() != 1) {
             result = PostResult::Gone;

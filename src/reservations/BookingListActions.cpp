@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/ReceivedAmounts.h"
 #include "core/db/SqlHelpers.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,9 +30,8 @@ BookingDeleteStatus DeleteBooking(qlonglong id, bool writeAudit, const QString& 
     // The voucher count runs inside the transaction too, so that no voucher can slip in before the delete.
     const bool ok = DMSTOK->RunInTransaction([&] {
         QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(QStringLiteral("select count(*) from B_Kasa where OZELNO=:OZELNO"));
-        q.bindValue(QStringLiteral(":OZELNO"), id);
-        if (!q.exec() || !q.next()) {
+        if (!ExecBound(q, QStringLiteral("select count(*) from B_Kasa where OZELNO=:OZELNO"), {{QStringLiteral(":OZELNO"), id}})
+            || !q.next()) {
             why = q.lastError().text();
             return false;
         }

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
 #include "core/db/Dialect.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -130,9 +131,7 @@ QString bookingUpdateSql()
 std::optional<QString> BuildBookingChangeText(qlonglong id, const QVariantMap& newValues, QString* error)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"));
-    q.bindValue(QStringLiteral(":ID"), id);
-    if (!q.exec() || !q.next()) {
+    if (!ExecBound(q, QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), id}}) || !q.next()) {
         if (error)
             *error = q.lastError().isValid() ? q.lastError().text() : RowGoneMessage;
         return std::nullopt;

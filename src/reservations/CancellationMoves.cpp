@@ -8,6 +8,7 @@
 #include "core/db/Dialect.h"
 #include "core/db/InsertKey.h"
 #include "core/db/SqlHelpers.h"
+#include "core/db/BoundQuery.h"
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -156,9 +157,8 @@ MoveOutcome RestoreCancelledBooking(qlonglong rezId)
         return {false, DMSTOK->lastError(), insert};
     return runMove(insert, [&](QString* error) {
         QSqlQuery old = DMSTOK->newQuery();
-        old.prepare(QStringLiteral("SELECT ID, MKODU FROM B_Iptal WHERE REZID=:REZID"));
-        old.bindValue(QStringLiteral(":REZID"), rezId);
-        if (!old.exec() || !old.next()) {
+        if (!ExecBound(old, QStringLiteral("SELECT ID, MKODU FROM B_Iptal WHERE REZID=:REZID"), {{QStringLiteral(":REZID"), rezId}})
+            || !old.next()) {
             // Nothing to copy: the row is gone, as the copy itself would have found.
             *error = old.lastError().isValid() ? old.lastError().text() : NotOneRowText(0, insert);
             return false;
@@ -171,10 +171,7 @@ MoveOutcome RestoreCancelledBooking(qlonglong rezId)
             return false;
         // The booking's payments follow it to its new key.
         QSqlQuery repoint = DMSTOK->newQuery();
-        repoint.prepare(repointVouchersSql());
-        repoint.bindValue(QStringLiteral(":NEWID"), *newId);
-        repoint.bindValue(QStringLiteral(":OLDID"), oldId);
-        if (!repoint.exec()) {
+        if (!ExecBound(repoint, repointVouchersSql(), {{QStringLiteral(":NEWID"), *newId}, {QStringLiteral(":OLDID"), oldId}})) {
             *error = repoint.lastError().text();
             return false;
         }

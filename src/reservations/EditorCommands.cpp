@@ -4,6 +4,7 @@
 #include "reservations/BookingSave.h"
 #include "core/DataModule.h"
 #include "core/forms/CIKTI.h"
+#include "core/db/BoundQuery.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -45,9 +46,7 @@ std::optional<BookingAmounts> RewriteReceivedAmount(const QString& bookingId, co
         if (!RewriteReceivedAmounts(rule, {customerCode}, {id}, &error))
             return false;
         QSqlQuery q = DMSTOK->newQuery();
-        q.prepare(QStringLiteral("SELECT ALINAN, BAKIYE FROM B_Rez WHERE ID=:ID"));
-        q.bindValue(QStringLiteral(":ID"), id);
-        if (!q.exec()) {
+        if (!ExecBound(q, QStringLiteral("SELECT ALINAN, BAKIYE FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), id}})) {
             error = q.lastError().text();
             return false;
         }
@@ -72,9 +71,7 @@ std::optional<DepositCustomer> depositCustomer(const QString& customerCode, cons
         return DepositCustomer{bookingName, QStringLiteral("TL"), 1, 1};
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT UNVAN, PBIRIM FROM B_CariKart WHERE KODU=:KODU"));
-    q.bindValue(QStringLiteral(":KODU"), customerCode);
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT UNVAN, PBIRIM FROM B_CariKart WHERE KODU=:KODU"), {{QStringLiteral(":KODU"), customerCode}})) {
         DMSTOK->ShowDbError(q.lastError().text());
         return std::nullopt;
     }

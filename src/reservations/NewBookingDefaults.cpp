@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "BookingColumns.h"
 #include "core/DataModule.h"
+#include "core/db/BoundQuery.h"
 #include "core/db/SqlHelpers.h"
 #include <QDate>
 #include <QSet>
@@ -58,9 +59,7 @@ bool SlotHours(const QString& slot, QString* start, QString* end, QString* error
     if (found)
         *found = false;
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT BASSAAT, BITSAAT FROM B_Zaman WHERE KODU=:KODU"));
-    q.bindValue(QStringLiteral(":KODU"), slot);
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT BASSAAT, BITSAAT FROM B_Zaman WHERE KODU=:KODU"), {{QStringLiteral(":KODU"), slot}})) {
         if (error)
             *error = q.lastError().text();
         return false;

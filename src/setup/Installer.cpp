@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/UserReports.h"
 #include "core/db/AppPaths.h"
+#include "core/db/BoundQuery.h"
 #include "core/db/CatalogFile.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
@@ -101,10 +102,7 @@ QSqlDatabase openCatalog(const QString& connName, const QString& catalog, QStrin
 bool isMissing(QSqlDatabase db, const QString& countSql, const QVariant& key, bool* ok, QString* error)
 {
     PlainQuery q(db);
-    *ok = q.prepare(countSql);
-    if (*ok && key.isValid())
-        q.bindValue(0, key);
-    *ok = *ok && q.exec() && q.next();
+    *ok = ExecInOrder(q, countSql, key.isValid() ? QVariantList{key} : QVariantList()) && q.next();
     if (!*ok) {
         fail(error, q.lastError().text());
         return false;
@@ -133,6 +131,12 @@ bool exec(QSqlQuery& q, QString* error)
     return fail(error, q.lastError().text());
 }
 
+// One statement with its values by name, prepared, run and finished.
+bool exec(QSqlQuery& q, const QString& sql, const QVariantMap& values, QString* error)
+{
+    return PrepareBound(q, sql, values) ? exec(q, error) : fail(error, q.lastError().text());
+}
+
 // The company, and the administrator with every right, unless there already.
 bool seedCentral(QSqlDatabase c, const InstallOptions& o, QString* error)
 {
@@ -141,22 +145,19 @@ bool seedCentral(QSqlDatabase c, const InstallOptions& o, QString* error)
     return inTransaction(c, error, [&] {
         bool ok = true;
         PlainQuery q(c);
-        if (isMissing(c, sql.companyCount, o.companyCode, &ok, error)) {
-            q.prepare(sql.companyInsert);
-            q.bindValue(QStringLiteral(":Y"), year);
-            q.bindValue(QStringLiteral(":K"), o.companyCode);
-            q.bindValue(QStringLiteral(":A"), o.companyName);
-            ok = exec(q, error);
-        }
+        if (isMissing(c, sql.companyCount, o.companyCode, &ok, error))
+            ok = exec(q, sql.companyInsert,
+                      {{QStringLiteral(":Y"), year}, {QStringLiteral(":K"), o.companyCode}, {QStringLiteral(":A"), o.companyName}}, error);
         if (!ok || !isMissing(c, sql.userCount, o.adminCode, &ok, error))
             return ok;
-        q.prepare(sql.userInsert);
-        q.bindValue(QStringLiteral(":K"), o.adminCode);
-        q.bindValue(QStringLiteral(":A"), o.adminName);
-        q.bindValue(QStringLiteral(":S"), o.adminPassword.isEmpty() ? QVariant(QString()) : QVariant(HashPassword(o.adminPassword)));
-        if (!exec(q, error))
+        if (!exec(q, sql.userInsert,
+                  {{QStringLiteral(":K"), o.adminCode},
+                   {QStringLiteral(":A"), o.adminName},
+                   {QStringLiteral(":S"), o.adminPassword.isEmpty() ? QVariant(QString()) : QVariant(HashPassword(o.adminPassword))}},
+                  error))
             return false;
-        q.prepare(sql.rightInsert);
+        if (!PrepareBound(q, sql.rightInsert))
+            return fail(error, q.lastError().text());
         for (const QString& form : Installer::rightForms()) {
             q.bindValue(QStringLiteral(":K"), o.adminCode);
             q.bindValue(QStringLiteral(":F"), form);
@@ -202,7 +203,8 @@ bool insertReportRows(QSqlDatabase db, QString* error)
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     return inTransaction(db, error, [&] {
         PlainQuery ins(db);
-        ins.prepare(sql.reportInsert);
+        if (!PrepareBound(ins, sql.reportInsert))
+            return fail(error, ins.lastError().text());
         for (const QString& line : lines) {
             const QStringList p = line.split(QLatin1Char('\t'));
             if (p.size() < 4 || line.startsWith(QLatin1Char('#')))
@@ -275,12 +277,8 @@ bool setSettingsPassword(QSqlDatabase company, const QString& password, QString*
 {
     return inTransaction(company, error, [&] {
         PlainQuery q(company);
-        q.prepare(seedSql().settingsPasswordDelete);
-        if (!exec(q, error))
-            return false;
-        q.prepare(seedSql().settingsPasswordInsert);
-        q.bindValue(QStringLiteral(":D"), HashPassword(password));
-        return exec(q, error);
+        return exec(q, seedSql().settingsPasswordDelete, {}, error)
+            && exec(q, seedSql().settingsPasswordInsert, {{QStringLiteral(":D"), HashPassword(password)}}, error);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core/ui/CustomerPicker.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/EditorStyle.h"
+#include "core/db/BoundQuery.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -401,9 +402,7 @@ void TfKasaIsl::fillCustomer(const QString& code)
 {
     QSqlQuery q = DMSTOK->newQuery();
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT UNVAN, PBIRIM FROM B_CariKart WHERE KODU=:KODU"));
-    q.bindValue(QStringLiteral(":KODU"), code);
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT UNVAN, PBIRIM FROM B_CariKart WHERE KODU=:KODU"), {{QStringLiteral(":KODU"), code}})) {
         DMSTOK->ShowDbError(q.lastError().text());
         return;
     }
@@ -449,10 +448,8 @@ void TfKasaIsl::btnTarKurClick()
     if (day.isValid()) {
         QSqlQuery q = DMSTOK->newQuery();
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT DSATIS, ESATIS FROM B_Doviz WHERE TARIH>=:D1 AND TARIH<:D2 ORDER BY TARIH DESC"));
-        q.bindValue(QStringLiteral(":D1"), day);
-        q.bindValue(QStringLiteral(":D2"), day.addDays(1));
-        if (!q.exec()) {
+        if (!ExecBound(q, QStringLiteral("SELECT DSATIS, ESATIS FROM B_Doviz WHERE TARIH>=:D1 AND TARIH<:D2 ORDER BY TARIH DESC"),
+                       {{QStringLiteral(":D1"), day}, {QStringLiteral(":D2"), day.addDays(1)}})) {
             DMSTOK->ShowDbError(q.lastError().text());
             return;
         }

@@ -9,6 +9,7 @@
 #include "core/db/SqlHelpers.h"
 #include "core/ui/BoxExit.h"
 #include "core/ui/WindowRegistry.h"
+#include "core/db/BoundQuery.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -284,9 +285,8 @@ bool TfMainForm::FormShow()
     DMSTOK->SysAdmin = login.LoginSysAdmin;
 
     PlainQuery QSirket(qsirket.db());
-    QSirket.prepare(QStringLiteral("SELECT YILI,KODU,ADI FROM SIRKET WHERE  KODU=:KODU"));
-    QSirket.bindValue(QStringLiteral(":KODU"), login.companyCode());
-    if (QSirket.exec() && QSirket.next()) {
+    if (ExecBound(QSirket, QStringLiteral("SELECT YILI,KODU,ADI FROM SIRKET WHERE  KODU=:KODU"), {{QStringLiteral(":KODU"), login.companyCode()}})
+        && QSirket.next()) {
         m_panels[1]->setText(QSirket.value(1).toString());
         m_panels[5]->setText(QSirket.value(0).toString());
         DMSTOK->CompanyYear = QSirket.value(0).toString();

@@ -3,6 +3,7 @@
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
 #include "core/db/PasswordHash.h"
+#include "core/db/BoundQuery.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -131,11 +132,11 @@ void TFZorvDBLogin::btnYazdirClick()
     // The typed code is bound, never pasted into the statement.
     QSqlQuery QUser(m_qsirket->db());
     QUser.setForwardOnly(true);
-    QUser.prepare(QStringLiteral("SELECT KODU,ADI,SYSADMIN,SIFRESI FROM [USER] WHERE %1=:KODU")
-                      .arg(m_qsirket->dialect().castText(QStringLiteral("KODU"), 11)));
-    QUser.bindValue(QStringLiteral(":KODU"), code);
     bool found = false;
-    if (QUser.exec()) {
+    if (ExecBound(QUser,
+                  QStringLiteral("SELECT KODU,ADI,SYSADMIN,SIFRESI FROM [USER] WHERE %1=:KODU")
+                      .arg(m_qsirket->dialect().castText(QStringLiteral("KODU"), 11)),
+                  {{QStringLiteral(":KODU"), code}})) {
         while (QUser.next()) {
             const QVariant stored = QUser.value(3);
             const QString s = stored.isNull() ? QString() : stored.toString();

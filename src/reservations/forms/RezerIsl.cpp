@@ -17,6 +17,7 @@
 #include "core/ui/BlankBoxSelect.h"
 #include "core/ui/ScrollingEditBody.h"
 #include "core/ui/UnreadableBoxes.h"
+#include "core/db/BoundQuery.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -695,9 +696,7 @@ void TFRezerIsl::SetHall(const QString& hallCode)
     FillHalls();
     QString name;
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT ADI FROM DEPARTMAN WHERE KODU=:KODU"));
-    q.bindValue(QStringLiteral(":KODU"), hallCode);
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT ADI FROM DEPARTMAN WHERE KODU=:KODU"), {{QStringLiteral(":KODU"), hallCode}})) {
         DMSTOK->ShowDbError(q.lastError().text());
         return;
     }
@@ -730,9 +729,7 @@ void TFRezerIsl::ShowReservation(const QString& id)
 bool TFRezerIsl::readBooking(const QString& id, QSqlRecord* row)
 {
     QSqlQuery q = DMSTOK->newQuery();
-    q.prepare(QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"));
-    q.bindValue(QStringLiteral(":ID"), id.trimmed().toLongLong());
-    if (!q.exec()) {
+    if (!ExecBound(q, QStringLiteral("SELECT * FROM B_Rez WHERE ID=:ID"), {{QStringLiteral(":ID"), id.trimmed().toLongLong()}})) {
         DMSTOK->ShowDbError(q.lastError().text());
         return false;
     }
@@ -767,11 +764,10 @@ void TFRezerIsl::showBooking(const QSqlRecord& row)
         TXTALINAN->setValue(*received);
         TXTBAKIYE->setValue(TXTTOPLAM->value() - TXTALINAN->value());
         QSqlQuery u = DMSTOK->newQuery();
-        u.prepare(QStringLiteral("UPDATE B_Rez SET ALINAN=:ALINAN, BAKIYE=:BAKIYE WHERE ID=:ID"));
-        u.bindValue(QStringLiteral(":ALINAN"), TXTALINAN->value());
-        u.bindValue(QStringLiteral(":BAKIYE"), TXTBAKIYE->value());
-        u.bindValue(QStringLiteral(":ID"), TXTID->text().toLongLong());
-        if (!u.exec())
+        if (!ExecBound(u, QStringLiteral("UPDATE B_Rez SET ALINAN=:ALINAN, BAKIYE=:BAKIYE WHERE ID=:ID"),
+                       {{QStringLiteral(":ALINAN"), TXTALINAN->value()},
+                        {QStringLiteral(":BAKIYE"), TXTBAKIYE->value()},
+                        {QStringLiteral(":ID"), TXTID->text().toLongLong()}}))
             DMSTOK->ShowDbError(u.lastError().text());
         else
             m_loaded.remember(QStringLiteral("B_Rez"), QStringLiteral("ID"), TXTID->text().toLongLong());

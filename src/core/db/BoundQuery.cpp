@@ -1,0 +1,23 @@
+#include "BoundQuery.h"
+
+bool PrepareBound(QSqlQuery& q, const QString& sql, const QVariantMap& named)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    return true;
+}
+
+bool PrepareInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrder)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < inOrder.size(); ++i)
+        q.bindValue(i, inOrder.at(i));
+    return true;
+}
+
+bool ExecBound(QSqlQuery& q, const QString& sql, const QVariantMap& named) { return PrepareBound(q, sql, named) && q.exec(); }
+
+bool ExecInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrder) { return PrepareInOrder(q, sql, inOrder) && q.exec(); }
