@@ -15,6 +15,8 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <unistd.h>
 #include <QApplication>
 
 using Op = GridCondition::Op;
@@ -182,6 +185,8 @@ private Q_SLOTS:
     void layoutDamagedFile_data();
     void layoutDamagedFile();
     void layoutDropsColumnsTheListLacks();
+    void layoutNotWrittenSaysWhy_data();
+    void layoutNotWrittenSaysWhy();
 
     void gridFiltersEveryRowOnTheServer();
     void gridCodeConditionsAndReplace();
@@ -478,6 +483,54 @@ void TestGrid::layoutDamagedFile()
     QVERIFY(!g.restoreLayout());
     QCOMPARE(g.currentLayout(), design);
     QDir::setCurrent(old);
+}
+
+void TestGrid::layoutNotWrittenSaysWhy_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("said"); // %1: the layout file, %2: its folder
+    QTest::newRow("a folder of that name") << "folder" << "\"%1\" bir klasör; dosya onun yerine yazılamaz. Klasörü oradan taşıyın";
+    QTest::newRow("the file may not be written") << "file mode" << "\"%1\" dosyasına yazma izniniz yok.";
+    QTest::newRow("the folder may not be written") << "folder mode" << "\"%2\" klasörüne yazma izniniz yok.";
+}
+
+// The layout that cannot be written is told in Turkish, with what to do; the system's English stays out.
+void TestGrid::layoutNotWrittenSaysWhy()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, said);
+    if (obstacle.endsWith(QLatin1String(" mode")) && ::geteuid() == 0)
+        QSKIP("Permissions do not bind the superuser: run as another user");
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const auto back = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir::setCurrent(old);
+    });
+    const QString file = GridLayout::fileOf(QStringLiteral("SusleListe"));
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else if (obstacle == QLatin1String("file mode")) {
+        QVERIFY(GridLayout().save(file));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    DataGrid g;
+    g.addColumn(QStringLiteral("KODU"), QString(), DataGrid::Kind::Text, 150);
+    g.setLayoutName(QStringLiteral("SusleListe"));
+    ScriptedPrompter p;
+    p.expectWarning(QStringLiteral("Liste düzeni kaydedilemedi: "));
+    QVERIFY(!g.saveLayout());
+    VERIFY_PROMPTER(p);
+    const QString shown = p.texts().value(0);
+    const QString expected = QStringLiteral("Liste düzeni kaydedilemedi: ")
+        + QString(said)
+              .replace(QLatin1String("%1"), QDir::toNativeSeparators(file))
+              .replace(QLatin1String("%2"), QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+    QVERIFY2(shown.startsWith(expected), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1Char('\n')), qPrintable(shown));
 }
 
 void TestGrid::layoutDropsColumnsTheListLacks()

@@ -1,4 +1,5 @@
 #include "GridLayout.h"
+#include "FileWriteError.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -30,18 +31,14 @@ bool GridLayout::save(const QString& path, QString* error) const
                     QJsonObject{{QStringLiteral("field"), sortField},
                                 {QStringLiteral("order"), sortOrder == Qt::AscendingOrder ? QStringLiteral("asc") : QStringLiteral("desc")}});
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+        if (f.commit())
+            return true;
     }
-    f.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    if (error)
+        *error = FileWriteErrorText(path, f);
+    return false;
 }
 
 bool GridLayout::load(const QString& path, GridLayout* out, QString* error)
