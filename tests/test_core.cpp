@@ -364,7 +364,12 @@ void TestCore::odbcConnectionString()
     const QString problem = OdbcLoginProblem(driver, QStringLiteral("srv\\SQLExpress"), QStringLiteral("sa"), password);
     QCOMPARE(problem.isEmpty(), !pwd.isEmpty());
     if (pwd.isEmpty()) {
-        QVERIFY2(problem.contains(QStringLiteral("Pass")) && problem.contains(QStringLiteral("\"};\"")), qPrintable(problem));
+        QVERIFY2(problem.startsWith(QStringLiteral("Database.ini'deki Pass değeri \"};\" içeriyor")), qPrintable(problem));
+        // Given on banket-setup's command line: the message names the option, not Database.ini.
+        const QString given = OdbcLoginProblem(driver, QStringLiteral("srv\\SQLExpress"), QStringLiteral("sa"), password,
+                                               {{QStringLiteral("Pass"), QStringLiteral("--password")}});
+        QVERIFY2(given.startsWith(QStringLiteral("--password ile verilen değer \"};\" içeriyor")) && !given.contains(QStringLiteral("Database.ini")),
+                 qPrintable(given));
         return;
     }
     const QString odbc = OdbcConnectionString(driver, QStringLiteral("srv\\SQLExpress"), QStringLiteral("TRUVANEL_01"),

@@ -10,6 +10,7 @@
 #include "core/db/CatalogCollation.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
+#include "core/db/InstancePort.h"
 #include "core/db/ServerConnection.h"
 #include "core/db/IniFile.h"
 #include "core/SqlDataset.h"
@@ -34,9 +35,13 @@
 #include <QStandardPaths>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QNetworkDatagram>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -212,6 +217,9 @@ private slots:
     void unreachableServerIsNamed();
     void unreachableHintNamesWhereItLooked_data();
     void unreachableHintNamesWhereItLooked();
+    void namedInstanceAsksItsBrowser_data();
+    void namedInstanceAsksItsBrowser();
+    void namedInstanceWithoutBrowserIsNamed();
 };
 
 void TestSqlServer::statementsUseTheServersForms()
@@ -423,6 +431,94 @@ void TestSqlServer::unreachableHintNamesWhereItLooked()
     const QString text = ServerConnectError(login, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
     QVERIFY2(text.startsWith(QStringLiteral("Sunucuya ulaşılamadı: ")) && text.contains(hint), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("1433")) || hint.contains(QStringLiteral("1433")));
+}
+
+namespace {
+// A SQL Server Browser on a local UDP port of its own: it answers the first request with answer
+// (an empty answer: it stays silent) and reports the request it got.
+class FakeBrowser {
+public:
+    explicit FakeBrowser(QByteArray answer)
+    {
+        std::promise<quint16> bound;
+        auto port = bound.get_future();
+        m_thread = std::thread([this, answer, bound = std::move(bound)]() mutable {
+            QUdpSocket socket;
+            socket.bind(QHostAddress::LocalHost, 0);
+            bound.set_value(socket.localPort());
+            if (!socket.waitForReadyRead(10000))
+                return;
+            const QNetworkDatagram request = socket.receiveDatagram();
+            m_request = request.data();
+            if (!answer.isEmpty()) {
+                QByteArray reply(1, 0x05);
+                reply.append(char(answer.size() & 0xff)).append(char(answer.size() >> 8)).append(answer);
+                socket.writeDatagram(reply, request.senderAddress(), quint16(request.senderPort()));
+            }
+        });
+        m_port = port.get();
+    }
+    ~FakeBrowser() { m_thread.join(); }
+    quint16 port() const { return m_port; }
+    QByteArray request() const { return m_request; }
+
+private:
+    std::thread m_thread;
+    quint16 m_port = 0;
+    QByteArray m_request;
+};
+}
+
+void TestSqlServer::namedInstanceAsksItsBrowser_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("port");      // 0: none found
+    QTest::addColumn<QString>("error"); // a piece of the message when none is found
+    QTest::newRow("its port, after another instance's")
+        << QByteArray("ServerName;SUNUCU;InstanceName;MSSQLSERVER;IsClustered;No;Version;16.0.1000.6;tcp;1433;;"
+                      "ServerName;SUNUCU;InstanceName;SQLEXPRESS;IsClustered;No;Version;16.0.1000.6;tcp;14330;;")
+        << 14330 << QString();
+    QTest::newRow("named pipes only")
+        << QByteArray("ServerName;SUNUCU;InstanceName;SQLEXPRESS;IsClustered;No;Version;16.0.1000.6;np;\\\\SUNUCU\\pipe\\sql\\query;;")
+        << 0 << QStringLiteral("örnek TCP/IP ile dinlemiyor");
+    QTest::newRow("silent") << QByteArray() << 0 << QStringLiteral("1 saniyede öğrenilemedi: SQL Server Browser hizmetini");
+}
+
+void TestSqlServer::namedInstanceAsksItsBrowser()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, port);
+    QFETCH(QString, error);
+    FakeBrowser browser(answer);
+    QString why;
+    const auto found = LookUpInstancePort(QStringLiteral("127.0.0.1"), QStringLiteral("SQLExpress"), 900, &why, browser.port());
+    QCOMPARE(found.value_or(0), port);
+    QVERIFY2(why.contains(error), qPrintable(why));
+    if (!found)
+        QVERIFY2(why.contains(QStringLiteral("SQLExpress örneğinin bağlantı noktası")) && why.contains(QStringLiteral("SUNUCU,PORT")),
+                 qPrintable(why));
+    // The request names the instance as the user wrote it.
+    QCOMPARE(browser.request(), QByteArray("\x04SQLExpress", 11) + '\0');
+}
+
+void TestSqlServer::namedInstanceWithoutBrowserIsNamed()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed (scripts/install-deps installs libqt6sql6-odbc)");
+    // No browser answers on this machine: the log-in stops at the browser, in words that say so,
+    // without waiting for FreeTDS to ask sixteen times.
+    QTemporaryDir dir;
+    AppPaths::setExeDir(dir.path());
+    const auto restore = qScopeGuard([] { AppPaths::setExeDir(QString()); });
+    for (const auto& [key, value] : {std::pair{"Engine", QStringLiteral("SQLServer")}, {"Server", QStringLiteral("127.0.0.1\\KIMSEYOK")},
+                                     {"User", QStringLiteral("sa")}, {"Pass", QStringLiteral("x")}, {"OdbcDriver", QStringLiteral("FreeTDS")}})
+        WriteIniValue(DatabaseIniPath(), QStringLiteral("Database"), QString::fromLatin1(key), value);
+    DbConnection c(QStringLiteral("orneksiz"));
+    c.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    QVERIFY(!c.open());
+    QVERIFY2(c.errorText().contains(QStringLiteral("Sunucuya ulaşılamadı: \"127.0.0.1\" sunucusundaki KIMSEYOK örneğinin bağlantı noktası "
+                                                   "SQL Server Browser'dan (UDP 1434)")),
+             qPrintable(c.errorText()));
 }
 
 QTEST_GUILESS_MAIN(TestSqlServer)

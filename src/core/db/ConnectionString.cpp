@@ -22,16 +22,16 @@ QString BraceValue(const QString& v)
 namespace {
 
 // FreeTDS ends a braced value at the first '}' that a ';' or the end follows, and knows no "}}".
-bool isFreeTds(const QString& driver)
-{
-    return driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) || driver.contains(QStringLiteral("tdsodbc"));
-}
-
 QString odbcValue(const QString& driver, const QString& v)
 {
-    return isFreeTds(driver) ? QLatin1Char('{') + v + QLatin1Char('}') : BraceValue(v);
+    return IsFreeTdsDriver(driver) ? QLatin1Char('{') + v + QLatin1Char('}') : BraceValue(v);
 }
 
+}
+
+bool IsFreeTdsDriver(const QString& driver)
+{
+    return driver.contains(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) || driver.contains(QStringLiteral("tdsodbc"));
 }
 
 QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
@@ -46,17 +46,24 @@ QString OdbcConnectionString(const QString& driver, const QString& server, const
         .arg(QueryTimeoutSeconds);
 }
 
-QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password)
+QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password,
+                         const QMap<QString, QString>& givenAs)
 {
-    if (!isFreeTds(driver))
+    if (!IsFreeTdsDriver(driver))
         return {};
     const std::pair<QString, QString> values[] = {{QStringLiteral("Server"), server}, {QStringLiteral("User"), user},
                                                   {QStringLiteral("Pass"), password}};
-    for (const auto& [key, value] : values)
-        if (value.contains(QStringLiteral("};")))
-            return QStringLiteral("Database.ini'deki %1 değeri \"};\" içeriyor: SQL Server sürücüsü FreeTDS bu değeri okuyamaz. "
-                                  "Sunucuda \"};\" içermeyen bir değer verip %1 değerini değiştirin.")
-                .arg(key);
+    for (const auto& [key, value] : values) {
+        if (!value.contains(QStringLiteral("};")))
+            continue;
+        if (const QString option = givenAs.value(key); !option.isEmpty())
+            return QStringLiteral("%1 ile verilen değer \"};\" içeriyor: SQL Server sürücüsü FreeTDS bu değeri okuyamaz. "
+                                  "Sunucuda \"};\" içermeyen bir değer verip %1 ile onu verin.")
+                .arg(option);
+        return QStringLiteral("Database.ini'deki %1 değeri \"};\" içeriyor: SQL Server sürücüsü FreeTDS bu değeri okuyamaz. "
+                              "Sunucuda \"};\" içermeyen bir değer verip %1 değerini değiştirin.")
+            .arg(key);
+    }
     return {};
 }
 

@@ -27,6 +27,10 @@ inline constexpr int QueryTimeoutSeconds = 30;
 // them: FreeTDS takes '}' as it stands (it knows no "}}") and ends a value at "};".
 QString OdbcConnectionString(const QString& driver, const QString& server, const QString& catalog, const QString& user,
                              const QString& password);
-// Why these Database.ini values cannot reach the server through this driver, in Turkish; empty when
-// they can (FreeTDS cannot read a value that holds "};").
-QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password);
+// Why these values cannot reach the server through this driver, in Turkish; empty when they can
+// (FreeTDS cannot read a value that holds "};"). The message names where the value came from: the
+// command-line option givenAs holds for its Database.ini key ("Pass" -> "--password"), else Database.ini.
+QString OdbcLoginProblem(const QString& driver, const QString& server, const QString& user, const QString& password,
+                         const QMap<QString, QString>& givenAs = {});
+// The driver named is FreeTDS (by its registered name or its library).
+bool IsFreeTdsDriver(const QString& driver);

@@ -1,7 +1,9 @@
 #include "ServerConnection.h"
 #include "ConnectionString.h"
+#include "InstancePort.h"
 #include "OdbcSqlDriver.h"
 #include "PlainQuery.h"
+#include <QElapsedTimer>
 #include <QSqlError>
 
 namespace {
@@ -82,10 +84,27 @@ QSqlDatabase OpenServerConnection(const QString& name, const ServerLogin& login,
         *error = problem;
         return db;
     }
-    db.setDatabaseName(OdbcConnectionString(login.driver, login.server, login.catalog, login.user, login.password));
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(LoginTimeoutSeconds));
+    // A named instance's port is asked of its browser first (FreeTDS would ask for up to 16 s);
+    // the login has what is left of its time.
+    QElapsedTimer clock;
+    clock.start();
+    ServerLogin effective = login;
+    if (const int slash = login.server.indexOf(QLatin1Char('\\'));
+        slash > 0 && !login.server.contains(QLatin1Char(',')) && IsFreeTdsDriver(login.driver)) {
+        QString why;
+        const QString host = login.server.left(slash).trimmed();
+        const auto port = LookUpInstancePort(host, login.server.mid(slash + 1).trimmed(), InstanceLookupMs, &why);
+        if (!port) {
+            *error = QStringLiteral("Sunucuya ulaşılamadı: ") + why;
+            return db;
+        }
+        effective.server = QStringLiteral("%1,%2").arg(host).arg(*port);
+    }
+    const int loginSeconds = qMax<int>(1, LoginTimeoutSeconds - int((clock.elapsed() + 999) / 1000));
+    db.setDatabaseName(OdbcConnectionString(effective.driver, effective.server, effective.catalog, effective.user, effective.password));
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginSeconds));
     if (!db.open()) {
-        *error = ServerConnectError(login, db.lastError().text());
+        *error = ServerConnectError(effective, db.lastError().text());
         return db;
     }
     // A server that does not know the setting still serves; its statements then wait for locks

@@ -7,6 +7,8 @@
 // after QueryTimeoutSeconds, and a statement waiting for another workstation's lock after
 // LockTimeoutMs (it then fails as busy).
 inline constexpr int LoginTimeoutSeconds = 10;
+// Of these, a named instance's browser may take this long to tell the instance's port.
+inline constexpr int InstanceLookupMs = 4000;
 inline constexpr int LockTimeoutMs = 10000;
 
 struct ServerLogin {

@@ -53,8 +53,12 @@ int main(int argc, char* argv[])
         return p.isSet(option) ? p.value(option) : IniFile(ini).value(section, QString::fromLatin1(key), def);
     };
     const bool toServer = given(engine, "Engine").compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0;
+    QMap<QString, QString> givenAs;
+    for (const auto& [option, key] : {std::pair{&server, "Server"}, {&user, "User"}, {&serverPass, "Pass"}})
+        if (p.isSet(*option))
+            givenAs.insert(QString::fromLatin1(key), QStringLiteral("--") + option->names().constFirst());
     if (const QString problem = toServer ? OdbcLoginProblem(given(driver, "OdbcDriver", QStringLiteral("FreeTDS")), given(server, "Server"),
-                                                 given(user, "User"), given(serverPass, "Pass"))
+                                                 given(user, "User"), given(serverPass, "Pass"), givenAs)
                                          : QString();
         !problem.isEmpty()) {
         out << problem << "\n";
