@@ -528,6 +528,8 @@ void TestMainForm::unopenableCatalogNamedAtLogin_data()
     QTest::newRow("catalog is a folder") << "folder" << central + "\"%1\" bir dosya olmalı, ama bir klasör.";
     QTest::newRow("data folder may not be entered") << "folder mode" << central + "\"%2\" klasörüne erişmek için izniniz yok.";
     QTest::newRow("catalog may not be read") << "file mode" << central + "\"%1\" dosyasını okumak için izniniz yok.";
+    QTest::newRow("catalog may not be written") << "file read mode" << central + "\"%1\" dosyasına yazmak için izniniz yok.";
+    QTest::newRow("data folder may not be written") << "folder read mode" << central + "\"%2\" klasörüne yazmak için izniniz yok.";
 }
 
 // What keeps the catalog from being opened is said as it is: not "not found" for a folder that may
@@ -556,6 +558,10 @@ void TestMainForm::unopenableCatalogNamedAtLogin()
         QVERIFY(QDir().mkpath(file + what));
     else if (what == QLatin1String("folder mode"))
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    else if (what == QLatin1String("folder read mode"))
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else if (what == QLatin1String("file read mode"))
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
     else
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
     ScriptedPrompter p;

@@ -84,7 +84,7 @@ QSqlDatabase openCatalog(const QString& connName, const QString& catalog, QStrin
         // An existing file is taken only when it is a catalog: a damaged one is named, never filled anew.
         const QString file = DbConnection::sqliteFileOf(catalog);
         if (QFileInfo::exists(file))
-            if (const QString problem = CatalogFileProblem(catalog, file); !problem.isEmpty()) {
+            if (const QString problem = CatalogFileProblem(catalog, file, true); !problem.isEmpty()) {
                 fail(error, problem);
                 return {};
             }

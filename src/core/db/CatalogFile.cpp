@@ -57,7 +57,7 @@ bool IsSqliteHeader(const QByteArray& first100)
     return pageSize == 1 || (pageSize >= 512 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0);
 }
 
-QString CatalogFileProblem(const QString& catalog, const QString& file)
+QString CatalogFileProblem(const QString& catalog, const QString& file, bool forWriting)
 {
     const QFileInfo f(file);
     if (!f.exists())
@@ -66,6 +66,11 @@ QString CatalogFileProblem(const QString& catalog, const QString& file)
         return notAFile(catalog, f);
     if (!f.isReadable())
         return noPermission(catalog, QStringLiteral("\"%1\" dosyasını okumak").arg(native(file)));
+    // Else SQLite opens the file read-only without a word, and every save fails later.
+    if (forWriting && !f.isWritable())
+        return noPermission(catalog, QStringLiteral("\"%1\" dosyasına yazmak").arg(native(file)));
+    if (forWriting && !QFileInfo(f.absolutePath()).isWritable())
+        return noPermission(catalog, QStringLiteral("\"%1\" klasörüne yazmak").arg(native(f.absolutePath())));
     // SQLite opens its journals beside the file by these names; it cannot use a folder there.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const QFileInfo j(file + QLatin1String(suffix));

@@ -73,7 +73,7 @@ bool DbConnection::open()
         m_dialect = &Dialect::sqlite();
         const QString file = sqliteFileOf(m_catalog);
         // Looked at before SQLite sees it: SQLite would make a missing or empty file a new database.
-        if (const QString problem = CatalogFileProblem(m_catalog, file); !problem.isEmpty()) {
+        if (const QString problem = CatalogFileProblem(m_catalog, file, !m_readOnly); !problem.isEmpty()) {
             m_error = problem;
             return false;
         }
