@@ -948,38 +948,62 @@ void TestSqlServerLive::mainRoad()
     QCOMPARE(scalar(db, QStringLiteral("SELECT ADISOYADI FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), edited);
     QCOMPARE(scalar(db, QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE ID=:ID"), {{":ID", restored}}).toString(), editedNote);
 
-    // A user report from the folder beside the program. It runs as the catalog's reading user; the
-    // stand-in server knows no users, so there the reading user cannot be taken and the report is
-    // refused (it never runs on a connection that may write).
+    // User reports from the folder beside the program. They run as the catalog's reading user
+    // (banket_rapor on SQL Server, a read-only guarded connection on SQLite): a reading report
+    // shows its rows; a writing one, or one that would open a transaction holding a table lock,
+    // is refused before anything is sent, and nothing changes.
     QVERIFY(QDir().mkpath(UserReportFolder()));
-    {
-        QFile report(QDir(UserReportFolder()).filePath(QStringLiteral("Canli.SQL")));
+    const QList<QPair<QString, QByteArray>> reports = {
+        {QStringLiteral("Canli.SQL"), "SELECT FISNO, ADISOYADI FROM B_Rez WHERE FISNO = 'CANLI-S-0001'"},
+        {QStringLiteral("Silen.SQL"), "WITH x AS (SELECT 1 AS A) DELETE FROM LOG"},
+        {QStringLiteral("Kilit.SQL"), "SELECT 1 AS A BEGIN TRAN SELECT TOP 1 * FROM B_Rez WITH (TABLOCKX, HOLDLOCK)"},
+    };
+    for (const auto& [name, text] : reports) {
+        QFile report(QDir(UserReportFolder()).filePath(name));
         QVERIFY(report.open(QIODevice::WriteOnly));
-        report.write("SELECT FISNO, ADISOYADI FROM B_Rez WHERE FISNO = 'CANLI-S-0001'");
+        report.write(text);
     }
-    QString why;
-    const bool reading = OpenReportConnection(f.Conn, &why) != nullptr;
-    if (!reading)
-        QVERIFY2(onSqlServer() && why.contains(QStringLiteral("stand-in:")) && why.contains(ReportDbUser), qPrintable(why));
+    const int logRows = scalar(db, QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt();
+    {
+        // The reading user cannot write whatever reaches the server, and its refusal reads in Turkish.
+        QString why;
+        const std::unique_ptr<DbConnection> reading = OpenReportConnection(f.Conn, &why);
+        QVERIFY2(reading, qPrintable(why));
+        QVERIFY(!reading->exec(QStringLiteral("DELETE FROM LOG")));
+        const QString said = ReportErrorText(reading->errorText(), reading.get());
+        QVERIFY2(said.startsWith(QStringLiteral("Rapor yalnızca veri okuyabilir")), qPrintable(said));
+        if (onSqlServer())
+            QVERIFY2(said.contains(QStringLiteral("permission was denied")), qPrintable(said));
+    }
     QStringList reported;
     p.expectModal([&](QWidget* w) {
         auto* r = qobject_cast<TFRaporlar*>(w);
         if (!r)
             return -1;
         r->show(); // lists the report files
-        QTreeWidgetItem* node = TFRaporlar::FindTreeNode(r->lstRaporlar, QStringLiteral("Canli"), true);
-        if (!node)
-            return -1;
-        r->lstRaporlar->setCurrentItem(node);
-        reported = columnOf(DMSTOK->QSorgu, QStringLiteral("ADISOYADI"));
+        for (const QString& name : {QStringLiteral("Canli"), QStringLiteral("Silen"), QStringLiteral("Kilit")}) {
+            QTreeWidgetItem* node = TFRaporlar::FindTreeNode(r->lstRaporlar, name, true);
+            if (!node)
+                return -1;
+            r->lstRaporlar->setCurrentItem(node);
+            if (name == QStringLiteral("Canli"))
+                reported = columnOf(DMSTOK->QSorgu, QStringLiteral("ADISOYADI"));
+        }
         r->close();
         return 0;
     }, QStringLiteral("TFRaporlar"));
-    if (!reading)
-        p.expectMessage(QStringLiteral("geçirilemedi"));
+    // On SQL Server both are refused by their words, before the connection sends anything; SQLite
+    // refuses the writing one by its authorizer and cannot read the other.
+    p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Silen.SQL\n")
+                    + (onSqlServer() ? QStringLiteral("Rapor sorgusunda DELETE kullanılamaz") : QStringLiteral("Rapor sorgusu veritabanını değiştiremez")))
+        .expectMessage(QStringLiteral("Rapor çalıştırılamadı: Kilit.SQL\n")
+                       + (onSqlServer() ? QStringLiteral("Rapor sorgusunda BEGIN kullanılamaz") : QStringLiteral("Rapor sorgusunda yazım hatası var")));
     f.action(QStringLiteral("Raporlar1"))->trigger();
     VERIFY_PROMPTER(p);
-    QCOMPARE(reported, reading ? QStringList{kPagePrefix + QStringLiteral("0001")} : QStringList{});
+    QCOMPARE(reported, QStringList{kPagePrefix + QStringLiteral("0001")});
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM LOG")).toInt(), logRows);
+    // No lock was left: the clerk's own connection writes the bookings' table at once.
+    QVERIFY(DMSTOK->TryRunSql(QStringLiteral("UPDATE B_Rez SET ACIKLAMA = ACIKLAMA WHERE ID = %1").arg(restored)));
 
     // Delete it for good from the reservation list: refused while its voucher is there, done once
     // the voucher is gone.

@@ -4,7 +4,9 @@
 #include "common/ScriptedPrompter.h"
 #include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
+#include "common/XlsxReader.h"
 #include "core/Clock.h"
+#include "core/ReportRows.h"
 #include "core/LogFilter.h"
 #include "core/SettingsModel.h"
 #include "core/UserReports.h"
@@ -26,10 +28,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,6 +145,15 @@ private Q_SLOTS:
     void parametersWithoutValues();
     void reportFileEncodings();
     void reportPrintGroupAndRights();
+    void longReportStopsOnVazgec();
+    void longResultKeepsItsFirstRows();
+    void reportExportWritesTheRowsShown();
+    void reportRowsBounded_data();
+    void reportRowsBounded();
+    void reportFileLimits();
+    void tokenizerOffOnEveryConnection();
+    void reportErrorTexts_data();
+    void reportErrorTexts();
 
     void logSearches_data();
     void logSearches();
@@ -338,6 +353,44 @@ void TestSystemWindows::reportTextCheck_data()
     QTest::newRow("server: nested comment") << "SELECT 1 /* a /* b */ REVERT */" << true << runs << "";
     QTest::newRow("server: execute alone") << "SELECT 1 AS EXECUTED" << true << runs << "";
     QTest::newRow("sqlite: REVERT is a name") << "SELECT 1 AS REVERT" << false << runs << "";
+    // A T-SQL batch runs its statements one after another without a ';'.
+    QTest::newRow("server: delete after a select") << "SELECT 1 AS A DELETE FROM LOG" << true << refused << "DELETE";
+    QTest::newRow("server: transaction and table lock")
+        << "SELECT 1 AS A BEGIN TRAN SELECT TOP 1 * FROM B_Rez WITH (TABLOCKX, HOLDLOCK)" << true << refused << "BEGIN";
+    QTest::newRow("server: lock hint alone") << "SELECT * FROM B_Rez WITH (UPDLOCK)" << true << refused << "UPDLOCK";
+    QTest::newRow("server: lock hints, lower case") << "select * from B_Rez with (xlock, rowlock)" << true << refused << "XLOCK";
+    QTest::newRow("server: page lock") << "SELECT * FROM B_Rez WITH (PAGLOCK)" << true << refused << "PAGLOCK";
+    QTest::newRow("server: isolation hints") << "SELECT * FROM B_Rez WITH (SERIALIZABLE)" << true << refused << "SERIALIZABLE";
+    QTest::newRow("server: repeatable read") << "SELECT * FROM B_Rez WITH (REPEATABLEREAD)" << true << refused << "REPEATABLEREAD";
+    QTest::newRow("server: table lock") << "SELECT * FROM B_Rez WITH (TABLOCK)" << true << refused << "TABLOCK";
+    QTest::newRow("server: rollback") << "SELECT 1 AS A ROLLBACK" << true << refused << "ROLLBACK";
+    QTest::newRow("server: save point") << "SELECT 1 AS A SAVE TRANSACTION s" << true << refused << "SAVE";
+    QTest::newRow("server: waitfor") << "SELECT 1 AS A WAITFOR DELAY '01:00:00'" << true << refused << "WAITFOR";
+    QTest::newRow("server: exec of a text") << "SELECT 1 AS A EXEC('DELETE FROM LOG')" << true << refused << "EXEC";
+    QTest::newRow("server: execute a procedure") << "SELECT 1 AS A EXECUTE sp_who" << true << refused << "EXECUTE";
+    QTest::newRow("server: set") << "SELECT 1 AS A SET LOCK_TIMEOUT -1" << true << refused << "SET";
+    QTest::newRow("server: select into") << "SELECT * INTO YEDEK FROM LOG" << true << refused << "INTO";
+    QTest::newRow("server: writing CTE") << "WITH x AS (SELECT 1 AS A) DELETE FROM LOG" << true << refused << "DELETE";
+    QTest::newRow("server: update") << "SELECT 1 AS A UPDATE AYAR SET Deger='x'" << true << refused << "UPDATE";
+    QTest::newRow("server: insert") << "WITH x AS (SELECT 1 AS A) INSERT INTO LOG(KULLANICI) SELECT 'x'" << true << refused << "INSERT";
+    QTest::newRow("server: merge") << "SELECT 1 AS A MERGE LOG USING B_Rez ON 1=0 WHEN NOT MATCHED THEN INSERT DEFAULT VALUES"
+                                   << true << refused << "MERGE";
+    QTest::newRow("server: truncate") << "SELECT 1 AS A TRUNCATE TABLE LOG" << true << refused << "TRUNCATE";
+    QTest::newRow("server: drop") << "SELECT 1 AS A DROP TABLE LOG" << true << refused << "DROP";
+    QTest::newRow("server: create") << "SELECT 1 AS A CREATE TABLE Y(A INT)" << true << refused << "CREATE";
+    QTest::newRow("server: alter") << "SELECT 1 AS A ALTER TABLE LOG ADD Y INT" << true << refused << "ALTER";
+    QTest::newRow("server: grant") << "SELECT 1 AS A GRANT SELECT ON LOG TO public" << true << refused << "GRANT";
+    QTest::newRow("server: declare") << "SELECT 1 AS A DECLARE @x INT" << true << refused << "DECLARE";
+    QTest::newRow("server: another source") << "SELECT * FROM OPENROWSET('SQLNCLI', 'x', 'SELECT 1')" << true << refused << "OPENROWSET";
+    QTest::newRow("server: the words quoted, bracketed, in literals and comments")
+        << "SELECT [SET], \"BEGIN\" AS [TRAN], N'DELETE FROM LOG WAITFOR' AS Yazi -- EXEC sp_who\n"
+           "FROM B_Rez WITH (NOLOCK) /* BEGIN TRAN UPDLOCK */"
+        << true << runs << "";
+    QTest::newRow("server: a word inside a Turkish name") << "SELECT 1 AS KÜSET, 2 AS İNTO" << true << runs << "";
+    QTest::newRow("server: paging") << "SELECT ID FROM B_Rez ORDER BY ID OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY" << true << runs << "";
+    QTest::newRow("sqlite: tokenizer") << "SELECT fts3_tokenizer('simple') AS P" << false << refused << "fts3_tokenizer";
+    QTest::newRow("sqlite: extension") << "SELECT LOAD_EXTENSION ('x.so') AS P" << false << refused << "load_extension";
+    QTest::newRow("sqlite: a column named like it") << "SELECT 1 AS fts3_tokenizer" << false << runs << "";
 }
 
 void TestSystemWindows::reportTextCheck()
@@ -388,17 +441,28 @@ void TestSystemWindows::reportErrorsNameTheReport()
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
     QVERIFY(r.add("Ilk.SQL", "SELECT 1 AS ILK"));
     QVERIFY(r.add("Yazim.SQL", "SELECT * FROM B_Rezz"));
+    QVERIFY(r.add("Okuyan.SQL", "SELECT readfile('/etc/passwd') AS A"));
+    QVERIFY(r.add("Yazan.SQL", "SELECT writefile('x.txt', 'y') AS A"));
+    QVERIFY(r.add("Sutun.SQL", "SELECT ADII FROM B_Rez"));
     QVERIFY(r.add("Bos.SQL", ""));
     QVERIFY(r.add("Yorum.SQL", "-- yapılacak\n"));
     r.open();
     r.choose("Ilk");
-    r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Yazim.SQL\nno such table: B_Rezz"))
-        .expectMessage(QStringLiteral("Rapor dosyası boş: Bos.SQL"))
-        .expectMessage(QStringLiteral("Rapor dosyası boş: Yorum.SQL"));
-    r.choose("Yazim");
-    r.choose("Bos");
-    r.choose("Yorum");
+    // The heading names the report, a Turkish line says what went wrong, the database's line stays.
+    const QList<QPair<QString, QString>> failures = {
+        {"Rapor çalıştırılamadı: Yazim.SQL\nRaporda adı geçen B_Rezz tablosu veritabanında yok", "no such table: B_Rezz"},
+        {"Rapor çalıştırılamadı: Okuyan.SQL\nRaporda veritabanının tanımadığı bir işlev var: readfile", "no such function: readfile"},
+        {"Rapor çalıştırılamadı: Yazan.SQL\nRaporda veritabanının tanımadığı bir işlev var: writefile", "no such function: writefile"},
+        {"Rapor çalıştırılamadı: Sutun.SQL\nRaporda adı geçen ADII sütunu yok", "no such column: ADII"},
+    };
+    for (const auto& f : failures)
+        r.p.expectMessage(f.first);
+    r.p.expectMessage(QStringLiteral("Rapor dosyası boş: Bos.SQL")).expectMessage(QStringLiteral("Rapor dosyası boş: Yorum.SQL"));
+    for (const QString& name : {"Yazim", "Okuyan", "Yazan", "Sutun", "Bos", "Yorum"})
+        r.choose(name);
     VERIFY_PROMPTER(r.p);
+    for (int i = 0; i < failures.size(); ++i)
+        QVERIFY2(r.p.texts().at(i).section(QLatin1Char('\n'), 2).startsWith(failures[i].second), qPrintable(r.p.texts().at(i)));
     for (const QString& text : r.p.texts())
         QVERIFY2(!text.contains(QStringLiteral("kurulum")), qPrintable(text));
     QVERIFY(r.w->isEnabled());
@@ -467,6 +531,278 @@ void TestSystemWindows::reportPrintGroupAndRights()
     QTest::mouseClick(r.w->BTN_YAZDIR, Qt::LeftButton);
     QTest::mouseClick(r.w->btn_Excele, Qt::LeftButton);
     VERIFY_PROMPTER(r.p);
+}
+
+// Presses the waiting panel's "Vazgeç" (or the window's "Kapat") once, as soon as a statement has
+// run long enough for the panel to offer it. A press that did not stop it leaves the test hanging.
+class PressWhenOffered {
+public:
+    PressWhenOffered(TFRaporlar* w, QPushButton* button)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, w, button] {
+            if (!w->btnVazgec->isVisible())
+                return;
+            m_timer.stop();
+            ++m_presses;
+            if (button == w->btn_Kapat)
+                w->close();  // the panel covers the button: the window's own close, as Escape or its title bar
+            else
+                QTest::mouseClick(button, Qt::LeftButton);
+        });
+        m_timer.start(20);
+    }
+    int presses() const { return m_presses; }
+
+private:
+    QTimer m_timer;
+    int m_presses = 0;
+};
+
+const QString kEndless = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c) ");
+
+void TestSystemWindows::longReportStopsOnVazgec()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Ilk.SQL", "SELECT 1 AS ILK"));
+    // Endless and never a row: only "Vazgeç" ends it.
+    QVERIFY(r.add("Sonsuz.SQL", kEndless + "SELECT n FROM c WHERE n = 0"));
+    r.open();
+    r.choose("Ilk");
+    {
+        PressWhenOffered vazgec(r.w.get(), r.w->btnVazgec);
+        r.choose("Sonsuz");
+        QCOMPARE(vazgec.presses(), 1);
+    }
+    VERIFY_PROMPTER(r.p);  // asked for: no message
+    QCOMPARE(r.w->pnlCapt->text(), QStringLiteral("Sonsuz"));
+    QVERIFY(!r.c.dm().QSorgu->isOpen());
+    QCOMPARE(r.c.dm().QSorgu->rowCount(), 0);
+    QVERIFY(fieldsOf(r.w->cxGrid1).isEmpty());
+    QVERIFY(r.w->lblRaporDurumu->isVisible());
+    QVERIFY2(r.w->lblRaporDurumu->text().contains(QStringLiteral("durduruldu")), qPrintable(r.w->lblRaporDurumu->text()));
+    QVERIFY(r.w->PBekleme->isHidden());
+    QVERIFY(r.w->btnVazgec->isHidden());
+    QVERIFY(r.w->lstRaporlar->isEnabled() && r.w->btn_Kapat->isEnabled());
+    // The window goes on: the next report runs and the line goes.
+    r.choose("Ilk");
+    QCOMPARE(r.shown("ILK"), QStringList{"1"});
+    QVERIFY(r.w->lblRaporDurumu->isHidden());
+
+    // Closed while it runs: the statement stops and the window closes once it is over.
+    {
+        PressWhenOffered close(r.w.get(), r.w->btn_Kapat);
+        r.choose("Sonsuz");
+        QCOMPARE(close.presses(), 1);
+    }
+    QTRY_VERIFY(!r.w->isVisible());
+    VERIFY_PROMPTER(r.p);
+    r.w.reset();
+    // The report's connection closed with the window; the catalog is written as before.
+    QVERIFY(r.c.dm().WriteLog("1", "SIL", "B_Rez", "x", "sonra"));
+}
+
+void TestSystemWindows::longResultKeepsItsFirstRows()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    // 10^8 rows, and one without an end: the first 100.000 of each are shown.
+    QVERIFY(r.add("Uzun.SQL", kEndless.chopped(2) + " LIMIT 100000000) SELECT n, 'satır ' || n AS AD FROM c"));
+    QVERIFY(r.add("Sonsuz.SQL", kEndless + "SELECT n FROM c"));
+    r.open();
+    for (const QString& name : {"Uzun", "Sonsuz"}) {
+        r.choose(name);
+        VERIFY_PROMPTER(r.p);
+        SqlDataset* q = r.c.dm().QSorgu;
+        QCOMPARE(q->rowCount(), ReportLimits().rows);
+        QVERIFY(q->model()->holdsAllRows());
+        QCOMPARE(q->value(99999, QStringLiteral("n")).toInt(), 100000);
+        QCOMPARE(r.w->cxGrid1->footerText(QStringLiteral("n")), QStringLiteral("Kayıt Sayısı: 100.000"));
+        QVERIFY2(r.w->lblRaporDurumu->isVisible() && r.w->lblRaporDurumu->text().contains(QStringLiteral("ilk 100.000 satır")),
+                 qPrintable(r.w->lblRaporDurumu->text()));
+    }
+    // The grid's filter runs the report again, through the same reader: without a row to find it
+    // runs on until "Vazgeç", and no message comes.
+    {
+        PressWhenOffered vazgec(r.w.get(), r.w->btnVazgec);
+        r.w->cxGrid1->setFilterRowText(QStringLiteral("n"), QStringLiteral("0"));
+        QCOMPARE(vazgec.presses(), 1);
+    }
+    VERIFY_PROMPTER(r.p);
+    QCOMPARE(r.c.dm().QSorgu->rowCount(), 0);
+    QVERIFY(r.w->lblRaporDurumu->text().contains(QStringLiteral("durduruldu")));
+    QVERIFY(r.w->PBekleme->isHidden());
+    QVERIFY(r.w->cxGrid1->isEnabled());
+    // Enter (or a double click) on the report runs it again, as chosen.
+    QTreeWidgetItem* node = TFRaporlar::FindTreeNode(r.w->lstRaporlar, QStringLiteral("Sonsuz"), true);
+    QCOMPARE(r.w->lstRaporlar->currentItem(), node);
+    QTest::keyClick(r.w->lstRaporlar, Qt::Key_Return);
+    QCOMPARE(r.c.dm().QSorgu->rowCount(), ReportLimits().rows);
+    QVERIFY(r.w->cxGrid1->filterText().isEmpty());
+    QVERIFY(r.w->lblRaporDurumu->text().contains(QStringLiteral("ilk 100.000 satır")));
+    VERIFY_PROMPTER(r.p);
+}
+
+void TestSystemWindows::reportExportWritesTheRowsShown()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Uzun.SQL", "SELECT 1 AS NO, 'kısa' AS YAZI UNION ALL SELECT 2, printf('%.*c', 5000, 'x') ORDER BY NO"));
+    r.open();
+    r.choose("Uzun");
+    const QString cut = QString(4000, QLatin1Char('x')) + QChar(CutValueMark);
+    QCOMPARE(r.shown("YAZI"), (QStringList{"kısa", cut}));
+    // The rows shown are written as they are held: the statement does not run again.
+    RowsReadWatch guarded(r.c.dm().QSorgu->connection()->db());
+    QVERIFY(guarded.ok());
+    const QString xlsx = r.c.path("rapor.xlsx");
+    r.p.expectSaveFile(xlsx).expectMessage(xlsx);
+    QTest::mouseClick(r.w->btn_Excele, Qt::LeftButton);
+    VERIFY_PROMPTER(r.p);
+    QCOMPARE(guarded.statements(), 0);
+    QCOMPARE(XlsxStrings(xlsx), (QStringList{"NO", "YAZI", "kısa", cut}));
+}
+
+void TestSystemWindows::reportRowsBounded_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");        // kept; -1: some, fewer than the cap
+    QTest::addColumn<bool>("rowLimit");
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QVariant>("last");   // the first row's last value as kept; invalid: not looked at
+    const QString mark{QChar(CutValueMark)};
+    const QString cutX = QString(4000, QLatin1Char('x')) + mark;
+    QTest::newRow("whole") << "SELECT 1 AS A, 'kısa' AS B" << 1 << false << false << false << QVariant(QStringLiteral("kısa"));
+    QTest::newRow("exactly the cap") << kEndless.chopped(2) + " LIMIT 1000) SELECT n FROM c" << 1000 << false << false << false << QVariant();
+    QTest::newRow("past the cap") << kEndless + "SELECT n FROM c" << 1000 << true << false << false << QVariant();
+    QTest::newRow("a long text") << "SELECT printf('%.*c', 10000000, 'x') AS T" << 1 << false << false << true << QVariant(cutX);
+    QTest::newRow("a long blob") << "SELECT zeroblob(10000000) AS B" << 1 << false << false << true
+                                 << QVariant(QByteArray(4000, '\0') + mark.toUtf8());
+    QTest::newRow("Turkish letters cut whole") << "SELECT replace(hex(zeroblob(5000)), '00', 'ş') AS T" << 1 << false << false << true
+                                               << QVariant(QString(4000, QChar(0x015F)) + mark);
+    QTest::newRow("4000 Turkish letters whole") << "SELECT replace(hex(zeroblob(4000)), '00', 'ş') AS T" << 1 << false << false << false
+                                                << QVariant(QString(4000, QChar(0x015F)));
+    QString emoji;
+    for (int i = 0; i < 2000; ++i)
+        emoji += QStringLiteral("😀");
+    QTest::newRow("no half emoji") << "SELECT 1 AS A, replace(hex(zeroblob(3000)), '00', '😀') AS T" << 1 << false << false << true
+                                   << QVariant(emoji + mark);
+    QTest::newRow("past the size") << kEndless + "SELECT n, printf('%.*c', 3000, 'x') AS T FROM c" << -1 << false << true << false
+                                   << QVariant(QString(3000, QLatin1Char('x')));
+}
+
+void TestSystemWindows::reportRowsBounded()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    QFETCH(bool, rowLimit);
+    QFETCH(bool, sizeLimit);
+    QFETCH(bool, cut);
+    QFETCH(QVariant, last);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    const std::unique_ptr<DbConnection> conn = OpenReportConnection(c.Conn(), &error);
+    QVERIFY2(conn, qPrintable(error));
+    ReportLimits limits;
+    limits.rows = 1000;
+    limits.bytes = qint64(1) << 20;
+    ReportReader reader(conn.get(), limits);
+    std::vector<QVariantList> kept;
+    QSqlRecord fields;
+    QVERIFY2(reader.read(sql, {}, &kept, &fields, &error), qPrintable(error));
+    const ReportReadEnd& end = reader.lastEnd();
+    if (rows >= 0)
+        QCOMPARE(int(kept.size()), rows);
+    else
+        QVERIFY2(!kept.empty() && int(kept.size()) < limits.rows, qPrintable(QString::number(kept.size())));
+    QCOMPARE(end.rows, int(kept.size()));
+    QCOMPARE(end.rowLimit, rowLimit);
+    QCOMPARE(end.sizeLimit, sizeLimit);
+    QCOMPARE(end.cutValues, cut);
+    QVERIFY(!end.stopped);
+    if (last.isValid())
+        QCOMPARE(kept.front().last(), last);
+    QCOMPARE(ReportReadLine(end, limits).isEmpty(), !rowLimit && !sizeLimit && !cut);
+}
+
+void TestSystemWindows::reportFileLimits()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(writeFile(r.file("Sinirda.SQL"), "SELECT 1 AS A -- " + QByteArray(int(MaxReportFileBytes) - 17, 'x')));
+    QVERIFY(writeFile(r.file("Buyuk.SQL"), "SELECT 1 AS A -- " + QByteArray(int(MaxReportFileBytes) - 16, 'x')));
+    QVERIFY(QFileInfo(r.file("Sinirda.SQL")).size() == MaxReportFileBytes);
+    r.open();
+    r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Buyuk.SQL\nRapor dosyası çok büyük (1.025 KB): bir rapor dosyası en çok 1.024 KB olabilir."));
+    r.choose("Buyuk");
+    VERIFY_PROMPTER(r.p);
+    r.choose("Sinirda");
+    QCOMPARE(r.shown("A"), QStringList{"1"});
+    // A pipe is no report: reading it would wait for a writer for ever.
+    const QString pipe = r.file("Boru.SQL");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString sql, why;
+    QVERIFY(!ReadReportFile(pipe, &sql, &why));
+    QVERIFY2(why.contains(QStringLiteral("düz bir dosya değil")), qPrintable(why));
+}
+
+void TestSystemWindows::tokenizerOffOnEveryConnection()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    const std::unique_ptr<DbConnection> report = OpenReportConnection(c.Conn(), &error);
+    QVERIFY2(report, qPrintable(error));
+    const std::unique_ptr<ReaderConnection> reader = c.Conn().openReader();
+    QVERIFY(reader);
+    const QList<QPair<QString, QSqlDatabase>> connections = {{"company", c.Conn().db()}, {"central", c.qsirket().db()},
+                                                              {"list reader", c.Conn().readerDb()}, {"long reader", reader->db()}};
+    for (const auto& [name, db] : connections) {
+        // The pointer neither comes out nor goes in.
+        QSqlQuery out(db);
+        QVERIFY2(out.exec(QStringLiteral("SELECT fts3_tokenizer('simple') IS NULL")) && out.next(), qPrintable(name));
+        QVERIFY2(out.value(0).toBool(), qPrintable(name));
+        QSqlQuery in(db);
+        QVERIFY2(!in.exec(QStringLiteral("SELECT fts3_tokenizer('eski', x'0102030405060708')")), qPrintable(name));
+        QVERIFY2(in.lastError().text().contains(QStringLiteral("disabled")), qPrintable(name + ": " + in.lastError().text()));
+    }
+    // On a report's connection the function is not even called, however its name is written.
+    QSqlQuery quoted(report->db());
+    QVERIFY(!quoted.prepare(QStringLiteral("SELECT \"fts3_tokenizer\"('simple') AS P")));
+    QVERIFY2(quoted.lastError().text().contains(QStringLiteral("not authorized")), qPrintable(quoted.lastError().text()));
+}
+
+void TestSystemWindows::reportErrorTexts_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("line");  // the Turkish line above the database's own text
+    QTest::newRow("permission denied") << "[FreeTDS][SQL Server]The DELETE permission was denied on the object 'LOG', database "
+                                          "'TRUVANEL_99', schema 'dbo'."
+                                       << "Rapor yalnızca veri okuyabilir";
+    QTest::newRow("server: unknown table") << "[FreeTDS][SQL Server]Invalid object name 'B_Rezz'." << "B_Rezz tablosu veritabanında yok";
+    QTest::newRow("server: unknown column") << "[FreeTDS][SQL Server]Invalid column name 'ADII'." << "ADII sütunu yok";
+    QTest::newRow("server: unknown function") << "[FreeTDS][SQL Server]'readfile' is not a recognized built-in function name."
+                                              << "tanımadığı bir işlev var: readfile";
+    QTest::newRow("server: typing error") << "[FreeTDS][SQL Server]Incorrect syntax near 'FORM'." << "yazım hatası";
+    QTest::newRow("sqlite: typing error") << "near \"FORM\": syntax error Unable to execute statement" << "yazım hatası";
+    QTest::newRow("lock time-out") << "[FreeTDS][SQL Server]Lock request time out period exceeded." << "başka bir iş istasyonunda kullanılıyor";
+    QTest::newRow("unknown cause") << "something else" << "";
+}
+
+void TestSystemWindows::reportErrorTexts()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, line);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString text = ReportErrorText(database, &c.Conn());
+    QVERIFY2(text.endsWith(database), qPrintable(text));
+    if (line.isEmpty())
+        QCOMPARE(text, database);
+    else
+        QVERIFY2(text.section(QLatin1Char('\n'), 0, 0).contains(line) && text.count(QLatin1Char('\n')) == 1, qPrintable(text));
 }
 
 // ---------------------------------------------------------------- log list

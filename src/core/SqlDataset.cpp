@@ -408,6 +408,12 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
     const int pageSize = m_model.pageSize();
     std::vector<QVariantList> rows;
     QSqlRecord fields;
+    if (m_rowsReader) {
+        if (!m_rowsReader(shown.sql, shown.binds, &rows, &fields, &m_error))
+            return false;
+        m_model.resetWhole(fields, std::move(rows));
+        return true;
+    }
     if (m_readWhole || !readRows(d.paged(shown.sql, shown.ordered, 0, pageSize), shown.binds, &rows, &m_error, &fields)) {
         // A text the paging cannot follow (its own LIMIT, a statement that is not a plain
         // SELECT) is read whole, as it stands. A lock, a time-out or a lost connection is no

@@ -71,6 +71,12 @@ public:
     // Reads the rows whole at the next opens, in one statement as it stands, and never again: for
     // a text run once inside a transaction that is then undone.
     void setReadWhole(bool whole) { m_readWhole = whole; }
+    // Reads the rows at the next opens through read instead, in one statement as it stands and
+    // held whole: for a reader that bounds them itself (a user report keeps its first rows and can
+    // be stopped). A failure without a text is one the user asked for.
+    using RowsReader = std::function<bool(const QString& sql, const QVariantMap& binds, std::vector<QVariantList>* rows,
+                                          QSqlRecord* fields, QString* error)>;
+    void setRowsReader(RowsReader read) { m_rowsReader = std::move(read); }
     void close();
     bool isOpen() const { return m_open; }
     bool requery();              // runs the SQL again; the current row moves to the first row
@@ -92,6 +98,7 @@ public:
     QString lastError() const { return m_error; }
 
     DatasetModel* model() { return &m_model; }
+    const DatasetModel* model() const { return &m_model; }
     int rowCount() const { return m_model.rowCount(); }
     int fieldIndex(const QString& field) const;
     QStringList fieldNames() const;
@@ -188,6 +195,7 @@ private:
     } m_shown;
     bool m_open = false;
     bool m_readWhole = false;
+    RowsReader m_rowsReader;
     int m_reloads = 0;          // Reload scopes open now
     bool m_heldRows = false;    // closed inside one, with the last rows still in the model
     QStringList m_countedExprs;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -38,12 +39,29 @@ QList<ReportFile> ListReportFiles(const QString& folder, const QString& mask, bo
 
 bool ReadReportFile(const QString& fileName, QString* sql, QString* error)
 {
+    const QFileInfo info(fileName);
+    // A pipe or a device would never end, or hold the program until another one writes.
+    if (info.exists() && !info.isFile()) {
+        *error = QStringLiteral("Rapor dosyası düz bir dosya değil; okunmadı.");
+        return false;
+    }
+    const QLocale tr(QLocale::Turkish);
+    auto tooLarge = [&] {
+        *error = QStringLiteral("Rapor dosyası çok büyük (%1 KB): bir rapor dosyası en çok %2 KB olabilir.")
+                     .arg(tr.toString((info.size() + 1023) / 1024), tr.toString(MaxReportFileBytes / 1024));
+        return false;
+    };
+    if (info.size() > MaxReportFileBytes)
+        return tooLarge();
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    // Read no further than the limit, also from a file that grew meanwhile.
+    const QByteArray bytes = f.read(MaxReportFileBytes + 1);
+    if (bytes.size() > MaxReportFileBytes)
+        return tooLarge();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
@@ -126,6 +144,37 @@ QString codeOf(const QString& sql, Dialect::Engine engine)
     return out;
 }
 
+// T-SQL words a reading report never needs. A batch runs statements one after another without a
+// ';', so each of them would start one that writes, holds a lock or a transaction open, waits or
+// runs other code. A column named so has to be quoted or bracketed.
+const QSet<QString>& serverRefusedWords()
+{
+    static const QSet<QString> words = {
+        // transactions
+        QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("SAVE"),
+        QStringLiteral("TRAN"), QStringLiteral("TRANSACTION"),
+        // waiting, other code, settings, leaving the reading user
+        QStringLiteral("WAITFOR"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("SET"),
+        QStringLiteral("REVERT"), QStringLiteral("SETUSER"), QStringLiteral("USE"),
+        // lock hints
+        QStringLiteral("TABLOCK"), QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"), QStringLiteral("UPDLOCK"),
+        QStringLiteral("HOLDLOCK"), QStringLiteral("PAGLOCK"), QStringLiteral("ROWLOCK"), QStringLiteral("SERIALIZABLE"),
+        QStringLiteral("REPEATABLEREAD"),
+        // writing and the schema
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
+        QStringLiteral("TRUNCATE"), QStringLiteral("INTO"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
+        QStringLiteral("DROP"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DENY"),
+        QStringLiteral("BULK"), QStringLiteral("WRITETEXT"), QStringLiteral("UPDATETEXT"), QStringLiteral("DBCC"),
+        QStringLiteral("BACKUP"), QStringLiteral("RESTORE"), QStringLiteral("CHECKPOINT"), QStringLiteral("KILL"),
+        QStringLiteral("SHUTDOWN"), QStringLiteral("RECONFIGURE"), QStringLiteral("ENABLE"), QStringLiteral("DISABLE"),
+        // other data sources and statements of their own
+        QStringLiteral("OPENROWSET"), QStringLiteral("OPENDATASOURCE"), QStringLiteral("OPENQUERY"),
+        QStringLiteral("DECLARE"), QStringLiteral("PRINT"), QStringLiteral("RAISERROR"), QStringLiteral("THROW"),
+        QStringLiteral("IF"), QStringLiteral("WHILE"), QStringLiteral("GOTO"), QStringLiteral("RETURN"),
+    };
+    return words;
+}
+
 }
 
 ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* why)
@@ -137,7 +186,8 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
         *why = text;
         return ReportText::Refused;
     };
-    static const QRegularExpression wordRe(QStringLiteral("[A-Za-z_][A-Za-z0-9_$#@]*"));
+    // Words in any alphabet: a name like KÜSET holds no word SET.
+    static const QRegularExpression wordRe(QStringLiteral("[\\p{L}_][\\p{L}\\p{N}_$#@]*"));
     QStringList words;
     for (auto it = wordRe.globalMatch(code); it.hasNext();)
         words << it.next().captured().toUpper();
@@ -152,8 +202,13 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
         if (!rest.trimmed().isEmpty())
             return refuse(QStringLiteral("Rapor sorgusu tek bir cümle olmalı: noktalı virgülden sonraki ikinci cümle çalıştırılmaz."));
     }
-    if (engine != Dialect::Engine::SQLServer)
+    if (engine != Dialect::Engine::SQLServer) {
+        static const QRegularExpression call(QStringLiteral("\\b(load_extension|fts3_tokenizer)\\s*\\("),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch m = call.match(code); m.hasMatch())
+            return refuse(QStringLiteral("Rapor sorgusunda %1 işlevi kullanılamaz.").arg(m.captured(1).toLower()));
         return ReportText::Runs;
+    }
     // Words that would leave the reading user or end the report's own transaction, and a second
     // batch, are refused before the server sees them.
     static const QRegularExpression batch(QStringLiteral("^\\s*GO(\\s+\\d+)?\\s*$"),
@@ -164,8 +219,13 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
         const QString& w = words.at(i);
         const bool executeAs = (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) && i + 1 < words.size()
                             && words.at(i + 1) == QLatin1String("AS");
-        if (w == QLatin1String("REVERT") || w == QLatin1String("COMMIT") || executeAs)
-            return refuse(QStringLiteral("Rapor sorgusunda %1 kullanılamaz.").arg(executeAs ? QStringLiteral("EXECUTE AS") : w));
+        if (executeAs)
+            return refuse(QStringLiteral("Rapor sorgusunda EXECUTE AS kullanılamaz."));
+        if (serverRefusedWords().contains(w))
+            return refuse(QStringLiteral("Rapor sorgusunda %1 kullanılamaz: rapor yalnızca satır okuyan tek bir SELECT sorgusudur "
+                                         "(yazma, yapı değiştirme, işlem (transaction), kilit, bekleme, başka kod çalıştırma ve "
+                                         "ayar komutları çalıştırılmaz).")
+                              .arg(w));
     }
     return ReportText::Runs;
 }
@@ -190,7 +250,10 @@ int readOnlyAuthorizer(void*, int action, const char*, const char* function, con
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        return function && qstricmp(function, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        // Functions that reach into the program: loading code, the tokenizer's pointers.
+        return function && (qstricmp(function, "load_extension") == 0 || qstricmp(function, "fts3_tokenizer") == 0)
+            ? SQLITE_DENY
+            : SQLITE_OK;
     default:
         return SQLITE_DENY;
     }
@@ -244,7 +307,7 @@ bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error)
     if (!probe.prepare(sql)) {
         const QString text = probe.lastError().text();
         // The authorizer's refusal of a writing statement reads as the refusal it is.
-        *error = text.contains(QLatin1String("not authorized")) ? QString::fromUtf8(kWritingReport) : text;
+        *error = text.contains(QLatin1String("not authorized")) ? QString::fromUtf8(kWritingReport) : ReportErrorText(text, conn);
         return false;
     }
     sqlite3_stmt* stmt = sqliteStatement(probe);
@@ -291,4 +354,47 @@ bool OpenReport(SqlDataset* dataset, const QString& sql, QString* error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+struct ErrorCause {
+    QRegularExpression pattern;  // on the database's text; a captured name goes into line as %1
+    QString line;
+};
+
+const QList<ErrorCause>& errorCauses()
+{
+    static const auto ci = QRegularExpression::CaseInsensitiveOption;
+    static const QList<ErrorCause> causes = {
+        {QRegularExpression(QStringLiteral("no such function: ([\\w$]+)|'([^']+)' is not a recognized built-in function name"), ci),
+         QStringLiteral("Raporda veritabanının tanımadığı bir işlev var: %1. Rapor yalnızca veritabanının kendi işlevlerini kullanabilir.")},
+        {QRegularExpression(QStringLiteral("no such table: ([\\w$.]+)|Invalid object name '([^']+)'"), ci),
+         QStringLiteral("Raporda adı geçen %1 tablosu veritabanında yok; tablo adını denetleyin.")},
+        {QRegularExpression(QStringLiteral("no such column: ([\\w$.]+)|Invalid column name '([^']+)'"), ci),
+         QStringLiteral("Raporda adı geçen %1 sütunu yok; sütun adını denetleyin.")},
+        {QRegularExpression(QStringLiteral("syntax error|Incorrect syntax"), ci),
+         QStringLiteral("Rapor sorgusunda yazım hatası var; sorguyu denetleyin.")},
+        {QRegularExpression(QStringLiteral("permission was denied|not authorized"), ci),
+         QStringLiteral("Rapor yalnızca veri okuyabilir: sorgu, rapora izin verilmeyen bir işlem istedi.")},
+        {QRegularExpression(QStringLiteral("string or blob too big"), ci),
+         QStringLiteral("Raporda veritabanının işleyebileceğinden büyük bir değer var.")},
+    };
+    return causes;
+}
+
+}
+
+QString ReportErrorText(const QString& databaseText, const DbConnection* conn)
+{
+    const QString text = databaseText.trimmed();
+    for (const ErrorCause& cause : errorCauses()) {
+        const QRegularExpressionMatch m = cause.pattern.match(text);
+        if (!m.hasMatch())
+            continue;
+        const QString name = m.lastCapturedIndex() > 0 ? m.captured(m.lastCapturedIndex()) : QString();
+        return (cause.line.contains(QLatin1String("%1")) ? cause.line.arg(name) : cause.line) + QLatin1Char('\n') + text;
+    }
+    // Locks, time-outs and a damaged catalog in the words every window uses.
+    return conn ? conn->translatedError(text) : text;
 }

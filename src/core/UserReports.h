@@ -20,7 +20,10 @@ QString UserReportFolder();
 // The files of folder whose name matches mask ("*.SQL", in any letter case), in Turkish name order;
 // with recurse, the subfolders too.
 QList<ReportFile> ListReportFiles(const QString& folder, const QString& mask, bool recurse);
-// The text of a report file: UTF-8 when it reads as such, else the Turkish code page 1254.
+// The largest report file read: a query is text a person wrote.
+inline constexpr qint64 MaxReportFileBytes = qint64(1) << 20;
+// The text of a report file: UTF-8 when it reads as such, else the Turkish code page 1254. A file
+// larger than MaxReportFileBytes, or one that is no plain file, is refused (*error in Turkish).
 bool ReadReportFile(const QString& fileName, QString* sql, QString* error);
 
 // The database user a report runs as on SQL Server: without login, member of db_datareader only.
@@ -36,9 +39,11 @@ enum class ReportText {
     Refused,  // anything else; *why says what, in Turkish
 };
 // On both engines a report is one statement beginning with SELECT or WITH (a PRAGMA, ATTACH or a
-// second statement after ';' is refused). On SQL Server a text that holds REVERT, EXECUTE AS,
-// COMMIT or a second batch (a GO line) is refused too. Literals, quoted names and comments are
-// not read as words.
+// second statement after ';' is refused). On SQLite a call of a function that reaches into the
+// program (load_extension, fts3_tokenizer) is refused. On SQL Server, where one batch may hold
+// several statements without a ';', every word that writes, changes the schema, opens or ends a
+// transaction, takes a lock, waits, runs other code or changes a setting is refused, as is a
+// second batch (a GO line). Literals, quoted and bracketed names and comments are not read as words.
 ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* why);
 
 // A user report's own connection to the catalog of company, opened for the report and closed with
@@ -55,3 +60,8 @@ bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error);
 // Opens dataset, which runs on a report connection, on the report's text after the checks above.
 // False and *error (the refusal or the database's text) on failure.
 bool OpenReport(SqlDataset* dataset, const QString& sql, QString* error);
+
+// A report statement's failure as the clerk reads it: a Turkish line of what went wrong where the
+// database's text tells it (an unknown function, table or column, a typing error, a refused right,
+// a lock or time-out), then the database's own text on a line of its own.
+QString ReportErrorText(const QString& databaseText, const DbConnection* conn);

@@ -8,7 +8,7 @@
 #include "PlainQuery.h"
 #include "ServerConnection.h"
 #include "SqliteErrorLog.h"
-#include "TurkishText.h"
+#include "SqliteHandle.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -89,7 +89,7 @@ bool DbConnection::open()
         }
     }
     if (m_dialect->engine() == Dialect::Engine::SQLite) {
-        if (!registerTurkishFunctions(d)) {
+        if (!SetUpSqliteConnection(d)) {
             m_error = QStringLiteral("\"%1\" veritabanında Türkçe karşılaştırma işlevleri kurulamadı.").arg(m_catalog);
             d.close();
             return false;
@@ -158,7 +158,7 @@ bool DbConnection::openSibling(const QString& name) const
     QSqlDatabase r = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false) : QSqlDatabase::cloneDatabase(m_name, name);
     r.setDatabaseName(db().databaseName());
     r.setConnectOptions(db().connectOptions());
-    if (!r.open() || !registerTurkishFunctions(r)) {
+    if (!r.open() || !SetUpSqliteConnection(r)) {
         r.close();
         return false;
     }

@@ -4,11 +4,14 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/ReportRows.h"
 #include "core/UserReports.h"
 #include "core/db/DbConnection.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
 #include "core/ui/WaitCursor.h"
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -68,6 +71,11 @@ TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
     lstRaporlar->setMinimumWidth(160);
     lstRaporlar->resize(233, lstRaporlar->height());
     connect(lstRaporlar, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { lstRaporlarChange(node); });
+    // The chosen report again (after a stop, or for today's rows): a double click or Enter on it.
+    connect(lstRaporlar, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* node) {
+        if (node == lstRaporlar->currentItem())
+            lstRaporlarChange(node);
+    });
 
     cxGrid1 = new DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -96,11 +104,18 @@ TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
     btn_Excele = createButton(this, QStringLiteral("btn_Excele"), QStringLiteral("Excel'e Aktar"), [this] { btn_ExceleClick(); });
     btn_Kapat = createButton(this, QStringLiteral("btn_Kapat"), QStringLiteral("Kapat"), [this] { btn_KapatClick(); });
 
+    lblRaporDurumu = new QLabel(this);
+    lblRaporDurumu->setObjectName(QStringLiteral("lblRaporDurumu"));
+    lblRaporDurumu->setWordWrap(true);
+    lblRaporDurumu->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; }"));
+    lblRaporDurumu->hide();
+
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(PFiltre);
     rightLayout->addWidget(cxGrid1, 1);
+    rightLayout->addWidget(lblRaporDurumu);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(lstRaporlar);
     split->addWidget(right);
@@ -117,11 +132,22 @@ TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    PBekleme = new QLabel(QStringLiteral("Sorgulaniyor. Lutfen bekleyin"), this);
+    PBekleme = new QFrame(this);
     PBekleme->setObjectName(QStringLiteral("PBekleme"));
-    PBekleme->setAlignment(Qt::AlignCenter);
     PBekleme->setAutoFillBackground(true);
-    PBekleme->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
+    auto* waiting = new QLabel(QStringLiteral("Sorgulaniyor. Lutfen bekleyin"), PBekleme);
+    waiting->setAlignment(Qt::AlignCenter);
+    waiting->setStyleSheet(QStringLiteral("QLabel { font-size: 16pt; font-weight: bold; }"));
+    btnVazgec = createButton(PBekleme, QStringLiteral("btnVazgec"), QStringLiteral("Vazgeç"), [this] {
+        if (m_reader)
+            m_reader->stop();
+    });
+    btnVazgec->hide();
+    auto* waitingLayout = new QVBoxLayout(PBekleme);
+    waitingLayout->addStretch(1);
+    waitingLayout->addWidget(waiting);
+    waitingLayout->addWidget(btnVazgec, 0, Qt::AlignHCenter);
+    waitingLayout->addStretch(1);
     PBekleme->hide();
 
     addWindowKey(this, Qt::Key_Escape, [this] { btn_KapatClick(); });
@@ -137,8 +163,79 @@ TFRaporlar::~TFRaporlar()
 
 void TFRaporlar::endReport()
 {
+    DMSTOK->QSorgu->setRowsReader({});
     DMSTOK->QSorgu->setConnection(&DMSTOK->Conn());
+    m_reader.reset();
     m_reportConn.reset();
+}
+
+void TFRaporlar::closeEvent(QCloseEvent* event)
+{
+    if (m_reader && m_reader->isReading()) {
+        m_closeWhenOver = true;
+        m_reader->stop();
+        event->ignore();
+        return;
+    }
+    m_closeWhenOver = false;
+    QWidget::closeEvent(event);
+}
+
+void TFRaporlar::showWaiting(bool shown)
+{
+    if (shown) {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBefore = focus && isAncestorOf(focus) ? focus : nullptr;
+        m_disabled.clear();
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != PBekleme && w->isEnabled()) {
+                w->setEnabled(false);
+                m_disabled << w;
+            }
+        PBekleme->setGeometry(rect());
+        PBekleme->raise();
+        PBekleme->show();
+        repaint();
+        return;
+    }
+    PBekleme->hide();
+    for (QWidget* w : std::as_const(m_disabled))
+        if (w)
+            w->setEnabled(true);
+    m_disabled.clear();
+    if (m_focusBefore && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus();
+}
+
+void TFRaporlar::longRunStarted()
+{
+    if (PBekleme->isHidden()) {
+        m_waitingForRun = true;
+        showWaiting(true);
+    }
+    btnVazgec->show();
+    btnVazgec->setFocus();
+    // The pointer says "busy but listening": "Vazgeç" can be pressed.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TFRaporlar::longRunOver()
+{
+    QApplication::restoreOverrideCursor();
+    btnVazgec->hide();
+    if (m_waitingForRun) {
+        m_waitingForRun = false;
+        showWaiting(false);
+    }
+    // Closed meanwhile: once the report's statement is over, and the call that ran it has returned.
+    if (m_closeWhenOver)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFRaporlar::setReadLine(const QString& text)
+{
+    lblRaporDurumu->setText(text);
+    lblRaporDurumu->setVisible(!text.isEmpty());
 }
 
 void TFRaporlar::showEvent(QShowEvent* event)
@@ -202,11 +299,7 @@ void TFRaporlar::lstRaporlarChange(QTreeWidgetItem* node)
         return;
     }
     pnlCapt->setText(node->text(0));
-    setEnabled(false);
-    PBekleme->setGeometry(rect());
-    PBekleme->raise();
-    PBekleme->show();
-    repaint();
+    showWaiting(true);
     QString error;
     {
         const WaitCursor wait;
@@ -215,8 +308,7 @@ void TFRaporlar::lstRaporlarChange(QTreeWidgetItem* node)
             PFiltre->setVisible(!m_dateField.isEmpty());
         }
     }
-    PBekleme->hide();
-    setEnabled(true);
+    showWaiting(false);
     // Read over the window as it is again, not over the waiting panel.
     if (!error.isEmpty())
         Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
@@ -231,11 +323,20 @@ bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
     cxGrid1->clearFilter(false);
     cxGrid1->clearSort();
     endReport();
+    setReadLine(QString());
     // Every failure names the report, never the catalog or the installation.
     const QString name = QFileInfo(fileName).fileName();
     QString sql, why;
     auto failed = [&] {
+        const bool stopped = m_reader && m_reader->lastEnd().stopped;
         endReport();
+        if (stopped) {
+            // Asked for: an empty report and the line that says so, no message.
+            cxGrid1->setColumns({});
+            m_dateField.clear();
+            PFiltre->hide();
+            return false;
+        }
         *error = QStringLiteral("Rapor çalıştırılamadı: %1\n%2").arg(name, why);
         return false;
     };
@@ -251,6 +352,17 @@ bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
     if (!m_reportConn)
         return failed();
     QSorgu->setConnection(m_reportConn.get());
+    // Its rows, also those the grid's filter, sort and date filter ask for, through a reader that
+    // keeps the first of them and can be stopped.
+    m_reader = std::make_unique<ReportReader>(m_reportConn.get());
+    m_reader->setWaitHandlers([this] { longRunStarted(); }, [this] { longRunOver(); });
+    QSorgu->setRowsReader([this](const QString& text, const QVariantMap& binds, std::vector<QVariantList>* rows,
+                                 QSqlRecord* fields, QString* failure) {
+        const bool ok = m_reader->read(text, binds, rows, fields, failure);
+        const ReportReadEnd& end = m_reader->lastEnd();
+        setReadLine(ok || end.stopped ? ReportReadLine(end, m_reader->limits()) : QString());
+        return ok;
+    });
     return OpenReport(QSorgu, sql, &why) || failed();
 }
 
@@ -273,7 +385,7 @@ void TFRaporlar::BuildResultColumns()
     }
     if (!columns.isEmpty()) {
         // The count stands under the first column, which is wide enough to show it whole.
-        const int countWidth = cxGrid1->fontMetrics().horizontalAdvance(QStringLiteral("Kayıt Sayısı: 000000")) + 12;
+        const int countWidth = cxGrid1->fontMetrics().horizontalAdvance(QStringLiteral("Kayıt Sayısı: 000.000")) + 12;
         columns.first().width = qMax(columns.first().width, countWidth);
     }
     cxGrid1->setColumns(columns);

@@ -592,7 +592,8 @@ const Dialect& DataGrid::dialect() const
 
 void DataGrid::requeryDataset()
 {
-    if (!m_dataset->requery())
+    // A read the user stopped fails without a text: there is nothing to tell.
+    if (!m_dataset->requery() && !m_dataset->lastError().isEmpty())
         Prompter::instance().message(m_dataset->lastError(), QStringLiteral("Hata"), Prompter::Icon::Error);
 }
 

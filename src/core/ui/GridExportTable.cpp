@@ -8,6 +8,14 @@ DatasetExportTable::DatasetExportTable(const SqlDataset* dataset, const QList<Co
 {
     if (dataset && dataset->isOpen())
         m_rows = dataset->aggregate({QStringLiteral("COUNT(*)")}).value(0).toInt();
+    if (dataset && dataset->isOpen() && dataset->model()->holdsAllRows())
+        for (const Column& c : columns)
+            m_heldAt << dataset->fieldIndex(c.field);
+}
+
+const QVariantList* DatasetExportTable::heldRow(int row) const
+{
+    return !m_heldAt.isEmpty() && row >= 0 && row < m_rows ? m_dataset->model()->row(row) : nullptr;
 }
 
 DatasetExportTable::~DatasetExportTable() = default;
@@ -38,7 +46,11 @@ bool DatasetExportTable::seek(int row) const
 
 QVariant DatasetExportTable::value(int row, int column) const
 {
-    if (column < 0 || column >= m_columns.size() || !seek(row))
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    if (const QVariantList* held = heldRow(row))
+        return held->value(m_heldAt[column]);
+    if (!seek(row))
         return {};
     const int at = m_at.value(column, -1);
     return at < 0 ? QVariant() : m_cursor->value(at);
@@ -46,6 +58,11 @@ QVariant DatasetExportTable::value(int row, int column) const
 
 void DatasetExportTable::readRow(int row, QVariant* values) const
 {
+    if (const QVariantList* held = heldRow(row)) {
+        for (int c = 0; c < m_columns.size(); ++c)
+            values[c] = held->value(m_heldAt[c]);
+        return;
+    }
     const bool at = seek(row);
     for (int c = 0; c < m_columns.size(); ++c)
         values[c] = at && m_at[c] >= 0 ? m_cursor->value(m_at[c]) : QVariant();

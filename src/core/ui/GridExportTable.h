@@ -11,7 +11,8 @@ class SqlDataset;
 // database with a forward-only cursor instead of through the view's model, so that an export of
 // a long list neither fetches the model's rows nor keeps them. The cursor has a connection of its
 // own while it lives. Reading rows in order is what writers do; an earlier row than the last one
-// read runs the query again.
+// read runs the query again. A dataset that holds its rows whole (a short list, a user report's
+// first rows) is written from them, without running its statement again.
 class DatasetExportTable : public ExportTable {
 public:
     struct Column {
@@ -32,6 +33,7 @@ public:
 
 private:
     bool seek(int row) const;
+    const QVariantList* heldRow(int row) const;
 
     const SqlDataset* m_dataset;
     QList<Column> m_columns;
@@ -39,5 +41,6 @@ private:
     mutable std::unique_ptr<ReaderConnection> m_reader; // outlives the cursor on it
     mutable std::unique_ptr<QSqlQuery> m_cursor;
     mutable QList<int> m_at;
+    QList<int> m_heldAt;  // each column's field in the rows held, when the dataset holds them
     mutable int m_pos = -1;
 };
