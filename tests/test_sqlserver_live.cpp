@@ -12,6 +12,7 @@
 #include "common/XlsxReader.h"
 #include "accounts/RegisterWindows.h"
 #include "accounts/forms/KasaIsl.h"
+#include "core/ReportRows.h"
 #include "core/UserReports.h"
 #include "core/db/PlainQuery.h"
 #include "core/forms/Raporlar.h"
@@ -54,6 +55,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -79,6 +81,7 @@ private slots:
     void collationIsRead();
     void lockWaitsEndOnce();
     void deadlockVictimRunsOnceMore();
+    void slowReportStopsOnVazgec();
 
 private:
     // The rows the day works on: an overdue option, and enough bookings for several pages.
@@ -545,6 +548,41 @@ void TestSqlServerLive::lockWaitsEndOnce()
     QCOMPARE(scalar(company->db(), QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE FISNO='CANLI-KILIT'")).toString(),
              QStringLiteral("bu istasyon"));
     QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO='CANLI-KILIT'")));
+}
+
+// A user report the server is slow to answer: past a second the window hears of it, "Vazgeç"
+// cancels the statement over the wire (ODBC's cancel), and the next report on the same reading
+// connection gets its own answer.
+void TestSqlServerLive::slowReportStopsOnVazgec()
+{
+    const QString slow = QStringLiteral("SELECT N'CANLI-YAVAS' AS A");
+    const QString delay = qEnvironmentVariable("TDS_STANDIN_DELAY");
+    if (!onSqlServer() || delay.isEmpty() || !QRegularExpression(delay.section(QLatin1Char('='), 0, -2)).match(slow).hasMatch())
+        QSKIP("Needs a stand-in that answers CANLI-YAVAS late (TDS_STANDIN_DELAY)");
+    auto company = openCompany(QStringLiteral("canli-sirket-rapor"));
+    QVERIFY(company->isOpen());
+    QString why;
+    const std::unique_ptr<DbConnection> reading = OpenReportConnection(*company, &why);
+    QVERIFY2(reading, qPrintable(why));
+    ReportReader reader(reading.get());
+    int offered = 0, over = 0;
+    reader.setWaitHandlers(
+        [&] {
+            ++offered;
+            QTimer::singleShot(0, [&] { reader.stop(); });
+        },
+        [&] { ++over; });
+    std::vector<QVariantList> rows;
+    QSqlRecord fields;
+    QVERIFY(!reader.read(slow, {}, &rows, &fields, &why));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QVERIFY(reader.lastEnd().stopped);
+    QCOMPARE(offered, 1);
+    QCOMPARE(over, 1);
+    QVERIFY(rows.empty());
+    QVERIFY2(reader.read(QStringLiteral("SELECT N'sonra' AS A"), {}, &rows, &fields, &why), qPrintable(why));
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows.front().value(0).toString(), QStringLiteral("sonra"));
 }
 
 // The server picks a save as a deadlock victim and undoes its transaction: the save runs once more

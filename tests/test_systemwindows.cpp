@@ -19,6 +19,7 @@
 #include "core/forms/RegisterCoreWindows.h"
 #include "core/forms/SifreGir.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/GridModel.h"
 #include "core/ui/DateEdit.h"
 #include "setup/Installer.h"
 #include <QDir>
@@ -608,7 +609,7 @@ void TestSystemWindows::longResultKeepsItsFirstRows()
     QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
     // 10^8 rows, and one without an end: the first 100.000 of each are shown.
     QVERIFY(r.add("Uzun.SQL", kEndless.chopped(2) + " LIMIT 100000000) SELECT n, 'satır ' || n AS AD FROM c"));
-    QVERIFY(r.add("Sonsuz.SQL", kEndless + "SELECT n FROM c"));
+    QVERIFY(r.add("Sonsuz.SQL", kEndless + "SELECT n, 'satır ' || n AS AD FROM c"));
     r.open();
     for (const QString& name : {"Uzun", "Sonsuz"}) {
         r.choose(name);
@@ -620,6 +621,16 @@ void TestSystemWindows::longResultKeepsItsFirstRows()
         QCOMPARE(r.w->cxGrid1->footerText(QStringLiteral("n")), QStringLiteral("Kayıt Sayısı: 100.000"));
         QVERIFY2(r.w->lblRaporDurumu->isVisible() && r.w->lblRaporDurumu->text().contains(QStringLiteral("ilk 100.000 satır")),
                  qPrintable(r.w->lblRaporDurumu->text()));
+    }
+    // A search typed into the grid looks through the rows held, and never runs the endless text.
+    {
+        RowsReadWatch guarded(r.c.dm().QSorgu->connection()->db());
+        DataGrid* g = r.w->cxGrid1;
+        g->view()->setCurrentIndex(g->model()->index(0, g->model()->columnOf(QStringLiteral("AD"))));
+        QVERIFY(g->searchIncremental(QStringLiteral("SATIR 99999")));
+        QCOMPARE(g->currentRow(), 99998);
+        QVERIFY(!g->searchIncremental(QStringLiteral("yok")));
+        QCOMPARE(guarded.statements(), 0);
     }
     // The grid's filter runs the report again, through the same reader: without a row to find it
     // runs on until "Vazgeç", and no message comes.

@@ -58,7 +58,8 @@ std::unique_ptr<DbConnection> OpenReportConnection(const DbConnection& company, 
 bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error);
 
 // Opens dataset, which runs on a report connection, on the report's text after the checks above.
-// False and *error (the refusal or the database's text) on failure.
+// False and *error (the refusal or the database's text) on failure; *error is empty when the user
+// stopped the report's statement.
 bool OpenReport(SqlDataset* dataset, const QString& sql, QString* error);
 
 // A report statement's failure as the clerk reads it: a Turkish line of what went wrong where the

@@ -1025,9 +1025,11 @@ bool DataGrid::searchIncremental(const QString& text)
     const Kind kind = i >= 0 ? m_columns[i].kind : Kind::Text;
     const QString needle = trLower(text);
     const auto hit = [&](const QVariantList& v) { return trLower(FormatGridValue(v.value(at), kind)).startsWith(needle); };
-    // A text column lets the server find the row; other kinds are compared as shown, row by row.
+    // A text column lets the server find the row; other kinds are compared as shown, row by row,
+    // and so are rows held whole, which are never read again (a user report's first rows: its
+    // statement might not end).
     SqlCondition sql;
-    if (kind == Kind::Text) {
+    if (kind == Kind::Text && !m_dataset->model()->holdsAllRows()) {
         GridFilter probe;
         probe.set(QStringLiteral("search"), GridCondition::make(field, GridCondition::Op::BeginsWith, text));
         sql = probe.toSql(dialect(), QStringLiteral("inc"));
