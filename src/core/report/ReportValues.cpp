@@ -96,10 +96,48 @@ void appendDigits(QString* out, int v, int n)
     out->append(reinterpret_cast<const QChar*>(buf), n);
 }
 
-// dd.MM.yyyy[ HH:mm] as the date patterns write it; empty for a year of other than four digits.
-QString dateText(const QDateTime& dt, bool withTime)
+// A date with its time of day, read without the time zone: a value as stored.
+struct DateValue {
+    QDate date;
+    QTime time{0, 0};
+    bool hasTime = false; // a time of day other than midnight
+    QDateTime dateTime() const { return QDateTime(date, time); }
+};
+
+bool dateValue(const QVariant& v, DateValue* out)
 {
-    const QDate d = dt.date();
+    const int type = v.metaType().id();
+    if (type == QMetaType::QDate) {
+        out->date = v.toDate();
+        return out->date.isValid();
+    }
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        out->date = dt.date();
+        out->time = dt.time();
+        out->hasTime = dt.time() != QTime(0, 0);
+        return dt.isValid();
+    }
+    if (type != QMetaType::QString)
+        return false;
+    const QString text = v.toString();
+    const QStringView s = QStringView(text).trimmed();
+    // Most texts are no dates: they end here.
+    if (s.size() < 10 || digitsAt(s, 0, 2) < 0)
+        return false;
+    QTime t(0, 0);
+    bool withTime = false;
+    if (!parseDateText(s, &out->date, &t, &withTime) || !out->date.isValid())
+        return false;
+    out->hasTime = withTime && t.isValid() && t != QTime(0, 0);
+    out->time = withTime && t.isValid() ? t : QTime(0, 0);
+    return true;
+}
+
+// dd.MM.yyyy[ HH:mm] as the date patterns write it; empty for a year of other than four digits.
+QString dateText(const DateValue& v, bool withTime)
+{
+    const QDate d = v.date;
     if (d.year() < 1 || d.year() > 9999)
         return {};
     QString s;
@@ -111,17 +149,17 @@ QString dateText(const QDateTime& dt, bool withTime)
     appendDigits(&s, d.year(), 4);
     if (withTime) {
         s += u' ';
-        appendDigits(&s, dt.time().hour(), 2);
+        appendDigits(&s, v.time.hour(), 2);
         s += u':';
-        appendDigits(&s, dt.time().minute(), 2);
+        appendDigits(&s, v.time.minute(), 2);
     }
     return s;
 }
 
-QString plainDate(const QDateTime& dt, bool withTime)
+QString plainDate(const DateValue& v, bool withTime)
 {
-    const QString s = dateText(dt, withTime);
-    return !s.isEmpty() ? s : dt.toString(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
+    const QString s = dateText(v, withTime);
+    return !s.isEmpty() ? s : v.dateTime().toString(withTime ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy"));
 }
 
 // An amount rounded to n decimals in Turkish: 1.234.567,89.
@@ -177,28 +215,13 @@ bool IsNumericReportValue(const QVariant& v)
 QDateTime ReportValueAsDateTime(const QVariant& v, bool* hasTime)
 {
     *hasTime = false;
-    const int type = v.metaType().id();
-    if (type == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    if (type == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        *hasTime = dt.time() != QTime(0, 0);
-        return dt;
-    }
-    if (type != QMetaType::QString)
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    DateValue d;
+    if (!dateValue(v, &d))
         return {};
-    const QString text = v.toString();
-    const QStringView s = QStringView(text).trimmed();
-    // Most texts are no dates: they end here.
-    if (s.size() < 10 || digitsAt(s, 0, 2) < 0)
-        return {};
-    QDate d;
-    QTime t(0, 0);
-    bool withTime = false;
-    if (!parseDateText(s, &d, &t, &withTime) || !d.isValid())
-        return {};
-    *hasTime = withTime && t.isValid() && t != QTime(0, 0);
-    return QDateTime(d, withTime && t.isValid() ? t : QTime(0, 0));
+    *hasTime = d.hasTime;
+    return d.dateTime();
 }
 
 bool ReportValueAsNumber(const QVariant& v, double* d)
@@ -290,11 +313,11 @@ QString ReportValueFormat::apply(const QVariant& value) const
         if (value.isNull())
             return {};
         QString s;
-        bool hasTime = false;
+        DateValue d;
         if (m_kind == Kind::Text)
             s = value.toString();
-        else if (const QDateTime dt = ReportValueAsDateTime(value, &hasTime); dt.isValid())
-            s = plainDate(dt, hasTime);
+        else if (dateValue(value, &d))
+            s = plainDate(d, d.hasTime);
         else if (value.metaType().id() == QMetaType::Bool)
             s = value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
         else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
@@ -316,20 +339,19 @@ QString ReportValueFormat::apply(const QVariant& value) const
     case Kind::Date:
     case Kind::DateTime:
     case Kind::Time: {
-        bool hasTime = false;
-        const QDateTime dt = ReportValueAsDateTime(value, &hasTime);
-        if (!dt.isValid()) {
+        DateValue d;
+        if (!dateValue(value, &d)) {
             if (m_kind == Kind::Time && value.metaType().id() == QMetaType::QTime)
                 return value.toTime().toString(QStringLiteral("HH:mm"));
             return value.toString();
         }
         if (m_kind == Kind::Time)
-            return dt.time().toString(QStringLiteral("HH:mm"));
+            return d.time.toString(QStringLiteral("HH:mm"));
         if (m_kind == Kind::DateTime)
-            return plainDate(dt, true);
-        if (const QString s = m_datePattern.isEmpty() ? dateText(dt, false) : QString(); !s.isEmpty())
+            return plainDate(d, true);
+        if (const QString s = m_datePattern.isEmpty() ? dateText(d, false) : QString(); !s.isEmpty())
             return s;
-        return turkish().toString(dt.date(), m_datePattern.isEmpty() ? QStringLiteral("dd.MM.yyyy") : m_datePattern);
+        return turkish().toString(d.date, m_datePattern.isEmpty() ? QStringLiteral("dd.MM.yyyy") : m_datePattern);
     }
     case Kind::Flag:
         if (value.isNull())
