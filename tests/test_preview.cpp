@@ -113,11 +113,13 @@ void TestPreview::opensPaintingOnlyWhatIsShown()
     QTRY_VERIFY(!f.preview->paintedPages().isEmpty());
     QCOMPARE(f.pageBox()->text(), QStringLiteral("1 / %1").arg(n));
     QCOMPARE(f.pageBox()->maximum(), n);
-    // Page one at once, and none far below it: neither in the view nor in the side panel.
+    // Page one at once, and none far below it: neither in the view nor in the side panel, whose
+    // pictures come in turns of their own after the view's page.
     QCOMPARE(f.preview->paintedPages().first(), 0);
     for (int p : f.preview->paintedPages())
         QVERIFY2(p <= 2, qPrintable(QString::number(p)));
-    QVERIFY(f.preview->paintedThumbnails().contains(0));
+    QTRY_VERIFY(f.preview->paintedThumbnails().contains(0));
+    QTRY_VERIFY(f.preview->paintedThumbnails().size() >= 2);
     for (int p : f.preview->paintedThumbnails())
         QVERIFY2(p < 10, qPrintable(QString::number(p)));
 }

@@ -2,6 +2,7 @@
 // shipped templates against the real schema.
 #include "common/PaintedText.h"
 #include "common/ScriptedPrompter.h"
+#include "common/StatementTrace.h"
 #include "common/TestCatalog.h"
 #include "core/DataModule.h"
 #include "core/db/AppPaths.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void previewExportMenu();
     void designerEditsAndSaves();
     void shippedTemplatesMatchSchema();
+    void fieldsOfClosedDatasetsAskedOncePerConnection();
     void contractAndReceiptPrintTheirData();
     void contractKeepsItsSignaturesTogether();
 };
@@ -654,6 +656,32 @@ void TestReport::shippedTemplatesMatchSchema()
         QCOMPARE(rep.source().contains(QStringLiteral("DMTBLBASLIK")), withHeader.contains(group));
     }
     QCOMPARE(covered.size(), groups.size());
+}
+
+void TestReport::fieldsOfClosedDatasetsAskedOncePerConnection()
+{
+    // A print asks the catalog for the fields of the datasets its template names that have none at
+    // hand, each table once per connection: the next print asks nothing.
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QString source = QStringLiteral("<p>[DMIptal.\"FISNO\"] [DMQUyari.\"ADISOYADI\"] [DMIptal.\"YOK\"] [DMTBLBASLIK.\"secenek\"]</p>");
+    auto probes = [&] {
+        StatementTrace trace({c.Conn().db()});
+        TfrReport rep;
+        rep.setCatalogDatabase(c.Conn().db());
+        rep.setDatasets(DataModuleReportSources(c.dm()));
+        if (!rep.setSource(source) || !rep.prepare())
+            return QStringList{QStringLiteral("not prepared")};
+        // The closed datasets' fields are known: only the field no table has is reported.
+        if (rep.problems() != QStringList{QStringLiteral("Bilinmeyen alan: DMIptal.\"YOK\"")})
+            return rep.problems();
+        QStringList asked;
+        for (const StatementTrace::Statement& s : trace.statements())
+            asked << s.sql;
+        return asked;
+    };
+    QCOMPARE(probes(), (QStringList{QStringLiteral("SELECT * FROM B_Iptal WHERE 1=0"), QStringLiteral("SELECT * FROM B_Rez WHERE 1=0")}));
+    QCOMPARE(probes(), QStringList());
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "CompiledMarkup.h"
+#include <functional>
 
 // [DS."F"], [COUNT(DS)], [COUNT(DS."F")], [SUM(DS."F")], [LINE] ..., each with an optional :format=arg.
 const QRegularExpression& ReportTokenPattern()
@@ -82,6 +83,29 @@ CompiledMarkup CompileMarkup(const QString& markup, QList<TemplateToken>* tokens
     if (last < markup.size() || out.pieces.isEmpty())
         out.pieces.append({markup.mid(last), -1});
     return out;
+}
+
+QStringList ReportTemplateDatasets(const ReportTemplate& tpl)
+{
+    QStringList names;
+    QList<TemplateToken> tokens;
+    std::function<void(const QList<TemplateNode>&)> walk = [&](const QList<TemplateNode>& list) {
+        for (const TemplateNode& n : list) {
+            if (n.kind == TemplateNode::Kind::Text)
+                CompileMarkup(n.text, &tokens);
+            else
+                names << n.dataset;
+            walk(n.children);
+        }
+    };
+    walk(tpl.pageHeader);
+    walk(tpl.body);
+    walk(tpl.pageFooter);
+    for (const TemplateToken& t : std::as_const(tokens))
+        if (!t.dataset.isEmpty())
+            names << t.dataset;
+    names.removeDuplicates();
+    return names;
 }
 
 bool CellText::unitsOf(QStringView html, Units* out)

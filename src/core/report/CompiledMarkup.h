@@ -1,4 +1,5 @@
 #pragma once
+#include "ReportTemplate.h"
 #include "ReportValues.h"
 #include <QList>
 #include <QRegularExpression>
@@ -29,6 +30,9 @@ struct CompiledMarkup {
 // What a token looks like: (1) COUNT or SUM with (2) its dataset and (3) field, or (4) a dataset
 // with (5) its field, or (6) LINE, DATE, TIME, PAGE or PAGES; then (7) a format and (8) its argument.
 const QRegularExpression& ReportTokenPattern();
+
+// The datasets a template names (in its fields, totals, bands and conditions), as written.
+QStringList ReportTemplateDatasets(const ReportTemplate& tpl);
 
 // Finds the tokens of markup, appending them to *tokens.
 CompiledMarkup CompileMarkup(const QString& markup, QList<TemplateToken>* tokens);

@@ -13,15 +13,22 @@ void PageImages::clear()
     m_kept.clear();
 }
 
-QImage PageImages::image(int page, double dpi, qreal pixelRatio)
+QImage PageImages::kept(int page, double dpi, qreal pixelRatio)
 {
-    if (!m_pages || page < 0 || page >= m_pages->pagesKnown() || dpi <= 0)
-        return {};
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
         if (it->page == page && qFuzzyCompare(it->dpi, dpi) && qFuzzyCompare(it->ratio, pixelRatio)) {
             m_kept.splice(m_kept.begin(), m_kept, it);
             return m_kept.front().image;
         }
+    return {};
+}
+
+QImage PageImages::image(int page, double dpi, qreal pixelRatio)
+{
+    if (!m_pages || page < 0 || page >= m_pages->pagesKnown() || dpi <= 0)
+        return {};
+    if (const QImage img = kept(page, dpi, pixelRatio); !img.isNull())
+        return img;
     const QSize size = m_pages->pixelSize(dpi * pixelRatio);
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);

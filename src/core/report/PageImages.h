@@ -16,6 +16,8 @@ public:
     // The page (0-based) at dpi, sharp on a screen of the given pixel ratio; a null image when
     // there is no such page.
     QImage image(int page, double dpi, qreal pixelRatio = 1.0);
+    // The same when it is kept; a null image (nothing painted) otherwise.
+    QImage kept(int page, double dpi, qreal pixelRatio = 1.0);
     // Forgets the images kept (after a change of paper).
     void clear();
     // Every page painted so far, in order; a page painted again once it left the cache is listed again.

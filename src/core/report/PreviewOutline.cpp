@@ -4,6 +4,8 @@
 #include <QAbstractListModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <functional>
 
 namespace {
 constexpr int kThumbWidth = 110;
@@ -46,6 +48,16 @@ public:
     }
     int thumbHeight() const { return m_thumbHeight; }
     const PageImages& images() const { return m_images; }
+    // Told of a row whose picture was asked for and is not painted yet.
+    void setWanted(std::function<void(int)> wanted) { m_wanted = std::move(wanted); }
+    // Paints the picture of a row.
+    void paint(int row)
+    {
+        if (!m_images.pages() || row < 0 || row >= m_count)
+            return;
+        m_images.image(row, dpi(), m_ratio);
+        emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
     QVariant data(const QModelIndex& index, int role) const override
@@ -55,15 +67,23 @@ public:
         if (role == Qt::DisplayRole)
             return QStringLiteral("Sayfa %1").arg(index.row() + 1);
         if (role == Qt::DecorationRole && m_images.pages()) {
-            const QSize paper = m_images.pages()->pixelSize(ReportPages::LayoutDpi);
-            const double dpi = ReportPages::LayoutDpi * kThumbWidth / std::max(1, paper.width());
-            return m_images.image(index.row(), dpi, m_ratio);
+            const QImage img = m_images.kept(index.row(), dpi(), m_ratio);
+            if (img.isNull() && m_wanted)
+                m_wanted(index.row());
+            return img;
         }
         return {};
     }
     void setPixelRatio(qreal r) { m_ratio = r; }
 
 private:
+    double dpi() const
+    {
+        const QSize paper = m_images.pages()->pixelSize(ReportPages::LayoutDpi);
+        return ReportPages::LayoutDpi * kThumbWidth / std::max(1, paper.width());
+    }
+
+    std::function<void(int)> m_wanted;
     mutable PageImages m_images{40};
     int m_count = 0;
     int m_thumbHeight = 0;
@@ -105,8 +125,16 @@ private:
 
 } // namespace
 
-PreviewOutline::PreviewOutline(QWidget* parent) : QListView(parent), m_model(new OutlineModel(this))
+PreviewOutline::PreviewOutline(QWidget* parent)
+    : QListView(parent), m_model(new OutlineModel(this)), m_painter(new QTimer(this))
 {
+    m_painter->setSingleShot(true);
+    connect(m_painter, &QTimer::timeout, this, &PreviewOutline::paintWanted);
+    m_model->setWanted([this](int row) {
+        m_wanted.insert(row);
+        if (!m_painter->isActive())
+            m_painter->start(0);
+    });
     setObjectName(QStringLiteral("lstAnahat"));
     setModel(m_model);
     setItemDelegate(new OutlineDelegate(m_model, this));
@@ -121,6 +149,22 @@ PreviewOutline::PreviewOutline(QWidget* parent) : QListView(parent), m_model(new
 }
 
 PreviewOutline::~PreviewOutline() = default;
+
+void PreviewOutline::paintWanted()
+{
+    // One picture a turn, so that the window answers between them; rows scrolled away meanwhile
+    // are asked for again when they come back into view.
+    while (!m_wanted.empty()) {
+        const int row = *m_wanted.begin();
+        m_wanted.erase(m_wanted.begin());
+        if (visualRect(m_model->index(row)).intersects(viewport()->rect())) {
+            m_model->paint(row);
+            break;
+        }
+    }
+    if (!m_wanted.empty())
+        m_painter->start(0);
+}
 
 void PreviewOutline::setPages(const ReportPages* pages)
 {

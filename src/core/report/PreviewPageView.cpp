@@ -229,4 +229,5 @@ void PreviewPageView::paintEvent(QPaintEvent* event)
         p.setPen(QColor(120, 120, 120));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
+    emit painted();
 }

@@ -40,6 +40,8 @@ public:
 
 signals:
     void currentPageChanged(int index);
+    // The pages in view were painted.
+    void painted();
     void zoomChanged(double zoom);
 
 protected:

@@ -1,5 +1,6 @@
 #include "ReportCatalog.h"
 #include "core/db/PlainQuery.h"
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -67,6 +68,10 @@ QStringList ReportDatasetFields(const ReportDatasetInfo& info, const QSqlDatabas
     // Without the table's columns the added fields alone would make every column look unknown.
     if (!db.isOpen())
         return {};
+    static QHash<QString, QStringList> read; // by connection and table
+    const QString key = QStringList{db.connectionName(), db.hostName(), db.databaseName(), info.table}.join(QChar(0x1F));
+    if (const auto it = read.constFind(key); it != read.cend())
+        return it.value() + info.fields;
     // The table name comes from the list above, never from outside.
     PlainQuery q(db);
     if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(info.table)))
@@ -75,13 +80,17 @@ QStringList ReportDatasetFields(const ReportDatasetInfo& info, const QSqlDatabas
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         r << rec.fieldName(i);
-    return r.isEmpty() ? r : r + info.fields;
+    if (r.isEmpty())
+        return r;
+    read.insert(key, r);
+    return r + info.fields;
 }
 
-QMap<QString, QStringList> KnownReportDatasetFields(const QSqlDatabase& db)
+QMap<QString, QStringList> KnownReportDatasetFields(const QSqlDatabase& db, const QStringList& names)
 {
     QMap<QString, QStringList> r;
     for (const ReportDatasetInfo& info : KnownReportDatasets())
-        r.insert(info.name, ReportDatasetFields(info, db));
+        if (names.isEmpty() || names.contains(info.name, Qt::CaseInsensitive))
+            r.insert(info.name, ReportDatasetFields(info, db));
     return r;
 }

@@ -17,7 +17,8 @@ struct ReportDatasetInfo {
 
 const QList<ReportDatasetInfo>& KnownReportDatasets();
 
-// The fields of a known dataset, read from the catalog's table (no rows are fetched).
+// The fields of a known dataset, read from the catalog's table (no rows are fetched) once per
+// connection: the program creates no table and changes no column while it runs.
 QStringList ReportDatasetFields(const ReportDatasetInfo& info, const QSqlDatabase& db);
-// Every known dataset with its fields.
-QMap<QString, QStringList> KnownReportDatasetFields(const QSqlDatabase& db);
+// The known datasets among names (every one when names is empty) with their fields.
+QMap<QString, QStringList> KnownReportDatasetFields(const QSqlDatabase& db, const QStringList& names = {});

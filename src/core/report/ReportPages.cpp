@@ -37,6 +37,9 @@ ReportPages::~ReportPages() = default;
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) const
 {
     std::unique_ptr<QTextDocument> doc = std::make_unique<ReportDocument>();
+    // No size: nothing is laid out until the caller gives the document its width, once its
+    // content and its tables' columns are in.
+    doc->setPageSize(QSizeF(0, 0));
     doc->documentLayout()->setPaintDevice(ReportLayoutDevice());
     doc->setDefaultFont(ReportDefaultFont(m_report.page));
     doc->setDocumentMargin(0);
@@ -194,9 +197,8 @@ std::unique_ptr<QTextDocument> ReportPages::rowsDocument(const QList<int>& rows)
     for (int r : rows)
         html += m_report.body->rowHtml(r);
     html += b.tail;
-    auto doc = bandDocument(html, b.tablesBefore);
-    doc->setPageSize(QSizeF(m_width, m_bodyHeight));
-    return doc;
+    // Its columns are what is measured: no page breaks.
+    return bandDocument(html, b.tablesBefore);
 }
 
 DrawnBand* ReportPages::drawn() const

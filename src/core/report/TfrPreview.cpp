@@ -57,6 +57,11 @@ TfrPreview::TfrPreview(TfrReport* report, QWidget* parent)
     connect(m_view, &PreviewPageView::zoomChanged, this,
             [this](double zoom) { m_zoom->setText(QStringLiteral("%%1").arg(qRound(zoom * 100))); });
     connect(m_outline, &PreviewOutline::pageChosen, this, &TfrPreview::goToPage);
+    // The other pages are counted once what is in view is painted, not before.
+    connect(m_view, &PreviewPageView::painted, this, [this] {
+        if (!m_allCounted && !m_counter->isActive())
+            m_counter->start(0);
+    });
 
     // As large as the screen allows, so that it fits a small laptop screen too.
     QSize size(1000, 800);
@@ -204,8 +209,6 @@ void TfrPreview::showPages()
     m_allCounted = !m_pages || m_pages->counted();
     if (m_allCounted)
         m_counter->stop();
-    else
-        m_counter->start(0);
     showPageBox();
 }
 

@@ -1,4 +1,5 @@
 #include "TfrReport.h"
+#include "CompiledMarkup.h"
 #include "ReportCatalog.h"
 #include "ReportPages.h"
 #include "TfrDesigner.h"
@@ -174,7 +175,17 @@ bool TfrReport::prepare()
     m_error.clear();
     ReportRenderInput in;
     in.sources = m_sources;
-    in.declaredFields = catalogFields();
+    // The catalog is asked only for the fields of the datasets the template names that have none
+    // at hand (closed queries, lists that are not open).
+    QStringList unread;
+    for (const QString& name : ReportTemplateDatasets(m_template)) {
+        bool present = false;
+        for (auto it = m_sources.cbegin(); it != m_sources.cend() && !present; ++it)
+            present = it.key().compare(name, Qt::CaseInsensitive) == 0 && !it.value().fieldNames().isEmpty();
+        if (!present)
+            unread << name;
+    }
+    in.declaredFields = unread.isEmpty() ? QMap<QString, QStringList>() : KnownReportDatasetFields(catalogDatabase(), unread);
     m_rendered = RenderReport(m_template, in);
     m_pages = std::make_unique<ReportPages>(m_rendered);
     return true;
