@@ -12,10 +12,13 @@
 #include "core/report/ReportFonts.h"
 #include "core/report/ReportPages.h"
 #include "core/report/ReportRenderer.h"
+#include "core/report/ShapeRecording.h"
 #include "core/report/TfrReport.h"
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QDialog>
@@ -103,6 +106,7 @@ private Q_SLOTS:
     void keptTableStaysWhole_data();
     void keptTableStaysWhole();
     void keptTableTallerThanAPage();
+    void rowBordersGatheredForAPdf();
     void standInFonts_data();
     void standInFonts();
     void pagesAskForAnInstalledFont();
@@ -552,6 +556,72 @@ void TestReportPages::keptTableTallerThanAPage()
     for (auto it = on.cbegin(); it != on.cend(); ++it)
         QCOMPARE(it.value().size(), 1);
     QCOMPARE(on.value(1).first(), 0);
+}
+
+void TestReportPages::rowBordersGatheredForAPdf()
+{
+    // Rows of bevelled cells (a background, light top and left, dark right and bottom, the top's
+    // last point painted over by the right side): gathered by colour and merged, they paint what
+    // each row painted in its own order, the sides running down the rows as one rectangle each.
+    ShapeRecording row;
+    {
+        QPainter p(row.device());
+        p.setPen(Qt::NoPen);
+        for (int c = 0; c < 5; ++c) {
+            const int x = c * 40;
+            p.fillRect(QRectF(x + 1, 1, 38, 18), QColor(0xee, 0xee, 0xee));
+            p.fillRect(QRectF(x, 0, 40, 1), QColor(0xc0, 0xc0, 0xc0));
+            p.fillRect(QRectF(x, 0, 1, 20), QColor(0xc0, 0xc0, 0xc0));
+            p.fillRect(QRectF(x + 39, 0, 1, 20), QColor(0x80, 0x80, 0x80));
+            p.fillRect(QRectF(x + 1, 19, 38, 1), QColor(0x80, 0x80, 0x80));
+        }
+    }
+    QVERIFY(row.batchable());
+    auto paint = [&](bool gathered) {
+        QImage img(220, 230, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        ShapeBatch batch;
+        for (int r = 0; r < 11; ++r) {
+            if (gathered) {
+                batch.add(row, r * 20);
+            } else {
+                p.translate(0, r * 20);
+                row.play(&p);
+                p.resetTransform();
+            }
+        }
+        if (gathered)
+            batch.draw(&p);
+        return img;
+    };
+    QCOMPARE(paint(true), paint(false));
+
+    // Counted as a PDF would be given them.
+    struct Counting : QPaintDevice {
+        struct Engine : QPaintEngine {
+            int rects = 0;
+            Engine() : QPaintEngine(AllFeatures) {}
+            bool begin(QPaintDevice*) override { return true; }
+            bool end() override { return true; }
+            Type type() const override { return User; }
+            void updateState(const QPaintEngineState&) override {}
+            void drawRects(const QRectF*, int count) override { rects += count; }
+            void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+            void drawTextItem(const QPointF&, const QTextItem&) override {}
+        };
+        mutable Engine engine;
+        QPaintEngine* paintEngine() const override { return &engine; }
+        int metric(PaintDeviceMetric m) const override { return m == PdmDpiX || m == PdmDpiY ? 96 : m == PdmDepth ? 32 : 1000; }
+    } counted;
+    {
+        QPainter p(&counted);
+        ShapeBatch batch;
+        for (int r = 0; r < 11; ++r)
+            batch.add(row, r * 20);
+        batch.draw(&p);
+    }
+    QVERIFY2(counted.engine.rects < row.size() * 11 * 3 / 4, qPrintable(QString::number(counted.engine.rects)));
 }
 
 void TestReportPages::standInFonts_data()

@@ -4,6 +4,7 @@
 #include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -353,6 +354,23 @@ void DrawnBand::drawRegion(QPainter* p, const Region& r, double y) const
     p->restore();
 }
 
+void DrawnBand::drawShapes(QPainter* p, const Stamp& s, double y) const
+{
+    if (s.cut) {
+        // Nothing to clip: the painter's state stays as it is, and so does a PDF's.
+        const QTransform at = p->transform();
+        p->translate(0, y);
+        s.shapes.play(p);
+        p->setTransform(at);
+        return;
+    }
+    p->save();
+    p->setClipRect(QRectF(-1e4, y, 2e4, s.region.height()), Qt::IntersectClip);
+    p->translate(0, y);
+    s.shapes.play(p);
+    p->restore();
+}
+
 void DrawnBand::drawCells(QPainter* p, const QStringList& cells, int from, int to, const Stamp& s, double y) const
 {
     for (int c = 0; c < m_columns.size() && c < cells.size(); ++c) {
@@ -390,19 +408,35 @@ void DrawnBand::paintPage(QPainter* p, int page)
         drawRegion(p, m_tail, y);
         return;
     }
+    // A PDF is given the page's row borders gathered and merged, then the rows' texts.
+    struct Piece {
+        QStringList cells;
+        int from, to;
+        const Stamp* stamp;
+        double y;
+    };
+    QList<Piece> pieces;
+    bool batch = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf;
     forEachPiece(page, [&](int, const QStringList& cells, int from, int to) {
         const Stamp* s = stamp(to - from);
         if (!s)
             return;
-        p->save();
-        if (!s->cut)
-            p->setClipRect(QRectF(-1e4, y, 2e4, s->region.height()), Qt::IntersectClip);
-        p->translate(0, y);
-        s->shapes.play(p);
-        p->restore();
-        drawCells(p, cells, from, to, *s, y);
+        pieces.append({cells, from, to, s, y});
         y += s->region.height();
     });
+    ShapeBatch shapes;
+    for (const Piece& piece : std::as_const(pieces))
+        batch = batch && piece.stamp->cut && piece.stamp->shapes.batchable();
+    if (batch) {
+        for (const Piece& piece : std::as_const(pieces))
+            shapes.add(piece.stamp->shapes, piece.y);
+        shapes.draw(p);
+    }
+    for (const Piece& piece : std::as_const(pieces)) {
+        if (!batch)
+            drawShapes(p, *piece.stamp, piece.y);
+        drawCells(p, piece.cells, piece.from, piece.to, *piece.stamp, piece.y);
+    }
     drawRegion(p, page == rowPages - 1 && m_tailAt == TailAt::RowPage ? m_tail : m_close, y);
 }
 

@@ -90,6 +90,8 @@ private:
     const QTextLayout& laidCell(const QString& text, int column) const;
     int linesThatFit(double height);
     void drawRegion(QPainter* p, const Region& r, double y) const;
+    // A row's borders and backgrounds, its top at y.
+    void drawShapes(QPainter* p, const Stamp& s, double y) const;
     void drawCells(QPainter* p, const QStringList& cells, int from, int to, const Stamp& s, double y) const;
     // Calls f(row, cells, first line, end line) for each piece of a row on a page.
     void forEachPiece(int page, const std::function<void(int, const QStringList&, int, int)>& f) const;
