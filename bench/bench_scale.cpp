@@ -4,8 +4,9 @@
 // Every figure is the median of several runs; memory is the operation's own peak (the process's
 // high-water mark, reset before it). Measured: the lists of the tool bar opening on this month,
 // the reservation list's commands, a locate after a reload, the name search without a match, a
-// balance recompute, the Excel export, and the print of the list (page 1 of the preview, the other
-// pages counted, jumps to page 1,000 and to the last page, PDF at the smallest size).
+// balance recompute, the Excel export, and the print of the list (page 1 of the report and in the
+// preview window from the click on "Ön İzleme", the other pages counted, a jump to the last page
+// right after opening, jumps to page 1,000 and to the last page once counted, PDF up to 100,000).
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
 //   catalogs are kept; BANKET_BENCH_ROUNDS: runs of each figure, 5 by default; BANKET_BENCH_SQL:
 //   print the statements; --no-print leaves the print out, for a quick look at the rest)
@@ -19,6 +20,8 @@
 #include "core/SqlDataset.h"
 #include "core/forms/MainForm.h"
 #include "core/report/ReportPages.h"
+#include "core/report/PreviewPageView.h"
+#include "core/report/TfrPreview.h"
 #include "core/report/TfrReport.h"
 #include "core/ui/DataGrid.h"
 #include "reservations/RegisterWindows.h"
@@ -34,6 +37,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,6 +156,14 @@ void showSql(const Figure& f)
             out << "      " << s.sql.left(600) << "\n";
 }
 
+// A command whose statements take well under a millisecond: its goal is one frame.
+QString tinyGoal(const Figure& f)
+{
+    if (f.raw >= 16.0 / 3)
+        return {};
+    return QStringLiteral("goal max(x3, 16 ms): %1").arg(f.op <= std::max(3 * f.raw, 16.0) ? "met" : "NOT met");
+}
+
 // "what  <op> ms  raw <raw> ms  x<op/raw>  peak +<mb> MB; <n> statements; note"
 void line(const QString& what, const Figure& f, const QString& note = QString())
 {
@@ -205,13 +217,67 @@ bool loadBookings(TestCatalog& cat, const QString& file)
     if (!q.exec(QStringLiteral("ATTACH DATABASE '%1' AS src").arg(file)))
         return false;
     bool ok = cat.Conn().db().transaction();
-    for (const char* t : {"B_Rez", "B_CariKart", "B_Kasa"})
+    for (const char* t : {"B_Rez", "B_CariKart", "B_Kasa", "DEPARTMAN"})
         ok = ok && q.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)))
              && q.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM src.%1").arg(QLatin1String(t)));
     ok = ok && cat.Conn().db().commit();
     q.exec(QStringLiteral("DETACH DATABASE src"));
     q.exec(QStringLiteral("ANALYZE"));
     return ok;
+}
+
+// The print as the user starts it: from the click on "Ön İzleme" in the report choice to page 1
+// painted in the preview window, beside the statements it ran (page 1's rows and the totals).
+void printInWindow(TestCatalog& cat, TFRezerLis& w, const QList<QSqlDatabase>& dbs)
+{
+    QDir().mkpath(cat.path(QStringLiteral("rapor")));
+    QFile::remove(cat.path(QStringLiteral("rapor/2.fr3")));
+    QFile::copy(QStringLiteral(BANKET_RAPOR_DIR "/2.fr3"), cat.path(QStringLiteral("rapor/2.fr3")));
+    cat.exec(QStringLiteral("UPDATE RAPOR SET AKTIF=0 WHERE RAPORADI='Vevove:RezListesi' AND ID<>2"));
+    ScriptedPrompter prompter;
+    QList<double> ops, raws, peaks;
+    QList<StatementTrace::Statement> statements;
+    for (int run = 0; run < rounds(); ++run) {
+        QElapsedTimer clock;
+        std::unique_ptr<StatementTrace> trace;
+        std::unique_ptr<PeakMemory> peak;
+        prompter.expectModal([&](QWidget* choice) {
+            prompter.expectModal([&](QWidget* window) {
+                auto* preview = qobject_cast<TfrPreview*>(window);
+                // Stopped as the page view has painted, before the turns that follow it.
+                bool painted = false;
+                QObject::connect(preview->findChild<PreviewPageView*>(), &PreviewPageView::painted, preview, [&] {
+                    if (painted || preview->paintedPages().isEmpty())
+                        return;
+                    painted = true;
+                    ops << double(clock.nsecsElapsed()) / 1e6;
+                    peaks << peak->mb();
+                    statements = trace->statements();
+                    trace.reset();
+                });
+                preview->show();
+                while (!painted)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                preview->close();
+                return int(QDialog::Rejected);
+            }, QStringLiteral("TfrPreview"));
+            QApplication::processEvents();
+            peak = std::make_unique<PeakMemory>();
+            trace = std::make_unique<StatementTrace>(dbs, dbs.last());
+            clock.start();
+            QTest::mouseClick(choice->findChild<QPushButton*>(QStringLiteral("btn_yazdir")), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }, QStringLiteral("TFCIKTI"));
+        w.Btn_YazdirClick();
+    }
+    for (int run = 0; run < rounds(); ++run)
+        raws << replay(statements);
+    Figure f;
+    f.op = median(ops);
+    f.raw = median(raws);
+    f.peakMb = median(peaks);
+    f.statements = statements;
+    line(QStringLiteral("print page 1 in window"), f, QStringLiteral("goal x2 of its statements"));
 }
 
 // The print of the list as the preview shows it: page 1 (the report prepared, page 1 laid out and
@@ -241,15 +307,34 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
         paint(0);
     }, fresh);
     line(QStringLiteral("print page 1"), first, QStringLiteral("goal x2 of its statements"));
+    printInWindow(cat, w, dbs);
 
     // The rest counted, as the preview does while it is shown: every row read once.
+    const int longRuns = n <= 100000 ? 3 : 1;
     int pages = 0;
     const Figure counting = measure(dbs, [&] { pages = rep->pages()->pageCount(); }, [&] {
         fresh();
         rep->prepare();
         rep->pages()->countThrough(0);
-    }, 1);
+        paint(0);
+    }, longRuns);
     line(QStringLiteral("print count all pages"), counting, QStringLiteral("%1 pages, %2 rows").arg(pages).arg(w.QRezListe->rowCount()));
+
+    // The last page asked for right after the preview opened: the pages counted up to it.
+    const Figure cold = measure(dbs, [&] {
+        rep->pages()->countThrough(pages - 1);
+        paint(pages - 1);
+    }, [&] {
+        fresh();
+        rep->prepare();
+        rep->pages()->countThrough(0);
+        paint(0);
+    }, longRuns);
+    out << QStringLiteral("  %1 %2 ms   counting %3 ms   x%4 (goal x1.2 of counting)\n")
+               .arg(QStringLiteral("print cold jump to last page"), -34)
+               .arg(cold.op, 10, 'f', 1)
+               .arg(counting.op, 0, 'f', 1)
+               .arg(counting.op > 0 ? cold.op / counting.op : 0, 0, 'f', 2);
 
     // Jumps once counted: each target painted after far pages, so that its rows are read again
     // (the rows kept in memory are a few stretches only).
@@ -282,10 +367,10 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
         out << QStringLiteral("  print jump to page 1000            (%1 pages only)\n").arg(pages);
     jump(QStringLiteral("print jump to last page"), last);
 
-    if (n <= 10000) {
+    if (n <= 100000) {
         const QString pdf = cat.path(QStringLiteral("liste.pdf"));
-        const Figure f = measure(dbs, [&] { rep->exportTo(ReportFormat::Pdf, pdf); }, {}, 1);
-        line(QStringLiteral("print: PDF export"), f, QStringLiteral("%1 KB").arg(QFileInfo(pdf).size() / 1024));
+        const Figure f = measure(dbs, [&] { rep->exportTo(ReportFormat::Pdf, pdf); }, fresh, 1);
+        line(QStringLiteral("print: PDF export"), f, QStringLiteral("%1 pages, %2 KB; goal x4 of its statements").arg(pages).arg(QFileInfo(pdf).size() / 1024));
     }
 }
 
@@ -295,7 +380,8 @@ void openThisMonth(TfMainForm& f, const QList<QSqlDatabase>& dbs, const QString&
 {
     const Figure fig = measure(dbs, [&] { QTest::mouseClick(f.toolButton(button), Qt::LeftButton); },
                                [&] { f.CloseMdiChildOfClass(window, true); });
-    line(what, fig, footer());
+    const QString goal = tinyGoal(fig);
+    line(what, fig, footer() + (goal.isEmpty() ? QString() : QStringLiteral("; ") + goal));
 }
 
 void runSize(int n, bool print)
@@ -356,12 +442,8 @@ void runSize(int n, bool print)
     };
     for (const Command& c : commands) {
         const Figure f = measure(dbs, c.run);
-        // Commands whose SQL takes well under a millisecond: their goal is one frame.
-        const bool tiny = f.raw < 16.0 / 3;
-        line(c.what, f,
-             QStringLiteral("%1%2").arg(w.stok->footerText(QStringLiteral("ADISOYADI")),
-                                        tiny ? QStringLiteral("; goal max(x3, 16 ms): %1").arg(f.op <= std::max(3 * f.raw, 16.0) ? "met" : "NOT met")
-                                             : QString()));
+        const QString goal = tinyGoal(f);
+        line(c.what, f, w.stok->footerText(QStringLiteral("ADISOYADI")) + (goal.isEmpty() ? QString() : QStringLiteral("; ") + goal));
     }
     // A save's reload of "Tüm Liste" and the locate of its booking far down the list; then as the
     // list ran before its order was closed by the key.
