@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +101,8 @@ private Q_SLOTS:
     void breakChances();
     void longWordLaidOutAndExported();
     void exports();
+    void fileNotWrittenSaysWhy_data();
+    void fileNotWrittenSaysWhy();
     void pagesRepeatHeaderAndFooter();
     void previewExportMenu();
     void designerEditsAndSaves();
@@ -440,6 +444,90 @@ void TestReport::exports()
     QVERIFY(rep.errorText().contains(QStringLiteral("satır bandı yok")));
     QVERIFY(!rep.exportTo(ReportFormat::Pdf, out("yok/klasor/r.pdf")));
     QVERIFY(!rep.errorText().isEmpty());
+}
+
+void TestReport::fileNotWrittenSaysWhy_data()
+{
+    QTest::addColumn<QString>("what");     // an export format's key, or "şablon" for a template saved in the designer
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("said");     // %1: the target, %2: its folder
+    const QList<std::pair<const char*, QString>> obstacles = {
+        {"missing folder", QStringLiteral("\"%2\" klasörü yok; dosya yazılamadı. Klasörü oluşturun")},
+        {"folder", QStringLiteral("\"%1\" bir klasör; dosya onun yerine yazılamaz.")},
+        {"file mode", QStringLiteral("\"%1\" dosyasına yazma izniniz yok.")},
+        {"folder mode", QStringLiteral("\"%2\" klasörüne yazma izniniz yok.")},
+    };
+    QStringList what;
+    for (const ReportFormatInfo& f : ReportFormats())
+        what << f.id;
+    what << QStringLiteral("şablon");
+    for (const QString& w : what)
+        for (const auto& [obstacle, said] : obstacles) {
+            // The designer makes a missing templates' folder: that save succeeds.
+            if (w == QLatin1String("şablon") && QLatin1String(obstacle) == QLatin1String("missing folder"))
+                continue;
+            QTest::addRow("%s, %s", qPrintable(w), obstacle) << w << QString::fromLatin1(obstacle) << said;
+        }
+}
+
+// An export or a template that cannot be written is told in Turkish with what to do, is never taken
+// for written, and leaves nothing beside what stood there.
+void TestReport::fileNotWrittenSaysWhy()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, obstacle);
+    QFETCH(QString, said);
+    if (obstacle.endsWith(QLatin1String(" mode")) && ::geteuid() == 0)
+        QSKIP("Permissions do not bind the superuser: run as another user");
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(openHavai(c));
+    QTemporaryDir dir;
+    const QString folder = obstacle == QLatin1String("missing folder") ? dir.filePath(QStringLiteral("yok")) : dir.path();
+    const QString target = QDir(folder).filePath(QStringLiteral("çıktı.") + (what == QLatin1String("şablon") ? QStringLiteral("fr3") : what));
+    const auto back = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    } else if (obstacle == QLatin1String("file mode")) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("eski") == 4);
+        f.close();
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    } else if (obstacle == QLatin1String("folder mode")) {
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    TfrReport rep;
+    QVERIFY(rep.setSource(kHavaiList));
+    rep.setDatasets(DataModuleReportSources(c.dm()));
+    QString message;
+    if (what == QLatin1String("şablon")) {
+        TfrDesigner d(&rep);
+        ScriptedPrompter p;
+        p.expectSaveFile(target).expectWarning(QStringLiteral("Şablon kaydedilemedi: "));
+        QVERIFY(!d.save());
+        VERIFY_PROMPTER(p);
+        QVERIFY(!d.saved());
+        message = p.seen().last().text;
+    } else {
+        ReportFormat format = ReportFormat::Pdf;
+        for (const ReportFormatInfo& f : ReportFormats())
+            if (f.id == what)
+                format = f.format;
+        QStringList written;
+        QVERIFY(!rep.exportTo(format, target, &written));
+        QVERIFY(written.isEmpty());
+        message = rep.errorText();
+    }
+    said.replace(QStringLiteral("%1"), QDir::toNativeSeparators(target)).replace(QStringLiteral("%2"), QDir::toNativeSeparators(folder));
+    QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("directory")) && !message.contains(QStringLiteral("No such")), qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    if (obstacle == QLatin1String("folder"))
+        QVERIFY(QDir(target).isEmpty());
 }
 
 void TestReport::pagesRepeatHeaderAndFooter()

@@ -3,7 +3,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-QString FileWriteErrorText(const QString& path, const QFileDevice& file)
+QString FileWriteErrorText(const QString& path, QFileDevice::FileError error, const QString& detail)
 {
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
@@ -18,8 +18,14 @@ QString FileWriteErrorText(const QString& path, const QFileDevice& file)
     if (!folder.isWritable())
         return QStringLiteral("\"%1\" klasörüne yazma izniniz yok. Klasörün iznini düzeltin veya sistem yöneticinize başvurun.")
             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    if (file.error() == QFileDevice::ResourceError || file.error() == QFileDevice::WriteError)
+    if (error == QFileDevice::ResourceError || error == QFileDevice::WriteError)
         return QStringLiteral("\"%1\" yazılamadı: disk dolu veya diske yazılamıyor. Diskte yer açıp tekrar deneyin.").arg(name);
-    return QStringLiteral("\"%1\" dosyası yazılamadı. Dosyanın yerini ve iznini denetleyin veya sistem yöneticinize başvurun.\n%2")
-        .arg(name, file.errorString());
+    const QString text =
+        QStringLiteral("\"%1\" dosyası yazılamadı. Dosyanın yerini ve iznini denetleyin veya sistem yöneticinize başvurun.").arg(name);
+    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+}
+
+QString FileWriteErrorText(const QString& path, const QFileDevice& file)
+{
+    return FileWriteErrorText(path, file.error(), file.errorString());
 }

@@ -1,5 +1,6 @@
 #include "ExportTable.h"
 #include "BoundedQueue.h"
+#include "FileWriteError.h"
 #include "XlsxParts.h"
 #include "ZipStreamWriter.h"
 #include "db/SqlHelpers.h"
@@ -156,9 +157,13 @@ bool ExcelDateSerial(const QVariant& v, double* serial)
 bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const QString& sheetName,
                const ProgressFn& progress)
 {
-    const auto failed = [&](const QString& why) {
+    // The file's own failures are told as every file write tells them; the writer's (a sheet past
+    // 4 GB) in its words.
+    const auto failed = [&](const ZipStreamWriter& zip) {
         if (error)
-            *error = QStringLiteral("Excel dosyası yazılamadı: %1").arg(why);
+            *error = zip.fileError() != QFileDevice::NoError
+                         ? FileWriteErrorText(path, zip.fileError(), zip.errorString())
+                         : QStringLiteral("Excel dosyası yazılamadı: %1").arg(zip.errorString());
         return false;
     };
     const int rows = t.rowCount();
@@ -177,9 +182,7 @@ bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const 
     ZipStreamWriter zip(kDeflateLevel);
     if (!zip.open(side)) {
         QFile::remove(side);
-        if (error)
-            *error = QStringLiteral("Dosya oluşturulamadı: %1").arg(path);
-        return false;
+        return failed(zip);
     }
     bool ok = true;
     for (const XlsxParts::Part& part : XlsxParts::fixedParts(sheetName))
@@ -190,7 +193,7 @@ bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const 
     ok = ok && zip.beginEntry(XlsxParts::kSheetEntry, mayBeHuge);
     if (!ok) {
         QFile::remove(side);
-        return failed(zip.errorString());
+        return failed(zip);
     }
 
     const Streamed streamed = streamSheet(t, zip, progress);
@@ -204,11 +207,13 @@ bool WriteXlsx(const QString& path, const ExportTable& t, QString* error, const 
     if (streamed == Streamed::Failed || !zip.endEntry() || !zip.finish()) {
         zip.abandon();
         QFile::remove(side);
-        return failed(zip.errorString());
+        return failed(zip);
     }
     if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(side, path)) {
         QFile::remove(side);
-        return failed(path);
+        if (error)
+            *error = FileWriteErrorText(path);
+        return false;
     }
     return true;
 }

@@ -48,8 +48,11 @@ ZipStreamWriter::~ZipStreamWriter() = default;
 
 bool ZipStreamWriter::fail(const QString& why)
 {
-    if (m_error.isEmpty())
+    if (m_error.isEmpty()) {
         m_error = why;
+        // Taken before closing: a close that succeeds clears the file's error.
+        m_fileError = m_file.error();
+    }
     m_file.close();
     return false;
 }

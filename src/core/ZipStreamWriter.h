@@ -36,6 +36,8 @@ public:
     void abandon() { m_file.close(); }
     // Why the last call failed.
     QString errorString() const { return m_error; }
+    // What the file reported when writing it failed; NoError when the failure was not the file's.
+    QFileDevice::FileError fileError() const { return m_fileError; }
 
 private:
     struct Entry {
@@ -62,4 +64,5 @@ private:
     uint64_t m_pos = 0;
     uint16_t m_dosTime = 0, m_dosDate = 0;
     QString m_error;
+    QFileDevice::FileError m_fileError = QFileDevice::NoError;
 };

@@ -1,27 +1,38 @@
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "core/ExportTable.h"
+#include "core/FileWriteError.h"
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <functional>
 
 namespace {
 
 constexpr int kImageDpi = 150;
 
+// Writes a file through a side file that takes its place only once whole: a failed or stopped
+// write leaves what stood there, and a write the disk refused is never taken for done.
+bool writeFile(const QString& path, QString* error, const std::function<bool(QIODevice*)>& fill)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && fill(&f) && f.commit())
+        return true;
+    f.cancelWriting();
+    *error = FileWriteErrorText(path, f);
+    return false;
+}
+
 bool writeText(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return writeFile(path, error, [&](QIODevice* out) { return out->write(bytes) == bytes.size(); });
 }
 
 // The rendered page with a character set named, so that browsers read the Turkish letters.
@@ -60,35 +71,22 @@ bool needBand(const ReportBandTable& band, QString* error)
     return false;
 }
 
-bool commitSide(const QString& side, const QString& path, QString* error)
-{
-    if ((QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(side, path)) {
-        QFile::remove(side);
-        *error = QStringLiteral("Dosya yazılamadı: %1").arg(path);
-        return false;
-    }
-    return true;
-}
-
 bool writePdf(const ReportPages& pages, const QString& path, QString* error, const ProgressFn& progress)
 {
     if (!pages.paginate(progress)) {
         error->clear();
         return false;
     }
-    const QString side = SideFileName(path);
     bool cancelled = false;
-    {
-        QPdfWriter writer(side);
+    const bool ok = writeFile(path, error, [&](QIODevice* out) {
+        QPdfWriter writer(out);
         const QPageLayout& l = pages.pageLayout();
         writer.setPageLayout(QPageLayout(l.pageSize(), l.orientation(), QMarginsF(0, 0, 0, 0)));
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Banket"));
         QPainter p;
-        if (!p.begin(&writer)) {
-            *error = QStringLiteral("PDF dosyası oluşturulamadı: %1").arg(path);
+        if (!p.begin(&writer))
             return false;
-        }
         const int count = pages.pageCount();
         for (int i = 0; i < count && !cancelled; ++i) {
             if (i > 0)
@@ -96,19 +94,11 @@ bool writePdf(const ReportPages& pages, const QString& path, QString* error, con
             pages.paintPage(&p, i, writer.resolution(), writer.resolution());
             cancelled = progress && !progress(i + 1, count);
         }
-        p.end();
-    }
-    if (cancelled) {
-        QFile::remove(side);
+        return p.end() && !cancelled && out->size() > 0;
+    });
+    if (cancelled)
         error->clear();
-        return false;
-    }
-    if (QFileInfo(side).size() == 0) {
-        QFile::remove(side);
-        *error = QStringLiteral("PDF dosyası yazılamadı: %1").arg(path);
-        return false;
-    }
-    return commitSide(side, path, error);
+    return ok;
 }
 
 bool writeImages(const ReportPages& pages, const QString& path, const char* kind, QString* error, QStringList* written,
@@ -138,11 +128,8 @@ bool writeImages(const ReportPages& pages, const QString& path, const char* kind
             pages.paintPage(&p, i, kImageDpi, kImageDpi);
         }
         const QString file = ReportPageImagePath(path, i + 1);
-        if (!img.save(file, kind, 90)) {
-            undo();
-            *error = QStringLiteral("Resim dosyası yazılamadı: %1").arg(file);
-            return false;
-        }
+        if (!writeFile(file, error, [&](QIODevice* out) { return img.save(out, kind, 90); }))
+            return undo();
         *written << file;
         if (progress && !progress(i + 1, count)) {
             error->clear();
@@ -214,10 +201,12 @@ bool ExportReport(const ReportPages& pages, const RenderedReport& report, Report
         ok = writeText(path, htmlPage(report.bodyHtml()), error);
         break;
     case ReportFormat::Odt: {
-        QTextDocumentWriter w(path, "odf");
-        ok = w.write(pages.body());
-        if (!ok)
-            *error = QStringLiteral("OpenDocument dosyası yazılamadı: %1").arg(path);
+        // The OpenDocument writer closes the device it writes to, before a side file could take its place.
+        QBuffer odt;
+        odt.open(QIODevice::WriteOnly);
+        ok = QTextDocumentWriter(&odt, "odf").write(pages.body()) && writeText(path, odt.data(), error);
+        if (!ok && error->isEmpty())
+            *error = FileWriteErrorText(path);
         break;
     }
     case ReportFormat::Text:

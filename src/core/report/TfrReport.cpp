@@ -6,6 +6,7 @@
 #include "TfrPreview.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/FileWriteError.h"
 #include "core/db/AppPaths.h"
 #include <QDir>
 #include <QFile>
@@ -91,14 +92,12 @@ bool TfrReport::saveToFile(const QString& path)
         m_error = QStringLiteral("Şablonun kaydedileceği dosya belli değil.");
         return false;
     }
-    const QFileInfo fi(target);
-    if (!QDir().mkpath(fi.absolutePath())) {
-        m_error = QStringLiteral("Klasör oluşturulamadı: %1").arg(fi.absolutePath());
-        return false;
-    }
+    // The templates' folder is made when missing; one that cannot be made is told by the write.
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QByteArray bytes = m_source.toUtf8();
     QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_source.toUtf8()) < 0 || !f.commit()) {
-        m_error = QStringLiteral("Şablon kaydedilemedi: %1 (%2)").arg(target, f.errorString());
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        m_error = QStringLiteral("Şablon kaydedilemedi: ") + FileWriteErrorText(target, f);
         return false;
     }
     m_fileName = target;
