@@ -408,6 +408,12 @@ void TestBookingSave::saveChecks_data()
     QTest::newRow("unreadable amount") << 2 << QVariantMap{{"FIYAT1", "abc"}} << QStringList() << refused
                                        << int(Refusal::InvalidValues)
                                        << "Bu alanlara geçerli bir sayı veya tarih girin: FIYAT1" << 0;
+    QTest::newRow("total past its column") << 2 << QVariantMap{{"TOPLAM", 2e17}} << QStringList() << refused
+                                           << int(Refusal::AmountPastColumn)
+                                           << "Kaydedilemedi: bu tutarlar sütunlarına sığmıyor (en çok 14 basamaklı bir tutar "
+                                              "girilebilir): TOPLAM 200.000.000.000.000.000,00. Kişi sayılarını, fiyatları ve "
+                                              "ücretleri denetleyin."
+                                           << 0;
     QTest::newRow("number in use") << 2 << QVariantMap{{"FISNO", "0000001"}} << QStringList() << refused
                                    << int(Refusal::NumberInUse) << numberInUseMessage() << 0;
     QTest::newRow("edit keeps its own number") << 1 << QVariantMap{{"FISNO", "0000001"}, {"ID", 1}} << QStringList()

@@ -4,6 +4,7 @@
 #include "common/ScriptedPrompter.h"
 #include "common/SecondWorkstation.h"
 #include "common/TestCatalog.h"
+#include "core/Amounts.h"
 #include "core/DataModule.h"
 #include "core/SqlDataset.h"
 #include "core/forms/MainForm.h"
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void saveNewBooking();
     void saveRefusals_data();
     void saveRefusals();
+    void totalPastItsColumn_data();
+    void totalPastItsColumn();
     void typedNumbersAndDates_data();
     void typedNumbersAndDates();
     void clickIntoABlankBoxReplacesIt();
@@ -652,6 +655,48 @@ void TestRezerIsl::saveRefusals()
     QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), r.box(focus));
+}
+
+void TestRezerIsl::totalPastItsColumn_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("typed"); // box, text, box, text...
+    QTest::addColumn<QString>("said");      // the amount the warning names
+    QTest::newRow("price per guest times guests")
+        << "KISI" << QStringList{"TXTKISI1", "2000000", "TXTFIYAT1", "99999999999"}
+        << "Genel Toplam 199.999.999.998.000.000,00, Menü Toplamı 199.999.999.998.000.000,00";
+    QTest::newRow("across the menus")
+        << "KISI" << QStringList{"TXTKISI1", "1", "TXTFIYAT1", "60000000000000", "TXTKISI2", "1", "TXTFIYAT2", "60000000000000"}
+        << "Menü Toplamı 120.000.000.000.000,00";
+    QTest::newRow("hall price and what adds into it")
+        << "SALON" << QStringList{"TXTSALONUCRET", "99999999999999", "TXTMUZIKUCRET", "1"}
+        << "Genel Toplam 100.000.000.000.000,00";
+    QTest::newRow("extras") << "KISI" << QStringList{"TXTHAVAI_ADET", "10", "TXTHAVAI_TUTAR", "99999999999999"}
+                            << "Süsleme Toplam 999.999.999.999.990,00";
+}
+
+// A total that the typed counts and prices make too large for its column is refused by the save,
+// naming it, before anything is written (SQLite would store it; SQL Server fails on it).
+void TestRezerIsl::totalPastItsColumn()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, said);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    pick(r.ed->CBHESAPLA, mode);
+    for (int i = 0; i + 1 < typed.size(); i += 2)
+        type(r.box(typed[i]), typed[i + 1]);
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    p.expectWarning(said);
+    r.ed->TXTGELIN->setFocus();
+    QTest::keyClick(r.ed->TXTGELIN, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QVERIFY2(p.seen().first().text.contains(AmountTooLargeHint), qPrintable(p.seen().first().text));
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
 }
 
 void TestRezerIsl::typedNumbersAndDates_data()

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace {
 
@@ -108,6 +109,24 @@ QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName
            + QStringLiteral(" bilgisini kontrol edin.");
 }
 
+QString amountsPastColumnMessage(const QVariantMap& amounts, const QMap<QString, QString>& captions)
+{
+    QStringList named;
+    for (const BookingColumn& c : bookingColumns()) {
+        if (!amounts.contains(c.name))
+            continue;
+        const double v = amounts.value(c.name).toDouble();
+        if (fitsAmountColumn(v))
+            continue;
+        const QString caption = captions.value(c.name, c.name);
+        named << (std::isfinite(v) ? caption + QLatin1Char(' ') + formatAmount(v) : caption);
+    }
+    if (named.isEmpty())
+        return {};
+    return QStringLiteral("Kaydedilemedi: bu tutarlar sütunlarına sığmıyor (%1): %2. Kişi sayılarını, fiyatları ve ücretleri denetleyin.")
+        .arg(AmountTooLargeHint, named.join(QStringLiteral(", ")));
+}
+
 QString numberInUseMessage() { return QStringLiteral("İşlem Onaylanmadı Nedeni :\r\nNo Kullanılmış!\r\nYeni Kodu girin!"); }
 
 QString bookingInsertSql()
@@ -165,6 +184,13 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
         return refuse(Refusal::InvalidValues,
                       QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + bad.join(QStringLiteral(", ")),
                       findBookingColumn(bad.first())->control);
+
+    QVariantMap amounts;
+    for (const BookingColumn& c : bookingColumns())
+        if (c.kind == BookingColumnKind::Decimal)
+            amounts.insert(c.name, values.value(c.name));
+    if (const QString past = amountsPastColumnMessage(amounts, request.captions); !past.isEmpty())
+        return refuse(Refusal::AmountPastColumn, past);
 
     // Settings are read first: a missing key is written, which is a write of its own. A setting
     // that cannot be read stops the save (its error is shown): saving under a guessed default could
@@ -226,6 +252,14 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
         const double total = values.value(QStringLiteral("TOPLAM")).toDouble();
         values.insert(QStringLiteral("ALINAN"), roundAmount(*received, 4));
         values.insert(QStringLiteral("BAKIYE"), roundAmount(total - *received, 4));
+        // Money paid back to the customer raises the balance past the total.
+        const QString past = amountsPastColumnMessage({{QStringLiteral("ALINAN"), values.value(QStringLiteral("ALINAN"))},
+                                                       {QStringLiteral("BAKIYE"), values.value(QStringLiteral("BAKIYE"))}},
+                                                      request.captions);
+        if (!past.isEmpty()) {
+            result = refusal(Refusal::AmountPastColumn, past);
+            return false;
+        }
         result.values = values;
         result.amountsComputed = true;
         if (request.afterChecks)

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ReceivedAmounts.h"
 #include "reservations/Clash.h"
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -21,11 +22,13 @@ struct BookingSaveRequest {
     // Runs inside the save's transaction once the deciding checks passed, before the row is written
     // (tests step a second workstation here).
     std::function<void()> afterChecks;
+    // Column -> the caption its box goes by ("Genel Toplam"), for amounts named in a refusal.
+    QMap<QString, QString> captions;
 };
 
 struct BookingSaveResult {
     enum class Status { NotEditing, Saved, Refused, DatabaseError };
-    enum class Refusal { None, RequiredFields, InvalidValues, NumberInUse, Clash, ForeignYear, ChangedMeanwhile };
+    enum class Refusal { None, RequiredFields, InvalidValues, AmountPastColumn, NumberInUse, Clash, ForeignYear, ChangedMeanwhile };
     Status status = Status::NotEditing;
     Refusal refusal = Refusal::None;
     QString message;        // the text shown to the user (refusal or database error)
@@ -53,6 +56,10 @@ struct RequiredBox {
 QList<RequiredBox> missingRequiredBoxes(const QVariantMap& values, const QString& hallName);
 // The warning for empty required boxes, or an empty text when all are filled.
 QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName);
+// The warning for amounts (column -> number) that no amount column holds, each named by its caption
+// (the column's name when it has none) with its value; an empty text when all fit. A total that the
+// counts and prices make too large is refused with it before anything is written.
+QString amountsPastColumnMessage(const QVariantMap& amounts, const QMap<QString, QString>& captions);
 // The warning for a booking number that another booking holds.
 QString numberInUseMessage();
 inline const QString ForeignYearMessage = QStringLiteral("Çalışma yılı farklı kayıt yapılamaz.");

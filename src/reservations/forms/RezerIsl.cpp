@@ -855,13 +855,25 @@ void TFRezerIsl::btn_kaydetClick()
     leaveFocusedBox(TXTDAMAT);
     if (EditMode != Edit && EditMode != New)
         return;
-    // A number or date that cannot be read is named by its caption, never saved as 0 or empty.
-    if (!UnreadableBoxes::warnAndFocus(this))
-        return;
     BookingSaveRequest request;
     request.editMode = EditMode;
     request.hallName = CBDEPARTMAN->currentText();
     request.loaded = &m_loaded;
+    // A total the counts and prices made too large shows in its box (marked as unreadable): it is
+    // named with its amount, not taken for a number typed wrong.
+    QVariantMap amounts;
+    for (const BookingColumn& c : bookingColumns())
+        if (auto* box = qobject_cast<AmountBox*>(boxOf(c)); box && c.kind == BookingColumnKind::Decimal) {
+            request.captions.insert(c.name, UnreadableBoxes::caption(box));
+            amounts.insert(c.name, box->value());
+        }
+    if (const QString past = amountsPastColumnMessage(amounts, request.captions); !past.isEmpty()) {
+        DMSTOK->ShowWarning(past);
+        return;
+    }
+    // A number or date that cannot be read is named by its caption, never saved as 0 or empty.
+    if (!UnreadableBoxes::warnAndFocus(this))
+        return;
     for (const BookingColumn& c : bookingColumns())
         request.values.insert(c.name, boxValue(c));
 
