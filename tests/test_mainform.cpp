@@ -120,6 +120,7 @@ private Q_SLOTS:
     void warningOffer();
     void oneChildPerKind();
     void closingThroughTabAndExit();
+    void frameFreedWithClosedTabs();
     void keysReachTheChildThatOpens();
     void closeMdiChildOfClass();
     void closingQuestion();
@@ -726,6 +727,32 @@ void TestMainForm::closingThroughTabAndExit()
     QCOMPARE(r.f.mdiChildren().size(), 1);
     QVERIFY(r.f.isVisible());
     QCOMPARE(r.f.toolButton(QStringLiteral("btn_kapat"))->text(), QStringLiteral("Çıkış"));
+}
+
+void TestMainForm::frameFreedWithClosedTabs()
+{
+    // Tabs closed in the same turn as the frame goes are still waiting for their deletion: the
+    // frame frees them while it is whole (the sanitizer run sees any bookkeeping on a frame gone).
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    DMSTOK = &c.dm();
+    auto frame = std::make_unique<TfMainForm>();
+    frame->StartUpOnShow = false;
+    frame->show();
+    QPointer<QWidget> first = frame->ShowMdiChild(QStringLiteral("TFProbeList"));
+    QPointer<QWidget> second = frame->ShowMdiChild(QStringLiteral("TFOtherList")); // opened from the first
+    QCOMPARE(frame->ShowMdiChild(QStringLiteral("TFProbeList")), nullptr);          // the first brought forward
+    QList<QPointer<QMdiSubWindow>> tabs;
+    for (QMdiSubWindow* s : frame->mdiArea()->subWindowList())
+        tabs << s;
+    for (QMdiSubWindow* s : tabs)
+        s->close();
+    QVERIFY(frame->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(first && second); // not deleted yet
+    frame.reset();
+    QVERIFY(!first && !second);
+    for (const auto& s : tabs)
+        QVERIFY(!s);
 }
 
 void TestMainForm::keysReachTheChildThatOpens()

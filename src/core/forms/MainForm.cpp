@@ -53,9 +53,10 @@ TfMainForm::TfMainForm(QWidget* parent) : QMainWindow(parent)
 
 TfMainForm::~TfMainForm()
 {
-    // The children are freed while the frame is whole: their bookkeeping here reads the frame.
+    // The children are freed while the frame is whole: their bookkeeping here reads the frame. Tabs
+    // closed but not yet deleted are out of the tab list and go too.
     m_destroying = true;
-    for (QMdiSubWindow* s : MDITabs->subWindowList())
+    for (QMdiSubWindow* s : MDITabs->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly))
         freeSubWindow(s);
     if (fMainForm == this)
         fMainForm = nullptr;
@@ -429,7 +430,8 @@ void TfMainForm::freeSubWindow(QMdiSubWindow* s)
     // Freeing moves the focus out of the child's boxes: their exit checks must not run on it.
     if (QWidget* w = s->widget())
         markBeingFreed(w);
-    MDITabs->removeSubWindow(s);
+    if (MDITabs->subWindowList().contains(s))
+        MDITabs->removeSubWindow(s);
     delete s;
 }
 
