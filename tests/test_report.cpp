@@ -150,6 +150,8 @@ void TestReport::formatValue_data()
     QTest::newRow("money negative") << QVariant(-1234567.5) << "money" << "" << "-1.234.567,50";
     QTest::newRow("money half a kuruş") << QVariant(0.125) << "money" << "" << "0,13";
     QTest::newRow("number 0") << QVariant(12.5) << "number" << "0" << "13";
+    QTest::newRow("money zero groups, leading zero kuruş") << QVariant(-1000000.05) << "money" << "" << "-1.000.000,05";
+    QTest::newRow("money three digits ungrouped") << QVariant(999) << "money" << "" << "999,00";
 }
 
 void TestReport::amountsAsTheLocaleWritesThem()

@@ -163,18 +163,42 @@ void CellText::add(const Units& units)
 
 void CellText::addValue(QStringView value)
 {
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n;) {
         const QChar c = value[i];
-        if (c == u'\n' || (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')) {
-            i += c == u'\r' ? 1 : 0;
+        if (c == u'\n' || (c == u'\r' && i + 1 < n && value[i + 1] == u'\n')) {
+            i += c == u'\r' ? 2 : 1;
             m_out += u'\n';
             m_blank = false;
         } else if (isBlank(c)) {
             m_blank = true;
+            ++i;
         } else {
+            // A word goes in whole: most values are a few of them.
+            qsizetype end = i + 1;
+            while (end < n && !isBlank(value[end]))
+                ++end;
             character(c);
+            m_out += value.sliced(i + 1, end - i - 1);
+            i = end;
         }
     }
+}
+
+void CellText::addValue(const QString& value)
+{
+    if (m_out.isEmpty() && !m_blank && !value.isEmpty() && !isBlank(value.front()) && !isBlank(value.back())) {
+        bool plain = true;
+        for (qsizetype i = 1; plain && i + 1 < value.size(); ++i) {
+            const QChar c = value[i];
+            plain = c == u' ' ? value[i + 1] != u' ' : !isBlank(c);
+        }
+        if (plain) {
+            m_out = value;
+            return;
+        }
+    }
+    addValue(QStringView(value));
 }
 
 bool CellText::addMarkup(QStringView markup)

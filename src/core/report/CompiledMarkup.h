@@ -53,6 +53,8 @@ public:
     void add(const Units& units);
     // A value as a field prints it: its line breaks break the line, its blanks fold.
     void addValue(QStringView value);
+    // The same; a value that needs no folding at the start of a cell is kept as it is, not copied.
+    void addValue(const QString& value);
     // Markup made at print time (a token other than a field); false when it holds a tag or an entity.
     bool addMarkup(QStringView markup);
     QString take();

@@ -120,8 +120,8 @@ bool dateValue(const QVariant& v, DateValue* out)
     }
     if (type != QMetaType::QString)
         return false;
-    const QString text = v.toString();
-    const QStringView s = QStringView(text).trimmed();
+    // Read in place: most texts are no dates, and a copy of each would cost more than the test.
+    const QStringView s = QStringView(*static_cast<const QString*>(v.constData())).trimmed();
     // Most texts are no dates: they end here.
     if (s.size() < 10 || digitsAt(s, 0, 2) < 0)
         return false;
@@ -165,31 +165,42 @@ QString plainDate(const DateValue& v, bool withTime)
 // An amount rounded to n decimals in Turkish: 1.234.567,89.
 QString turkishFixed(double d, int decimals)
 {
-    const double p = std::pow(10.0, decimals);
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double p = decimals >= 0 && decimals <= 15 ? kPowers[decimals] : std::pow(10.0, decimals);
     d = std::round(d * p) / p;
     if (d == 0)
         d = 0; // no -0,00
     const double scaled = std::fabs(d) * p;
-    if (!std::isfinite(d) || scaled >= 4e15)
+    if (!std::isfinite(d) || scaled >= 4e15 || decimals > 15)
         return turkish().toString(d, 'f', decimals);
-    const qint64 units = std::llround(scaled);
-    const qint64 p10 = qint64(p);
-    const QString whole = QString::number(units / p10);
-    QString s;
-    s.reserve(whole.size() + whole.size() / 3 + decimals + 2);
+    // The locale's signs read once: asking for them costs more than writing the number.
+    static const QString minus = turkish().negativeSign(), group = turkish().groupSeparator(),
+                         point = turkish().decimalPoint();
+    qint64 units = std::llround(scaled);
+    // Digits from the last: the decimals, then the whole part in groups of three.
+    char16_t buf[64];
+    qsizetype at = 64;
+    auto put = [&](QStringView sv) {
+        for (qsizetype i = sv.size() - 1; i >= 0; --i)
+            buf[--at] = sv[i].unicode();
+    };
+    for (int i = 0; i < decimals; ++i) {
+        buf[--at] = char16_t(u'0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        put(point);
+    for (int i = 0;; ++i) {
+        if (i > 0 && i % 3 == 0)
+            put(group);
+        buf[--at] = char16_t(u'0' + units % 10);
+        units /= 10;
+        if (units == 0)
+            break;
+    }
     if (d < 0)
-        s += turkish().negativeSign();
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            s += turkish().groupSeparator();
-        s += whole[i];
-    }
-    if (decimals > 0) {
-        s += turkish().decimalPoint();
-        const QString frac = QString::number(units % p10);
-        s += QString(decimals - frac.size(), u'0') + frac;
-    }
-    return s;
+        put(minus);
+    return QString(reinterpret_cast<const QChar*>(buf + at), 64 - at);
 }
 
 QString plainNumber(double d)
