@@ -65,6 +65,7 @@ private Q_SLOTS:
     void installerChecksTheCompanyCodeFirst_data();
     void installerChecksTheCompanyCodeFirst();
     void installerLeavesADamagedCatalogAlone();
+    void setupSaysASettingItCannotWrite();
 
     void hasRight();
     void readSetting();
@@ -681,6 +682,25 @@ void TestCore::installerLeavesADamagedCatalogAlone()
                  qPrintable(error));
         QCOMPARE(filesUnder(dir.path()), before);
     }
+}
+
+// A setting banket-setup cannot write into Database.ini stops it with the reason, before any
+// catalog is made on the old settings.
+void TestCore::setupSaysASettingItCannotWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Database.ini")));
+    const auto before = filesUnder(dir.path());
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(QStringLiteral(BANKET_SETUP_EXE), {QStringLiteral("--dir"), dir.path(), QStringLiteral("--engine"), QStringLiteral("SQLite")});
+    QVERIFY(setup.waitForFinished(60000));
+    const QString out = QString::fromUtf8(setup.readAll());
+    QCOMPARE(setup.exitCode(), 2);
+    QVERIFY2(out.contains(QStringLiteral("Ayar yazılamadı (Engine): ")) && out.contains(QStringLiteral("bir klasör"))
+                 && !out.contains(QStringLiteral("Kurulum hazır")),
+             qPrintable(out));
+    QCOMPARE(filesUnder(dir.path()), before);
 }
 
 // ---------------------------------------------------------------- data module

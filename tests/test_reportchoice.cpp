@@ -15,7 +15,9 @@
 #include <QSqlTableModel>
 #include <QApplication>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <unistd.h>
 #include <memory>
 
 class TestReportChoice : public QObject {
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void passiveAndActiveAgain();
     void duplicateNumbersTheCopy_data();
     void duplicateNumbersTheCopy();
+    void duplicateSaysATemplateItCannotCopy();
     void saveWhilePendingDoesNothing();
     void newRowDroppedByCancelOrClose();
     void commandsStoreAPendingRowFirst_data();
@@ -380,6 +383,35 @@ void TestReportChoice::duplicateNumbersTheCopy()
     QVERIFY(PrintThroughReportChoice({group, QStringLiteral("Rez"), 45}));
     VERIFY_PROMPTER(p);
     QVERIFY2(items.contains(QStringLiteral("107: Üçüncü")), qPrintable(items.join(QLatin1Char('|'))));
+}
+
+// The copy is stored, but a template that could not go with it is said, with why.
+void TestReportChoice::duplicateSaysATemplateItCannotCopy()
+{
+    if (::geteuid() == 0)
+        QSKIP("Permissions do not bind the superuser: run as another user");
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    addDefinitions(c);
+    const QString rapor = c.path(QStringLiteral("rapor"));
+    QDir().mkpath(rapor);
+    QFile t(rapor + QStringLiteral("/101.fr3"));
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("<p>[DMQRez.\"FISNO\"]</p>");
+    t.close();
+    QVERIFY(QFile::setPermissions(rapor, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto back = qScopeGuard([&] { QFile::setPermissions(rapor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    ScriptedPrompter p;
+    TFRaporDuzenle w;
+    w.setGroup(QStringLiteral("Vevove:Test"));
+    w.setCurrentRow(rowOf(w.model(), 101));
+    p.expectInput(QStringLiteral("Vevove:Test"), true);
+    p.expectWarning(QStringLiteral("Raporun şablonu kopyalanamadı: \"") + QDir::toNativeSeparators(rapor) + QStringLiteral("\" klasörüne yazma izniniz yok."));
+    QTest::mouseClick(w.Btn_Cogalt, Qt::LeftButton);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM RAPOR WHERE ID=107")).toInt(), 1);
+    QVERIFY(!QFile::exists(rapor + QStringLiteral("/107.fr3")));
+    w.close();
 }
 
 void TestReportChoice::saveWhilePendingDoesNothing()

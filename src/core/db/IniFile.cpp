@@ -86,14 +86,14 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     m_lines.insert(insertAt, line);
 }
 
-bool IniFile::save() const
+bool IniFile::save(QFileDevice::FileError* error) const
 {
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    f.write(m_lines.join(QLatin1Char('\n')).toUtf8());
-    f.write("\n");
-    return f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(m_lines.join(QLatin1Char('\n')).toUtf8()) >= 0
+                    && f.write("\n") == 1 && f.commit();
+    if (!ok && error)
+        *error = f.error() == QFileDevice::NoError ? QFileDevice::WriteError : f.error();
+    return ok;
 }
 
 QString ReadIniValue(const QString& fileName, const QString& section, const QString& key, const QString& def)
@@ -105,11 +105,12 @@ QString ReadIniValue(const QString& fileName, const QString& section, const QStr
     return v;
 }
 
-void WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
+bool WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                   QFileDevice::FileError* error)
 {
     IniFile ini(fileName);
     ini.setValue(section, key, value);
-    ini.save();
+    return ini.save(error);
 }
 
 QString GetComputerNameStr()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,8 @@ public:
     QString value(const QString& section, const QString& key, const QString& def = {}) const;
     bool contains(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
-    bool save() const;
+    // false when the file could not be written; *error says why
+    bool save(QFileDevice::FileError* error = nullptr) const;
 
 private:
     int findKey(const QString& section, const QString& key) const;
@@ -20,7 +22,8 @@ private:
 
 // Reads the key with its default and writes the value read back to the key.
 QString ReadIniValue(const QString& fileName, const QString& section, const QString& key, const QString& def);
-// Writes the key and flushes the file.
-void WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);
+// Writes the key and flushes the file; false (with *error) when the file could not be written.
+bool WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                   QFileDevice::FileError* error = nullptr);
 // The machine's name (the host name here), at most 15 characters as on the original platform.
 QString GetComputerNameStr();

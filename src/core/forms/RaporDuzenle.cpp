@@ -1,5 +1,6 @@
 #include "RaporDuzenle.h"
 #include "core/DataModule.h"
+#include "core/FileWriteError.h"
 #include "core/Prompter.h"
 #include "core/db/SqlHelpers.h"
 #include "core/report/TfrReport.h"
@@ -417,8 +418,10 @@ void TFRaporDuzenle::Btn_CogaltClick()
     if (storeRow()) {
         const QString from = TfrReport::templatePath(sourceId);
         const QString to = TfrReport::templatePath(QString::number(id));
-        if (QFile::exists(from) && !QFile::exists(to))
-            QFile::copy(from, to);
+        QFile source(from);
+        // The copy is stored: a template that could not go with it is said, so that it is not looked for.
+        if (source.exists() && !QFile::exists(to) && !source.copy(to))
+            Prompter::instance().warning(QStringLiteral("Raporun şablonu kopyalanamadı: ") + FileWriteErrorText(to, source));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/FileWriteError.h"
 #include "core/db/AppPaths.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/IniFile.h"
@@ -64,6 +65,14 @@ int main(int argc, char* argv[])
         out << problem << "\n";
         return 2;
     }
+    // A setting that cannot be written would leave the workstations on the old one: stop and say why.
+    const auto writeSetting = [&](const QString& key, const QString& value) {
+        QFileDevice::FileError error = QFileDevice::NoError;
+        if (WriteIniValue(ini, section, key, value, &error))
+            return true;
+        out << "Ayar yazılamadı (" << key << "): " << FileWriteErrorText(ini, error) << "\n";
+        return false;
+    };
     if (p.isSet(engine)) {
         const QString e = p.value(engine);
         const bool sqlite = e.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
@@ -71,13 +80,14 @@ int main(int argc, char* argv[])
             out << "Bilinmeyen veritabanı motoru: " << e << " (SQLite veya SQLServer olmalı)\n";
             return 2;
         }
-        WriteIniValue(ini, section, QStringLiteral("Engine"), sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQLServer"));
+        if (!writeSetting(QStringLiteral("Engine"), sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQLServer")))
+            return 2;
     }
     const std::pair<const QCommandLineOption*, const char*> keys[] = {
         {&server, "Server"}, {&user, "User"}, {&serverPass, "Pass"}, {&driver, "OdbcDriver"}};
     for (const auto& [option, key] : keys)
-        if (p.isSet(*option))
-            WriteIniValue(ini, section, QString::fromLatin1(key), p.value(*option));
+        if (p.isSet(*option) && !writeSetting(QString::fromLatin1(key), p.value(*option)))
+            return 2;
     BuildConnectionString(QStringLiteral("TRUVANEL")); // completes Database.ini with its defaults
     const bool onServer = ReadEngineSettings().engine.compare(QStringLiteral("SQLServer"), Qt::CaseInsensitive) == 0;
     InstallOptions o;
