@@ -137,6 +137,8 @@ private Q_SLOTS:
     void editorEditAndStaleRow();
     void editorDelete();
     void earlierGuestAndPicker();
+    void nameCheckOnlyWhenTheBoxIsLeft_data();
+    void nameCheckOnlyWhenTheBoxIsLeft();
     void pickerDoesNothingWhileShowing();
     void pickerTakesTheRowOnEnter();
     void editorEnterMovesOn_data();
@@ -397,6 +399,37 @@ void TestTableReservations::earlierGuestAndPicker()
     QCOMPARE(e->dbISTEL->text(), QStringLiteral("0212"));
     QCOMPARE(e->dbCEP->text(), QStringLiteral("0532"));
     QCOMPARE(e->dbMAIL->text(), QStringLiteral("a@b.c"));
+}
+
+void TestTableReservations::nameCheckOnlyWhenTheBoxIsLeft_data()
+{
+    QTest::addColumn<bool>("freed");
+    QTest::newRow("left by Tab") << false;
+    QTest::newRow("window freed") << true;
+}
+
+void TestTableReservations::nameCheckOnlyWhenTheBoxIsLeft()
+{
+    QFETCH(bool, freed);
+    Catalog t;
+    QVERIFY2(t.c.ok(), qPrintable(t.c.error()));
+    t.add(QDate(2027, 1, 5), "ALI KAYA");
+    ScriptedPrompter p;
+    auto e = editor(1);
+    e->show();
+    QApplication::setActiveWindow(e.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
+    e->dbADISOYADI->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), e->dbADISOYADI);
+    QTest::keyClicks(e->dbADISOYADI, QStringLiteral("ALI KAYA"));
+    if (freed) {
+        // Its destructor moves the keys out of the box: no query, no question on a window going away.
+        e.reset();
+    } else {
+        p.expectChoice(2, QStringLiteral("Bu isimde daha önce rezervasyonu olan kişi bulunmaktadır."));
+        QTest::keyClick(e->dbADISOYADI, Qt::Key_Tab);
+    }
+    VERIFY_PROMPTER(p);
 }
 
 void TestTableReservations::pickerDoesNothingWhileShowing()
