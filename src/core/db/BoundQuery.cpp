@@ -1,4 +1,5 @@
 #include "BoundQuery.h"
+#include <QDateTime>
 
 bool PrepareBound(QSqlQuery& q, const QString& sql, const QVariantMap& named)
 {
@@ -21,3 +22,23 @@ bool PrepareInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrde
 bool ExecBound(QSqlQuery& q, const QString& sql, const QVariantMap& named) { return PrepareBound(q, sql, named) && q.exec(); }
 
 bool ExecInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrder) { return PrepareInOrder(q, sql, inOrder) && q.exec(); }
+
+bool IsNullBoundValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
+}

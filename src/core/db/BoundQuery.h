@@ -17,3 +17,7 @@ bool PrepareInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrde
 // PrepareBound or PrepareInOrder, then exec(): false on either, q.lastError() saying why.
 bool ExecBound(QSqlQuery& q, const QString& sql, const QVariantMap& named = {});
 bool ExecInOrder(QSqlQuery& q, const QString& sql, const QVariantList& inOrder);
+
+// A value a statement receives as NULL, as Qt's drivers take it: no value, or a null text or
+// bytes, or a date or time that is not valid. The program's own drivers bind alike.
+bool IsNullBoundValue(const QVariant& v);

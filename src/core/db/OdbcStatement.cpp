@@ -1,4 +1,5 @@
 #include "OdbcStatement.h"
+#include "BoundQuery.h"
 #include "OdbcValues.h"
 #include <QDateTime>
 #include <QSqlField>
@@ -27,27 +28,6 @@ template <typename T>
 QByteArray bytesOf(const T& v)
 {
     return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// A value the statement receives as NULL: no value, or a null text, bytes or date.
-bool isNullValue(const QVariant& v)
-{
-    if (v.isNull())
-        return true;
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    case QMetaType::QDate:
-        return !v.toDate().isValid();
-    case QMetaType::QTime:
-        return !v.toTime().isValid();
-    case QMetaType::QDateTime:
-        return !v.toDateTime().isValid();
-    default:
-        return false;
-    }
 }
 
 }
@@ -197,7 +177,7 @@ bool OdbcStatement::bind(int index, const QVariant& value, Param* p)
 {
     SQLSMALLINT cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR, digits = 0;
     SQLULEN size = 1;
-    const bool null = isNullValue(value);
+    const bool null = IsNullBoundValue(value);
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         cType = SQL_C_BIT;

@@ -1,4 +1,5 @@
 #include "SqliteCursor.h"
+#include "BoundQuery.h"
 #include "SqliteHandle.h"
 #include <QDateTime>
 #include <QSqlField>
@@ -37,28 +38,10 @@ QMetaType storedType(int sqliteType)
     }
 }
 
-bool isNullValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
-    case QMetaType::QDate:
-        return !v.toDate().isValid();
-    case QMetaType::QDateTime:
-        return !v.toDateTime().isValid();
-    default:
-        return false;
-    }
-}
-
 // Values are bound as Qt's driver binds them, so that a filter compares alike on both paths.
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
 {
-    if (isNullValue(v))
+    if (IsNullBoundValue(v))
         return sqlite3_bind_null(stmt, index);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
