@@ -1,5 +1,6 @@
 #include "ReportRows.h"
 #include "UserReports.h"
+#include "db/BoundQuery.h"
 #include "db/DbConnection.h"
 #include "db/OdbcCancel.h"
 #include "db/SqliteCursor.h"
@@ -49,9 +50,7 @@ public:
     QueryRows(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds) : m_q(db)
     {
         m_q.setForwardOnly(true);
-        m_prepared = m_q.prepare(sql);
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            m_q.bindValue(it.key(), it.value());
+        m_prepared = PrepareBound(m_q, sql, binds);
     }
     ~QueryRows() override { m_q.finish(); }
     bool isPrepared() const override { return m_prepared; }
