@@ -6,7 +6,8 @@
 // the reservation list's commands, a locate after a reload, the name search without a match, a
 // balance recompute, the Excel export, and the print of the list (page 1 of the report and in the
 // preview window from the click on "Ön İzleme", the other pages counted, a jump to the last page
-// right after opening, jumps to page 1,000 and to the last page once counted, PDF up to 100,000).
+// right after opening, jumps to page 1,000 and to the last page once counted, PDF up to 100,000,
+// the other export formats at 10,000).
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
 //   catalogs are kept; BANKET_BENCH_ROUNDS: runs of each figure, 5 by default; BANKET_BENCH_SQL:
 //   print the statements; --no-print leaves the print out, for a quick look at the rest)
@@ -371,6 +372,29 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
         const QString pdf = cat.path(QStringLiteral("liste.pdf"));
         const Figure f = measure(dbs, [&] { rep->exportTo(ReportFormat::Pdf, pdf); }, fresh, 1);
         line(QStringLiteral("print: PDF export"), f, QStringLiteral("%1 pages, %2 KB; goal x4 of its statements").arg(pages).arg(QFileInfo(pdf).size() / 1024));
+    }
+    if (n <= 10000) {
+        // The other formats of the preview's export menu, in proportion to the PDF above (pictures
+        // at the workstation's resolution, a TIFF in one file); their files removed after each.
+        for (ReportFormat format : {ReportFormat::Xlsx, ReportFormat::Xml, ReportFormat::Ods, ReportFormat::Rtf,
+                                    ReportFormat::DotMatrix, ReportFormat::Png, ReportFormat::Tiff, ReportFormat::Gif,
+                                    ReportFormat::Bmp}) {
+            const ReportFormatInfo& info = ReportFormatOf(format);
+            const QString file = cat.path(QStringLiteral("liste.") + info.suffix);
+            QStringList written;
+            qint64 bytes = 0;
+            const Figure f = measure(dbs, [&] { rep->exportTo(format, file, &written); }, [&] {
+                for (const QString& w : std::as_const(written))
+                    QFile::remove(w);
+                fresh();
+            }, 1);
+            for (const QString& w : std::as_const(written)) {
+                bytes += QFileInfo(w).size();
+                QFile::remove(w);
+            }
+            line(QStringLiteral("print: %1 export").arg(info.id.toUpper()), f,
+                 QStringLiteral("%1 files, %2 KB").arg(written.size()).arg(bytes / 1024));
+        }
     }
 }
 

@@ -431,6 +431,11 @@ void TestReportPages::cancelledPrintLeavesNoFile_data()
     QTest::newRow("pdf") << int(ReportFormat::Pdf) << QStringLiteral("sayfa");
     QTest::newRow("png") << int(ReportFormat::Png) << QStringLiteral("sayfa");
     QTest::newRow("xlsx") << int(ReportFormat::Xlsx) << QStringLiteral("satır");
+    QTest::newRow("ods") << int(ReportFormat::Ods) << QStringLiteral("satır");
+    QTest::newRow("xml") << int(ReportFormat::Xml) << QStringLiteral("satır");
+    QTest::newRow("multi-page tiff") << int(ReportFormat::Tiff) << QStringLiteral("sayfa");
+    QTest::newRow("rtf") << int(ReportFormat::Rtf) << QStringLiteral("sayfa");
+    QTest::newRow("dot-matrix text") << int(ReportFormat::DotMatrix) << QStringLiteral("sayfa");
 }
 
 void TestReportPages::cancelledPrintLeavesNoFile()

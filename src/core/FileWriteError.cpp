@@ -29,3 +29,13 @@ QString FileWriteErrorText(const QString& path, const QFileDevice& file)
 {
     return FileWriteErrorText(path, file.error(), file.errorString());
 }
+
+bool MayReplaceFile(const QString& path, QString* error)
+{
+    const QFileInfo target(path);
+    if (!target.isDir() && (!target.exists() || target.isWritable()))
+        return true;
+    if (error)
+        *error = FileWriteErrorText(path);
+    return false;
+}

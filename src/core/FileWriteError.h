@@ -12,3 +12,6 @@ QString FileWriteErrorText(const QString& path, QFileDevice::FileError error = Q
                            const QString& detail = QString());
 // The same for the device that failed (its error and errorString()).
 QString FileWriteErrorText(const QString& path, const QFileDevice& file);
+// False, with the reason in Turkish in *error, when a file written beside path may not take its
+// place: path is a folder, or a file the user may not write (a rename would pass over its mode).
+bool MayReplaceFile(const QString& path, QString* error);

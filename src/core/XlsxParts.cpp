@@ -113,7 +113,7 @@ bool isHex(char16_t c)
 
 const QByteArray kSheetEntry = QByteArrayLiteral("xl/worksheets/sheet1.xml");
 
-std::vector<Part> fixedParts(const QString& sheetName)
+std::vector<ArchivePart> fixedParts(const QString& sheetName)
 {
     return {{"[Content_Types].xml", contentTypes()},
             {"_rels/.rels", rootRels()},
@@ -136,7 +136,7 @@ QString validSheetName(const QString& name)
     return s.isEmpty() ? QStringLiteral("Sayfa1") : s;
 }
 
-void appendText(std::string& out, QStringView s)
+void appendText(std::string& out, QStringView s, bool excelEscapes)
 {
     // Room for the worst case (every character "_x005F_"), then cut to what was written.
     const size_t start = out.size();
@@ -153,7 +153,7 @@ void appendText(std::string& out, QStringView s)
             case u'&': p = std::copy_n("&amp;", 5, p); break;
             case u'\t': case u'\n': case u'\r': *p++ = char(c); break;
             case u'_':
-                if (i + 6 < n && u[i + 1] == u'x' && isHex(u[i + 2]) && isHex(u[i + 3]) && isHex(u[i + 4])
+                if (excelEscapes && i + 6 < n && u[i + 1] == u'x' && isHex(u[i + 2]) && isHex(u[i + 3]) && isHex(u[i + 4])
                     && isHex(u[i + 5]) && u[i + 6] == u'_')
                     p = std::copy_n("_x005F_", 7, p);
                 else
@@ -255,13 +255,15 @@ void SheetXml::row(std::string& out, int number, const QVariant* values) const
     out += "<row r=\"";
     out += ref;
     out += "\">";
-    for (size_t c = 0; c < m_kinds.size(); ++c)
-        if (!values[c].isNull())
-            cell(out, c, ref, values[c]);
+    for (size_t c = 0; c < m_kinds.size(); ++c) {
+        const SheetCell cell = SheetCellOf(m_kinds[c], values[c]);
+        if (cell.type != SheetCell::Type::Empty)
+            this->cell(out, c, ref, cell);
+    }
     out += "</row>";
 }
 
-void SheetXml::cell(std::string& out, size_t column, std::string_view row, const QVariant& v) const
+void SheetXml::cell(std::string& out, size_t column, std::string_view row, const SheetCell& v) const
 {
     const auto open = [&](int style, const char* type) {
         out += "<c r=\"";
@@ -286,48 +288,34 @@ void SheetXml::cell(std::string& out, size_t column, std::string_view row, const
         appendNumber(out, d);
         out += "</v></c>";
     };
-    const auto text = [&] {
-        const QString s = v.toString();
-        if (s.isEmpty())
-            return;  // an empty text is a blank cell, as Excel keeps it
+
+    switch (v.type) {
+    case SheetCell::Type::Empty:
+        break;
+    case SheetCell::Type::Number:
+        number(Plain, v.number);
+        break;
+    case SheetCell::Type::Money:
+        number(Money, v.number);
+        break;
+    case SheetCell::Type::Date:
+        number(Date, v.number);
+        break;
+    case SheetCell::Type::DateTime:
+        number(DateTime, v.number);
+        break;
+    case SheetCell::Type::Flag:
+        open(Plain, "b");
+        out += v.flag ? "<v>1</v></c>" : "<v>0</v></c>";
+        break;
+    case SheetCell::Type::Text:
         open(Plain, "inlineStr");
         out += "<is><t";
-        if (!s.isEmpty() && (isBlank(s.front().unicode()) || isBlank(s.back().unicode())))
+        if (isBlank(v.text.front().unicode()) || isBlank(v.text.back().unicode()))
             out += " xml:space=\"preserve\"";
         out += '>';
-        appendText(out, s);
+        appendText(out, v.text);
         out += "</t></is></c>";
-    };
-
-    switch (m_kinds[column]) {
-    case ExportTable::Kind::Number:
-    case ExportTable::Kind::Money: {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        // A value that is no finite number stays as it was typed, as text.
-        if (ok && std::isfinite(d))
-            number(m_kinds[column] == ExportTable::Kind::Money ? Money : Plain, d);
-        else
-            text();
-        break;
-    }
-    case ExportTable::Kind::Date:
-    case ExportTable::Kind::DateTime: {
-        double serial = 0;
-        if (!ExcelDateSerial(v, &serial))
-            text();
-        else if (m_kinds[column] == ExportTable::Kind::Date)
-            number(Date, std::floor(serial));  // a date column shows the day alone, whatever the time
-        else
-            number(DateTime, serial);
-        break;
-    }
-    case ExportTable::Kind::Flag:
-        open(Plain, "b");
-        out += v.toBool() ? "<v>1</v></c>" : "<v>0</v></c>";
-        break;
-    case ExportTable::Kind::Text:
-        text();
         break;
     }
 }

@@ -89,7 +89,7 @@ QByteArray ZipStreamWriter::localHeader(const Entry& e, bool final) const
     le32(h, 0x04034b50);
     le16(h, zip64 ? 45 : 20);
     le16(h, 0);
-    le16(h, 8);
+    le16(h, e.method);
     le16(h, m_dosTime);
     le16(h, m_dosDate);
     le32(h, final ? e.crc : 0);
@@ -187,6 +187,23 @@ bool ZipStreamWriter::addEntry(const QByteArray& name, const QByteArray& content
     return beginEntry(name) && write(content.constData(), size_t(content.size())) && endEntry();
 }
 
+bool ZipStreamWriter::addStoredEntry(const QByteArray& name, const QByteArray& content)
+{
+    if (!m_file.isOpen() || m_inEntry)
+        return fail(QStringLiteral("zip dosyası açık değil"));
+    Entry e;
+    e.name = name;
+    e.offset = m_pos;
+    e.method = 0;
+    e.crc = uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(content.constData()), size_t(content.size())));
+    e.size = e.packed = uint64_t(content.size());
+    if (e.size >= m_limit)
+        return fail(QStringLiteral("dosya 4 GB sınırını aşıyor"));
+    m_entries.push_back(e);
+    const QByteArray h = localHeader(e, true);
+    return put(h.constData(), size_t(h.size())) && put(content.constData(), size_t(content.size()));
+}
+
 bool ZipStreamWriter::finish()
 {
     if (!m_file.isOpen() || m_inEntry)
@@ -213,7 +230,7 @@ bool ZipStreamWriter::finish()
         le16(cd, version);
         le16(cd, version);
         le16(cd, 0);
-        le16(cd, 8);
+        le16(cd, e.method);
         le16(cd, m_dosTime);
         le16(cd, m_dosDate);
         le32(cd, e.crc);

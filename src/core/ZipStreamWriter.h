@@ -24,6 +24,9 @@ public:
     bool open(const QString& path);
     // An entry whose content is at hand.
     bool addEntry(const QByteArray& name, const QByteArray& content);
+    // The same kept as it is, not deflated (an OpenDocument file's "mimetype", which readers look
+    // for uncompressed at the start of the file).
+    bool addStoredEntry(const QByteArray& name, const QByteArray& content);
     // An entry streamed in pieces. One that may reach the 32-bit limit (mayBeHuge) keeps room in
     // its local header for the ZIP64 sizes; any other is refused once it would reach it.
     bool beginEntry(const QByteArray& name, bool mayBeHuge = false);
@@ -47,6 +50,7 @@ private:
         uint64_t packed = 0;
         uint64_t size = 0;
         bool reserved = false;  // room for ZIP64 sizes kept in the local header
+        uint16_t method = 8;    // 8 deflated, 0 stored
     };
     QByteArray localHeader(const Entry& e, bool final) const;
     bool put(const char* data, size_t size);

@@ -1,11 +1,18 @@
 #include "ReportExport.h"
+#include "DotMatrixText.h"
+#include "GifImage.h"
 #include "ReportPages.h"
+#include "RtfText.h"
+#include "TiffPages.h"
 #include "core/ExportTable.h"
 #include "core/FileWriteError.h"
+#include "core/OdsWriter.h"
+#include "core/SpreadsheetXmlWriter.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -15,8 +22,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int kImageDpi = 150;
 
 // Writes a file through a side file that takes its place only once whole: a failed or stopped
 // write leaves what stood there, and a write the disk refused is never taken for done.
@@ -67,16 +72,25 @@ bool needBand(const ReportBandTable& band, QString* error)
 {
     if (band.columnCount() > 0)
         return true;
-    *error = QStringLiteral("Bu raporda satır bandı yok; CSV ve Excel çıktısı bandın satırlarından yapılır.");
+    *error = QStringLiteral("Bu raporda satır bandı yok; CSV, Excel, XML ve OpenDocument hesap tablosu çıktısı bandın "
+                            "satırlarından yapılır.");
+    return false;
+}
+
+// Cuts every page first (the page count is printed on each); false with *error empty when the
+// user cancelled.
+bool cutPages(const ReportPages& pages, QString* error, const ProgressFn& progress)
+{
+    if (pages.paginate(progress))
+        return true;
+    error->clear();
     return false;
 }
 
 bool writePdf(const ReportPages& pages, const QString& path, QString* error, const ProgressFn& progress)
 {
-    if (!pages.paginate(progress)) {
-        error->clear();
+    if (!cutPages(pages, error, progress))
         return false;
-    }
     bool cancelled = false;
     const bool ok = writeFile(path, error, [&](QIODevice* out) {
         QPdfWriter writer(out);
@@ -101,42 +115,180 @@ bool writePdf(const ReportPages& pages, const QString& path, QString* error, con
     return ok;
 }
 
-bool writeImages(const ReportPages& pages, const QString& path, const char* kind, QString* error, QStringList* written,
-                 const ProgressFn& progress)
+QImage pageImage(const ReportPages& pages, int index, int dpi)
 {
-    if (!pages.paginate(progress)) {
-        error->clear();
+    QImage img(pages.pixelSize(dpi), QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    pages.paintPage(&p, index, dpi, dpi);
+    return img;
+}
+
+using SaveImage = std::function<bool(const QImage&, QIODevice*)>;
+
+// A picture of each page, one file a page. Each is written beside its place and all take their
+// places once the last is written: a stopped or failed export keeps the files there were.
+bool writeImages(const ReportPages& pages, const QString& path, int dpi, const SaveImage& save, QString* error,
+                 QStringList* written, const ProgressFn& progress)
+{
+    if (!cutPages(pages, error, progress))
         return false;
-    }
     const int count = pages.pageCount();
+    QStringList sides;
     auto undo = [&] {
-        for (const QString& f : std::as_const(*written))
+        for (const QString& f : std::as_const(sides))
             QFile::remove(f);
-        written->clear();
         return false;
     };
     for (int i = 0; i < count; ++i) {
-        QImage img(pages.pixelSize(kImageDpi), QImage::Format_RGB32);
-        const int dpm = qRound(kImageDpi / 0.0254);
-        img.setDotsPerMeterX(dpm);
-        img.setDotsPerMeterY(dpm);
-        img.fill(Qt::white);
-        {
-            QPainter p(&img);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            pages.paintPage(&p, i, kImageDpi, kImageDpi);
-        }
         const QString file = ReportPageImagePath(path, i + 1);
-        if (!writeFile(file, error, [&](QIODevice* out) { return img.save(out, kind, 90); }))
+        if (!MayReplaceFile(file, error))
             return undo();
-        *written << file;
+        const QImage img = pageImage(pages, i, dpi);
+        QFile out(SideFileName(file));
+        sides << out.fileName();
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !save(img, &out) || !out.flush()) {
+            *error = FileWriteErrorText(file, out);
+            out.close();
+            return undo();
+        }
+        out.close();
         if (progress && !progress(i + 1, count)) {
             error->clear();
             return undo();
         }
     }
+    for (int i = 0; i < count; ++i) {
+        const QString file = ReportPageImagePath(path, i + 1);
+        if ((QFile::exists(file) && !QFile::remove(file)) || !QFile::rename(sides[i], file)) {
+            *error = FileWriteErrorText(file);
+            return undo();
+        }
+        *written << file;
+    }
     return true;
+}
+
+SaveImage qtImageWriter(const char* kind)
+{
+    return [kind](const QImage& img, QIODevice* out) {
+        QImageWriter writer(out, kind);
+        writer.setQuality(90);
+        writer.setCompression(1);  // TIFF: LZW
+        return writer.write(img);
+    };
+}
+
+// Every page in one TIFF file.
+bool writeTiffPages(const ReportPages& pages, const QString& path, int dpi, QString* error, const ProgressFn& progress)
+{
+    if (!cutPages(pages, error, progress))
+        return false;
+    TiffPages tiff(path);
+    if (!tiff.open()) {
+        *error = tiff.errorText();
+        return false;
+    }
+    const int count = pages.pageCount();
+    for (int i = 0; i < count; ++i) {
+        if (!tiff.add(pageImage(pages, i, dpi), i + 1, count)) {
+            *error = tiff.errorText();
+            return false;
+        }
+        if (progress && !progress(i + 1, count)) {
+            error->clear();
+            return false;  // the writer takes its file away
+        }
+    }
+    if (!tiff.finish()) {
+        *error = tiff.errorText();
+        return false;
+    }
+    return true;
+}
+
+// The lines of a document's plain text.
+QStringList textLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The text of a page as it is printed: its header, body and footer.
+QStringList pageLines(const ReportPages& pages, const RenderedReport& report, int index, int count)
+{
+    const auto furniture = [&](const QString& html) {
+        if (html.isEmpty())
+            return QStringList();
+        QTextDocument doc;
+        doc.setHtml(FillPageNumbers(html, index + 1, count));
+        return textLines(DocumentPlainText(doc));
+    };
+    return furniture(report.headerHtml) + textLines(pages.pageText(index)) + furniture(report.footerHtml);
+}
+
+// Pages written one after another into one file, each page's bytes made when it is written.
+bool writePagedText(const ReportPages& pages, const QString& path, QString* error, const ProgressFn& progress,
+                    const QByteArray& start, const std::function<QByteArray(int index, int count)>& page,
+                    const QByteArray& end)
+{
+    if (!cutPages(pages, error, progress))
+        return false;
+    bool cancelled = false;
+    const bool ok = writeFile(path, error, [&](QIODevice* out) {
+        if (out->write(start) != start.size())
+            return false;
+        const int count = pages.pageCount();
+        for (int i = 0; i < count; ++i) {
+            const QByteArray bytes = page(i, count);
+            if (out->write(bytes) != bytes.size())
+                return false;
+            if (progress && !progress(i + 1, count)) {
+                cancelled = true;
+                return false;
+            }
+        }
+        return out->write(end) == end.size();
+    });
+    if (cancelled)
+        error->clear();
+    return ok;
+}
+
+bool writeRtf(const ReportPages& pages, const RenderedReport& report, const QString& path, QString* error,
+              const ProgressFn& progress)
+{
+    RtfPages rtf(pages.pageLayout());
+    return writePagedText(pages, path, error, progress, rtf.start(),
+                          [&](int i, int count) { return rtf.page(pageLines(pages, report, i, count), i == 0); }, rtf.end());
+}
+
+bool writeDotMatrix(const ReportPages& pages, const RenderedReport& report, const QString& path, QString* error,
+                    const ProgressFn& progress, const ReportExportOptions& options)
+{
+    PrinterEncoder encoder(options.codePage);
+    if (!encoder.isValid()) {
+        *error = QStringLiteral("Bu bilgisayar \"%1\" kod sayfasını tanımıyor. Önizlemenin \"Araçlar\" menüsündeki "
+                                "dışa aktarma ayarlarından başka bir kod sayfası seçiniz.")
+                     .arg(options.codePage);
+        return false;
+    }
+    PageColumns columns(options.dotMatrixColumns);
+    // Each page's lines end in CR LF and the page in a form feed, which moves the paper to the
+    // next form.
+    return writePagedText(pages, path, error, progress, QByteArray(),
+                          [&](int i, int count) {
+                              const QStringList lines = columns.layOut(pageLines(pages, report, i, count));
+                              return encoder.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\f"));
+                          },
+                          QByteArray());
 }
 
 } // namespace
@@ -148,20 +300,39 @@ const QList<ReportFormatInfo>& ReportFormats()
          QStringLiteral("PDF Dosyası (*.pdf)")},
         {ReportFormat::Html, QStringLiteral("html"), QStringLiteral("HTML Sayfası"), QStringLiteral("html"),
          QStringLiteral("HTML Sayfası (*.html *.htm)")},
-        {ReportFormat::Odt, QStringLiteral("odt"), QStringLiteral("OpenDocument Metin"), QStringLiteral("odt"),
-         QStringLiteral("OpenDocument Metin (*.odt)")},
+        {ReportFormat::Xlsx, QStringLiteral("xlsx"), QStringLiteral("Excel Dosyası"), QStringLiteral("xlsx"),
+         QStringLiteral("Excel Dosyası (*.xlsx)")},
+        {ReportFormat::Xml, QStringLiteral("xml"), QStringLiteral("XML Tablosu (Excel 2003)"), QStringLiteral("xml"),
+         QStringLiteral("XML Tablosu (*.xml)")},
+        {ReportFormat::Jpeg, QStringLiteral("jpeg"), QStringLiteral("JPEG Resim"), QStringLiteral("jpg"),
+         QStringLiteral("JPEG Resim (*.jpg *.jpeg)")},
+        {ReportFormat::Png, QStringLiteral("png"), QStringLiteral("PNG Resim"), QStringLiteral("png"),
+         QStringLiteral("PNG Resim (*.png)")},
+        {ReportFormat::Tiff, QStringLiteral("tiff"), QStringLiteral("TIFF Resim"), QStringLiteral("tif"),
+         QStringLiteral("TIFF Resim (*.tif *.tiff)")},
+        {ReportFormat::Gif, QStringLiteral("gif"), QStringLiteral("GIF Resim"), QStringLiteral("gif"),
+         QStringLiteral("GIF Resim (*.gif)")},
+        {ReportFormat::Bmp, QStringLiteral("bmp"), QStringLiteral("BMP Resim"), QStringLiteral("bmp"),
+         QStringLiteral("BMP Resim (*.bmp)")},
         {ReportFormat::Text, QStringLiteral("txt"), QStringLiteral("Düz Metin"), QStringLiteral("txt"),
          QStringLiteral("Metin Dosyası (*.txt)")},
         {ReportFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV Dosyası"), QStringLiteral("csv"),
          QStringLiteral("CSV Dosyası (*.csv)")},
-        {ReportFormat::Xlsx, QStringLiteral("xlsx"), QStringLiteral("Excel Dosyası"), QStringLiteral("xlsx"),
-         QStringLiteral("Excel Dosyası (*.xlsx)")},
-        {ReportFormat::Png, QStringLiteral("png"), QStringLiteral("PNG Resim"), QStringLiteral("png"),
-         QStringLiteral("PNG Resim (*.png)")},
-        {ReportFormat::Jpeg, QStringLiteral("jpeg"), QStringLiteral("JPEG Resim"), QStringLiteral("jpg"),
-         QStringLiteral("JPEG Resim (*.jpg *.jpeg)")},
+        {ReportFormat::Ods, QStringLiteral("ods"), QStringLiteral("OpenDocument Hesap Tablosu"), QStringLiteral("ods"),
+         QStringLiteral("OpenDocument Hesap Tablosu (*.ods)")},
+        {ReportFormat::Odt, QStringLiteral("odt"), QStringLiteral("OpenDocument Metin"), QStringLiteral("odt"),
+         QStringLiteral("OpenDocument Metin (*.odt)")},
+        {ReportFormat::Rtf, QStringLiteral("rtf"), QStringLiteral("RTF Belgesi"), QStringLiteral("rtf"),
+         QStringLiteral("RTF Belgesi (*.rtf)")},
+        {ReportFormat::DotMatrix, QStringLiteral("dotmatrix"), QStringLiteral("Nokta Vuruşlu Yazıcı Metni"),
+         QStringLiteral("prn"), QStringLiteral("Nokta Vuruşlu Yazıcı Metni (*.prn *.txt)")},
     };
     return list;
+}
+
+bool ExportsRows(ReportFormat format)
+{
+    return format == ReportFormat::Xlsx || format == ReportFormat::Xml || format == ReportFormat::Ods;
 }
 
 const ReportFormatInfo& ReportFormatOf(ReportFormat format)
@@ -183,7 +354,7 @@ QString ReportPageImagePath(const QString& path, int page)
 }
 
 bool ExportReport(const ReportPages& pages, const RenderedReport& report, ReportFormat format, const QString& path,
-                  QString* error, QStringList* written, const ProgressFn& progress)
+                  QString* error, QStringList* written, const ProgressFn& progress, const ReportExportOptions& options)
 {
     QString localError;
     QStringList localWritten;
@@ -231,17 +402,43 @@ bool ExportReport(const ReportPages& pages, const RenderedReport& report, Report
         ok = writeText(path, QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", error);
         break;
     }
-    case ReportFormat::Xlsx: {
+    case ReportFormat::Xlsx:
+    case ReportFormat::Xml:
+    case ReportFormat::Ods: {
         const ReportBandTable band = report.band();
         if (!needBand(band, error))
             return false;
-        ok = WriteXlsx(path, band, error, QStringLiteral("Rapor"), progress);
+        const QString sheet = QStringLiteral("Rapor");
+        ok = format == ReportFormat::Xlsx  ? WriteXlsx(path, band, error, sheet, progress)
+             : format == ReportFormat::Xml ? WriteSpreadsheetXml(path, band, error, sheet, progress)
+                                           : WriteOds(path, band, error, sheet, progress);
         break;
     }
+    case ReportFormat::Rtf:
+        ok = writeRtf(pages, report, path, error, progress);
+        break;
+    case ReportFormat::DotMatrix:
+        ok = writeDotMatrix(pages, report, path, error, progress, options);
+        break;
+    case ReportFormat::Tiff:
+        if (options.tiffOneFile) {
+            ok = writeTiffPages(pages, path, options.imageDpi, error, progress);
+            break;
+        }
+        if (!QImageWriter::supportedImageFormats().contains("tiff")) {
+            *error = QStringLiteral("Bu bilgisayarda TIFF resim yazıcısı kurulu değil (Qt resim biçimleri eklentisi); "
+                                    "sayfaları tek TIFF dosyasına yazmayı seçin veya başka bir resim biçimi kullanın.");
+            return false;
+        }
+        return writeImages(pages, path, options.imageDpi, qtImageWriter("TIFF"), error, written, progress);
     case ReportFormat::Png:
-        return writeImages(pages, path, "PNG", error, written, progress);
+        return writeImages(pages, path, options.imageDpi, qtImageWriter("PNG"), error, written, progress);
     case ReportFormat::Jpeg:
-        return writeImages(pages, path, "JPEG", error, written, progress);
+        return writeImages(pages, path, options.imageDpi, qtImageWriter("JPEG"), error, written, progress);
+    case ReportFormat::Bmp:
+        return writeImages(pages, path, options.imageDpi, qtImageWriter("BMP"), error, written, progress);
+    case ReportFormat::Gif:
+        return writeImages(pages, path, options.imageDpi, WriteGif, error, written, progress);
     }
     if (ok)
         *written << path;

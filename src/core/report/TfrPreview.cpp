@@ -4,6 +4,7 @@
 #include "PageTextSpots.h"
 #include "ReportFind.h"
 #include "ReportPages.h"
+#include "TfrExportOptions.h"
 #include "TfrReport.h"
 #include "core/ExportFileName.h"
 #include "core/Prompter.h"
@@ -96,9 +97,6 @@ QToolBar* TfrPreview::makeToolBar()
     connect(toolAction(bar, QStringLiteral("actYazdir"), QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder"),
                       QKeySequence::Print),
             &QAction::triggered, this, &TfrPreview::print);
-    connect(toolAction(bar, QStringLiteral("actSayfaYapisi"), QStringLiteral("Sayfa Yapısı"),
-                      QStringLiteral("Kâğıt boyutu, yönü ve kenar boşlukları")),
-            &QAction::triggered, this, &TfrPreview::pageSetup);
     bar->addSeparator();
 
     connect(toolAction(bar, QStringLiteral("actYakinlastir"), QStringLiteral("+"), QStringLiteral("Yakınlaştır"),
@@ -195,11 +193,47 @@ QToolBar* TfrPreview::makeToolBar()
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
     bar->addWidget(button);
+    bar->addWidget(makeToolsButton(bar));
     bar->addSeparator();
     connect(toolAction(bar, QStringLiteral("actKapat"), QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat"),
                       QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, &QDialog::reject);
     return bar;
+}
+
+QToolButton* TfrPreview::makeToolsButton(QWidget* bar)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuAraclar"));
+    QAction* setup = menu->addAction(QStringLiteral("Sayfa Yapısı..."));
+    setup->setObjectName(QStringLiteral("actSayfaYapisi"));
+    setup->setToolTip(QStringLiteral("Kâğıt boyutu, yönü ve kenar boşlukları"));
+    connect(setup, &QAction::triggered, this, &TfrPreview::pageSetup);
+    QAction* options = menu->addAction(QStringLiteral("Dışa Aktarma Ayarları..."));
+    options->setObjectName(QStringLiteral("actDisaAktarmaAyarlari"));
+    options->setToolTip(QStringLiteral("Resimlerin çözünürlüğü, TIFF sayfaları, nokta vuruşlu yazıcının genişliği ve kod sayfası"));
+    connect(options, &QAction::triggered, this, &TfrPreview::exportOptions);
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("btnAraclar"));
+    button->setText(QStringLiteral("Araçlar"));
+    button->setToolTip(QStringLiteral("Sayfa yapısı ve dışa aktarma ayarları"));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    return button;
+}
+
+void TfrPreview::exportOptions()
+{
+    TfrExportOptions dlg(m_report->exportOptions(), this);
+    if (Prompter::instance().runModal(&dlg) != QDialog::Accepted)
+        return;
+    const ReportExportOptions chosen = dlg.options();
+    m_report->setExportOptions(chosen);
+    QString error;
+    if (!SaveReportExportOptions(chosen, &error))
+        Prompter::instance().warning(QStringLiteral("Ayarlar bu önizlemede geçerli, ancak bu bilgisayar için saklanamadı.\n")
+                                     + error);
 }
 
 void TfrPreview::showPages()

@@ -13,10 +13,11 @@ class QLineEdit;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 // The print preview of a prepared report: the pages painted as they come into view, a tool bar to
-// print, set up the page, zoom, move between pages, find a text and export, and a side panel with
-// the pages in small. It opens on page 1 and counts the other pages while it is shown, a little at a
+// print, zoom, move between pages, find a text, export and reach the less used commands ("Araçlar":
+// page setup, the exports' settings), and a side panel with the pages in small. It opens on page 1 and counts the other pages while it is shown, a little at a
 // time between the user's events; the page box reads "1 / 40…" until every page is counted. A jump
 // past the pages counted (the last page, a number typed) counts up to it first.
 class TfrPreview : public QDialog {
@@ -51,6 +52,9 @@ private:
     // Counts up to the page (0-based), under a progress window when long; false when cancelled.
     bool countThrough(int index);
     void pagesCounted();
+    // "Araçlar": the less used commands (page setup, the exports' settings).
+    QToolButton* makeToolsButton(QWidget* bar);
+    void exportOptions();
     void print();
     void pageSetup();
     bool applyPageLayout(const QPageLayout& layout);

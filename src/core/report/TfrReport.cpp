@@ -205,13 +205,21 @@ bool TfrReport::exportTo(ReportFormat format, const QString& path, QStringList* 
         return false;
     std::unique_ptr<WorkProgress> progress;
     if (isLong() && format != ReportFormat::Csv)
-        progress = Prompter::instance().progress(format == ReportFormat::Xlsx ? QStringLiteral("satır") : QStringLiteral("sayfa"));
+        progress = Prompter::instance().progress(ExportsRows(format) ? QStringLiteral("satır") : QStringLiteral("sayfa"));
     QString error;
-    if (!ExportReport(*m_pages, m_rendered, format, path, &error, written, progress ? progress->fn() : ProgressFn())) {
+    if (!ExportReport(*m_pages, m_rendered, format, path, &error, written, progress ? progress->fn() : ProgressFn(),
+                      exportOptions())) {
         m_error = error;
         return false;
     }
     return true;
+}
+
+ReportExportOptions TfrReport::exportOptions() const
+{
+    if (!m_exportOptions)
+        m_exportOptions = LoadReportExportOptions();
+    return *m_exportOptions;
 }
 
 bool TfrReport::paginate()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 class QWidget;
@@ -68,6 +69,9 @@ public:
     // Exports the prepared report (prepares it first when needed); errorText() on failure. A long
     // report shows the prompter's progress window; false with errorText() empty when it was cancelled.
     bool exportTo(ReportFormat format, const QString& path, QStringList* written = nullptr);
+    // The settings of the exports that have any: the workstation's, until set here.
+    ReportExportOptions exportOptions() const;
+    void setExportOptions(const ReportExportOptions& options) { m_exportOptions = options; }
     // Cuts the prepared report into pages, with the progress window when it is long; false when
     // cancelled (or not prepared: errorText()).
     bool paginate();
@@ -101,6 +105,7 @@ private:
     RenderedReport m_rendered;
     std::unique_ptr<ReportPages> m_pages;
     QString m_error;
+    mutable std::optional<ReportExportOptions> m_exportOptions;
 
     QMap<QString, QStringList> catalogFields() const;
     void invalidate();

@@ -1,0 +1,9 @@
+#pragma once
+#include "ExportTable.h"
+
+// Writes the table as an XML spreadsheet of Excel 2003 (one sheet, a caption row, cells typed as the
+// Excel export types them), which Excel and LibreOffice open; its rows are read once and in order.
+// False and a Turkish message in *error on failure; false with *error empty when progress answered
+// that the user cancelled; either way path is left as it was.
+bool WriteSpreadsheetXml(const QString& path, const ExportTable& table, QString* error,
+                         const QString& sheetName = QStringLiteral("Liste"), const ProgressFn& progress = {});
