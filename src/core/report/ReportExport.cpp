@@ -2,6 +2,7 @@
 #include "DotMatrixText.h"
 #include "GifImage.h"
 #include "ReportPages.h"
+#include "ReportResources.h"
 #include "RtfText.h"
 #include "TiffPages.h"
 #include "core/ExportTable.h"
@@ -178,8 +179,12 @@ SaveImage qtImageWriter(const char* kind)
 {
     return [kind](const QImage& img, QIODevice* out) {
         QImageWriter writer(out, kind);
-        writer.setQuality(90);
-        writer.setCompression(1);  // TIFF: LZW
+        // Each writer's own setting: Qt reads a quality or a compression given to PNG as its
+        // deflate level, and 90 or 1 as (almost) none.
+        if (qstrcmp(kind, "JPEG") == 0)
+            writer.setQuality(90);
+        else if (qstrcmp(kind, "TIFF") == 0)
+            writer.setCompression(1);  // LZW
         return writer.write(img);
     };
 }
@@ -227,7 +232,7 @@ QStringList pageLines(const ReportPages& pages, const RenderedReport& report, in
     const auto furniture = [&](const QString& html) {
         if (html.isEmpty())
             return QStringList();
-        QTextDocument doc;
+        ReportDocument doc;  // reads what it names from the templates' folder alone
         doc.setHtml(FillPageNumbers(html, index + 1, count));
         return textLines(DocumentPlainText(doc));
     };
@@ -265,7 +270,7 @@ bool writePagedText(const ReportPages& pages, const QString& path, QString* erro
 bool writeRtf(const ReportPages& pages, const RenderedReport& report, const QString& path, QString* error,
               const ProgressFn& progress)
 {
-    RtfPages rtf(pages.pageLayout());
+    RtfPages rtf(pages.pageLayout(), report.page.fontFamily, report.page.fontPointSize);
     return writePagedText(pages, path, error, progress, rtf.start(),
                           [&](int i, int count) { return rtf.page(pageLines(pages, report, i, count), i == 0); }, rtf.end());
 }

@@ -3,8 +3,12 @@
 
 namespace {
 
-// Twips (a twentieth of a point) a character of 10-point Arial takes on average.
-constexpr int kCharTwips = 105;
+// Twips (a twentieth of a point) a character takes on average, and the room a column wants for a
+// character (capitals are wider), for a font of one point; the room for a cell's margins.
+constexpr double kCharTwipsPerPoint = 10.5;
+constexpr double kColumnCharTwipsPerPoint = 14;
+constexpr int kCellGap = 60;
+constexpr int kColumnMargin = 3 * kCellGap;
 
 int twips(double points)
 {
@@ -13,9 +17,12 @@ int twips(double points)
 
 } // namespace
 
-RtfPages::RtfPages(const QPageLayout& layout)
-    : m_layout(layout), m_textWidth(std::max(1440, twips(layout.paintRect(QPageLayout::Point).width()))),
-      m_columns(m_textWidth / kCharTwips)
+RtfPages::RtfPages(const QPageLayout& layout, const QString& fontFamily, double fontPoints)
+    : m_layout(layout), m_font(fontFamily.isEmpty() ? QStringLiteral("Arial") : fontFamily),
+      m_halfPoints(std::clamp(qRound(fontPoints * 2), 8, 144)),
+      m_columnCharTwips(qRound(m_halfPoints / 2.0 * kColumnCharTwipsPerPoint)),
+      m_textWidth(std::max(1440, twips(layout.paintRect(QPageLayout::Point).width()))),
+      m_columns(int(m_textWidth / (m_halfPoints / 2.0 * kCharTwipsPerPoint)))
 {
 }
 
@@ -46,13 +53,13 @@ QByteArray RtfPages::start() const
 {
     const QRectF paper = m_layout.fullRect(QPageLayout::Point);
     const QMarginsF m = m_layout.margins(QPageLayout::Point);
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset162 Arial;}}\n";
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1254\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset162 " + escaped(m_font) + ";}}\n";
     out += "\\paperw" + QByteArray::number(twips(paper.width())) + "\\paperh" + QByteArray::number(twips(paper.height()));
     out += "\\margl" + QByteArray::number(twips(m.left())) + "\\margr" + QByteArray::number(twips(m.right()));
     out += "\\margt" + QByteArray::number(twips(m.top())) + "\\margb" + QByteArray::number(twips(m.bottom()));
     if (m_layout.orientation() == QPageLayout::Landscape)
         out += "\\landscape";
-    out += "\\f0\\fs20\n";
+    out += "\\f0\\fs" + QByteArray::number(m_halfPoints) + '\n';
     return out;
 }
 
@@ -75,20 +82,21 @@ QByteArray RtfPages::page(const QStringList& lines, bool first)
         }
         if (breakBefore) {
             // Readers do not all break a page before a table's row: a paragraph a point high does it.
-            out += "\\pard\\pagebb\\sl-20\\slmult0\\fs2\\par\\fs20\n";
+            out += "\\pard\\pagebb\\sl-20\\slmult0\\fs2\\par\\fs" + QByteArray::number(m_halfPoints) + '\n';
             breakBefore = false;
         }
         const QStringList cells = l.split(QLatin1Char('\t'));
         const QList<int> widths = m_columns.widths(int(cells.size()));
-        int total = 0;
+        // Each column as wide as its text wants, all of them narrowed alike where the line is short.
+        qint64 total = 0;
         for (int w : widths)
-            total += w + 1;
-        out += "\\trowd\\trgaph60";
-        int edge = 0, used = 0;
+            total += qint64(w) * m_columnCharTwips + kColumnMargin;
+        const double scale = total > m_textWidth ? double(m_textWidth) / double(total) : 1.0;
+        out += "\\trowd\\trgaph" + QByteArray::number(kCellGap);
+        qint64 used = 0;
         for (int w : widths) {
-            used += w + 1;
-            edge = int(qint64(m_textWidth) * used / std::max(total, 1));
-            out += "\\cellx" + QByteArray::number(edge);
+            used += qint64(w) * m_columnCharTwips + kColumnMargin;
+            out += "\\cellx" + QByteArray::number(qRound(double(used) * scale));
         }
         out += '\n';
         for (const QString& cell : cells) {

@@ -7,10 +7,10 @@
 // A report's pages as an RTF document, written a page at a time: a page's lines as paragraphs, its
 // table rows (cells separated by tabs) as table rows whose columns share the line in proportion to
 // their text, every letter beyond ASCII as an RTF Unicode escape, a page break between pages. The
-// paper and margins are the report's.
+// paper, margins and font are the report's.
 class RtfPages {
 public:
-    explicit RtfPages(const QPageLayout& layout);
+    RtfPages(const QPageLayout& layout, const QString& fontFamily, double fontPoints);
     QByteArray start() const;
     // A page's lines; a page after the first begins on a new sheet.
     QByteArray page(const QStringList& lines, bool first);
@@ -21,6 +21,9 @@ public:
 
 private:
     QPageLayout m_layout;
-    int m_textWidth;  // twips
+    QString m_font;
+    int m_halfPoints;       // the font's size
+    int m_columnCharTwips;  // a column's room for a character
+    int m_textWidth;        // twips
     PageColumns m_columns;
 };
