@@ -113,6 +113,8 @@ private Q_SLOTS:
     void damagedCatalogNamedAtLogin();
     void unopenableCatalogNamedAtLogin_data();
     void unopenableCatalogNamedAtLogin();
+    void damagedTableNamedAtLogin_data();
+    void damagedTableNamedAtLogin();
     void missingTableNamedAtLoginButton();
     void startUpCancelledLogin();
     void startUpTrimsMenusForNonAdministrator();
@@ -531,6 +533,9 @@ void TestMainForm::unopenableCatalogNamedAtLogin_data()
     QTest::newRow("catalog may not be read") << "file mode" << central + "\"%1\" dosyasını okumak için izniniz yok.";
     QTest::newRow("catalog may not be written") << "file read mode" << central + "\"%1\" dosyasına yazmak için izniniz yok.";
     QTest::newRow("data folder may not be written") << "folder read mode" << central + "\"%2\" klasörüne yazmak için izniniz yok.";
+    // Left by another user's program (mode 644): readable, and SQLite would open the catalog read-only.
+    QTest::newRow("-wal may not be written") << "-wal read mode" << central + "\"%1-wal\" dosyasına yazmak için izniniz yok.";
+    QTest::newRow("-shm may not be written") << "-shm read mode" << central + "\"%1-shm\" dosyasına yazmak için izniniz yok.";
 }
 
 // What keeps the catalog from being opened is said as it is: not "not found" for a folder that may
@@ -555,7 +560,12 @@ void TestMainForm::unopenableCatalogNamedAtLogin()
         QVERIFY(QFile::remove(file));
     else if (what == QLatin1String("folder"))
         QVERIFY(QFile::remove(file) && QDir().mkpath(file));
-    else if (what.startsWith(QLatin1Char('-')))
+    else if (what.endsWith(QLatin1String(" read mode")) && what.startsWith(QLatin1Char('-'))) {
+        QFile journal(file + what.section(QLatin1Char(' '), 0, 0));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        QVERIFY(journal.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    } else if (what.startsWith(QLatin1Char('-')))
         QVERIFY(QDir().mkpath(file + what));
     else if (what == QLatin1String("folder mode"))
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -576,6 +586,69 @@ void TestMainForm::unopenableCatalogNamedAtLogin()
     restorePermissions();
     if (what.startsWith(QLatin1Char('-')) || what.endsWith(QLatin1String(" mode")))
         QCOMPARE(bytesOf(file), before);
+}
+
+void TestMainForm::damagedTableNamedAtLogin_data()
+{
+    QTest::addColumn<QString>("catalog");
+    QTest::addColumn<QStringList>("damage"); // statements on the catalog, or "copy:<catalog>" for another's file
+    QTest::addColumn<QString>("said");       // empty: the log-in goes through
+    QTest::newRow("central, a column of USER renamed")
+        << "TRUVANEL" << QStringList{"ALTER TABLE [USER] RENAME COLUMN KODU TO KOD"} << "\"USER\" tablosunda \"KODU\" sütunu yok";
+    QTest::newRow("company, B_Rez.TARIH renamed")
+        << "TRUVANEL_01" << QStringList{"ALTER TABLE B_Rez RENAME COLUMN TARIH TO TARIH_ESKI"}
+        << "\"B_Rez\" tablosunda \"TARIH\" sütunu yok";
+    QTest::newRow("company, two columns of two tables")
+        << "TRUVANEL_01"
+        << QStringList{"ALTER TABLE B_Kasa RENAME COLUMN GC TO G", "ALTER TABLE B_Rez RENAME COLUMN ZAMAN TO Z",
+                       "ALTER TABLE B_Rez RENAME COLUMN DEPARTMAN TO D"}
+        << "\"B_Rez\" tablosunda \"ZAMAN\", \"DEPARTMAN\" sütunları yok; \"B_Kasa\" tablosunda \"GC\" sütunu yok";
+    QTest::newRow("company, a table dropped") << "TRUVANEL_01" << QStringList{"DROP TABLE B_Kasa"} << "\"B_Kasa\" tablosu yok";
+    QTest::newRow("company, the central catalog's file in its place")
+        << "TRUVANEL_01" << QStringList{"copy:TRUVANEL"}
+        << "\"AYAR\" tablosu yok; \"LOG\" tablosu yok; \"RAPOR\" tablosu yok; \"B_Rez\" tablosu yok; \"B_Iptal\" tablosu yok ve ";
+    // Names are not told apart by case on either engine.
+    QTest::newRow("company, a column in other letters") << "TRUVANEL_01" << QStringList{"ALTER TABLE B_Rez RENAME COLUMN TARIH TO tarih"}
+                                                        << "";
+}
+
+// A catalog whose tables are not what the program reads is named at log-in, table by table, in
+// Turkish, and left exactly as it was; the start-up goes no further.
+void TestMainForm::damagedTableNamedAtLogin()
+{
+    QFETCH(QString, catalog);
+    QFETCH(QStringList, damage);
+    QFETCH(QString, said);
+    FreshFrame r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    const QString file = DbConnection::sqliteFileOf(catalog);
+    for (const QString& statement : damage) {
+        if (statement.startsWith(QLatin1String("copy:")))
+            QVERIFY(QFile::remove(file) && QFile::copy(DbConnection::sqliteFileOf(statement.mid(5)), file));
+        else
+            QVERIFY(catalog == QLatin1String("TRUVANEL") ? r.c.execCentral(statement) : r.c.exec(statement));
+    }
+    const QByteArray before = bytesOf(file);
+    ScriptedPrompter p;
+    if (catalog != QLatin1String("TRUVANEL"))
+        p.expectModal(logIn(QStringLiteral("1:"), QString()), QStringLiteral("TFZorvDBLogin"));
+    if (said.isEmpty()) {
+        QVERIFY(r.f.FormShow());
+        VERIFY_PROMPTER(p);
+        return;
+    }
+    p.expectMessage(QStringLiteral("beklendiği gibi değil"));
+    QVERIFY(!r.f.FormShow());
+    VERIFY_PROMPTER(p);
+    const QString shown = p.texts().last();
+    const QString first = QStringLiteral("\"%1\" veritabanı (%2) beklendiği gibi değil: ").arg(catalog, QDir::toNativeSeparators(file));
+    QVERIFY2(shown.startsWith(first + said), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral(". Yedekten geri yükleyin veya sistem yöneticinize başvurun.")), qPrintable(shown));
+    QVERIFY(!r.f.Conn.isOpen());
+    r.f.qsirket.close();
+    QCOMPARE(bytesOf(file), before);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(file + QLatin1String(suffix)), suffix);
 }
 
 // The password check on a central catalog without its users' table says so in Turkish, not the

@@ -8,6 +8,7 @@
 #include "core/forms/MainForm.h"
 #include "core/db/AppPaths.h"
 #include "core/db/CatalogCollation.h"
+#include "core/db/CatalogSchema.h"
 #include "core/db/ConnectionString.h"
 #include "core/db/DbConnection.h"
 #include "core/db/InstancePort.h"
@@ -112,6 +113,8 @@ QList<Statement> programStatements()
         out << Statement{QStringLiteral("seed ") + name, sql};
     out << Statement{QStringLiteral("create catalog"), Installer::createServerCatalogSql(QStringLiteral("TRUVANEL_01"))};
     out << Statement{QStringLiteral("catalog collation"), CatalogCollationSql()};
+    QVariantMap tableNames;
+    out << Statement{QStringLiteral("catalog columns"), CatalogColumnsSql(d, CompanyCatalogTables(), &tableNames)};
     // A user report's connection becomes the reading user the installer creates.
     out << Statement{QStringLiteral("report impersonation"), ReportImpersonationSql()};
     const QStringList reportUser = Installer::reportUserSql();
@@ -155,6 +158,19 @@ QList<Statement> programStatements()
             for (const QString& s : Installer::scriptStatements(QString::fromUtf8(f.readAll())))
                 out << Statement{QStringLiteral("%1 #%2").arg(file).arg(++i), s};
         }
+    }
+    return out;
+}
+
+// The tables a schema script creates, each with the text between its parentheses.
+QList<std::pair<QString, QString>> createdTables(const QString& script)
+{
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?\\[?(\\w+)\\]? \\((.*?)\\n\\);"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QList<std::pair<QString, QString>> out;
+    for (auto t = table.globalMatch(script); t.hasNext();) {
+        const auto m = t.next();
+        out.append({m.captured(1), m.captured(2)});
     }
     return out;
 }
@@ -213,6 +229,7 @@ private slots:
     void statementsUseTheServersForms();
     void statementsParseAsTsql();
     void insertsReadBackTheirTablesKey();
+    void bothEnginesSchemasMakeTheCheckedColumns();
     void unreachableServerIsNamed_data();
     void unreachableServerIsNamed();
     void unreachableHintNamesWhereItLooked_data();
@@ -352,8 +369,6 @@ void TestSqlServer::statementsParseAsTsql()
 void TestSqlServer::insertsReadBackTheirTablesKey()
 {
     // Every table with an identity key in either engine's schema: an INSERT reads back that column.
-    static const QRegularExpression table(QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?\\[?(\\w+)\\]? \\((.*?)\\n\\);"),
-                                          QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression identity(QStringLiteral("^\\s*(\\w+)\\s+INT(EGER)? (IDENTITY\\(1,1\\) )?PRIMARY KEY"),
                                              QRegularExpression::MultilineOption);
     const Dialect& d = Dialect::sqlServer();
@@ -362,13 +377,10 @@ void TestSqlServer::insertsReadBackTheirTablesKey()
         for (const QString& file : {QStringLiteral("central.sql"), QStringLiteral("company.sql")}) {
             QFile f(QStringLiteral(BANKET_SCHEMA_DIR "/%1/%2").arg(engine, file));
             QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
-            const QString text = QString::fromUtf8(f.readAll());
-            for (auto t = table.globalMatch(text); t.hasNext();) {
-                const auto m = t.next();
-                const auto key = identity.match(m.captured(2));
+            for (const auto& [name, body] : createdTables(QString::fromUtf8(f.readAll()))) {
+                const auto key = identity.match(body);
                 if (!key.hasMatch())
                     continue;
-                const QString name = m.captured(1);
                 seen << name;
                 QCOMPARE(IdentityColumn(name), key.captured(1));
                 QCOMPARE(d.insertReturningId(QStringLiteral("INSERT INTO [dbo].[%1] (A) VALUES (:A)").arg(name)),
@@ -377,6 +389,36 @@ void TestSqlServer::insertsReadBackTheirTablesKey()
         }
     for (const QString& t : {QStringLiteral("B_MasaRez"), QStringLiteral("B_Iptal"), QStringLiteral("LOG"), QStringLiteral("B_Rez")})
         QVERIFY2(seen.count(t) == 2, qPrintable(t));
+}
+
+// What the log-in checks a catalog against comes from the embedded scripts; the server's scripts make
+// the same tables with the same columns, so the check holds on both engines.
+void TestSqlServer::bothEnginesSchemasMakeTheCheckedColumns()
+{
+    static const QRegularExpression column(QStringLiteral("^\\s*\\[?(\\w+)\\]?\\s"), QRegularExpression::MultilineOption);
+    const QList<std::pair<QString, const CatalogTables*>> scripts{{QStringLiteral("central.sql"), &CentralCatalogTables()},
+                                                                   {QStringLiteral("company.sql"), &CompanyCatalogTables()}};
+    for (const auto& [file, checked] : scripts) {
+        QStringList made, expected;
+        for (const CatalogTable& t : *checked)
+            expected << t.name + QLatin1Char('(') + t.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        QFile f(QStringLiteral(BANKET_SCHEMA_DIR "/sqlserver/") + file);
+        QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
+        for (const auto& [name, body] : createdTables(QString::fromUtf8(f.readAll()))) {
+            QStringList columns;
+            for (auto c = column.globalMatch(body); c.hasNext();)
+                columns << c.next().captured(1);
+            made << name + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        QCOMPARE(made, expected);
+    }
+    QVERIFY(CentralCatalogTables().size() == 3 && CompanyCatalogTables().size() > 20);
+    // The server is asked for the columns of exactly these tables, their names bound.
+    QVariantMap binds;
+    const QString sql = CatalogColumnsSql(Dialect::sqlServer(), CentralCatalogTables(), &binds);
+    QCOMPARE(sql, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = N'dbo' "
+                                 "AND TABLE_NAME IN (:T1,:T2,:T3)"));
+    QCOMPARE(binds, (QVariantMap{{":T1", "SIRKET"}, {":T2", "USER"}, {":T3", "YETKI"}}));
 }
 
 void TestSqlServer::unreachableServerIsNamed_data()

@@ -78,6 +78,10 @@ QString CatalogFileProblem(const QString& catalog, const QString& file, bool for
             return notAFile(catalog, j);
         if (j.exists() && !j.isReadable())
             return noPermission(catalog, QStringLiteral("\"%1\" dosyasını okumak").arg(native(j.absoluteFilePath())));
+        // A journal left by another user that this one may not write: SQLite would open the catalog
+        // read-only, and the first save would fail naming the catalog's file.
+        if (forWriting && j.exists() && !j.isWritable())
+            return noPermission(catalog, QStringLiteral("\"%1\" dosyasına yazmak").arg(native(j.absoluteFilePath())));
     }
     if (f.size() == 0)
         return DamagedCatalogText(file, QStringLiteral("dosya boş"));

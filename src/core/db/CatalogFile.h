@@ -8,8 +8,8 @@
 // read, a folder where a file or its journal belongs, an empty file, a file that is no database).
 //   catalog     the catalog's name, as the messages name it ("TRUVANEL_01")
 //   file        the catalog's file
-//   forWriting  the connection writes: the file must take writes, and its folder the journals
-//               SQLite creates beside it
+//   forWriting  the connection writes: the file and the journals beside it must take writes, and
+//               its folder the journals SQLite creates there
 QString CatalogFileProblem(const QString& catalog, const QString& file, bool forWriting);
 
 // A SQLite file's first 100 bytes: true when they are a database's header (its title and a page size

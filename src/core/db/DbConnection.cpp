@@ -116,6 +116,10 @@ bool DbConnection::open()
         else
             m_collationWarning = CollationWarning(m_catalog, name);
         collation.finish();
+        if (!checkServerTables(d)) {
+            d.close();
+            return false;
+        }
     }
     for (const QString& s : m_dialect->afterOpen())
         if (!RunSessionStatement(d, s, &m_error)) {
@@ -130,17 +134,36 @@ bool DbConnection::open()
 
 bool DbConnection::checkTables(const QSqlDatabase& d)
 {
-    PlainQuery tables(d);
-    if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'")) || !tables.next()) {
-        m_error = translatedError(tables.lastError().text());
+    CatalogTables found;
+    QString error;
+    if (!ReadCatalogColumns(d, *m_dialect, m_expected ? *m_expected : CatalogTables(), &found, &error)) {
+        m_error = translatedError(error);
         return false;
     }
     // An empty file that SQLite once made a database: nothing of the catalog is in it.
-    if (tables.value(0).toInt() == 0) {
+    if (found.isEmpty()) {
         m_error = DamagedCatalogText(m_file, QStringLiteral("içinde tablo yok"));
         return false;
     }
-    return true;
+    if (m_expected)
+        m_error = CatalogSchemaProblem(m_catalog, m_file, *m_expected, found);
+    return m_error.isEmpty();
+}
+
+bool DbConnection::checkServerTables(const QSqlDatabase& d)
+{
+    if (!m_expected)
+        return true;
+    CatalogTables found;
+    QString error;
+    // The catalog views answer on every server; where they do not, the statements that follow name
+    // what fails, so the log-in goes on.
+    if (!ReadCatalogColumns(d, *m_dialect, *m_expected, &found, &error)) {
+        qWarning("The columns of \"%s\" could not be read: %s", qPrintable(m_catalog), qPrintable(error));
+        return true;
+    }
+    m_error = CatalogSchemaProblem(m_catalog, QString(), *m_expected, found);
+    return m_error.isEmpty();
 }
 
 bool DbConnection::openSibling(const QString& name) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "CatalogSchema.h"
 #include "Dialect.h"
 #include "ServerConnection.h"
 #include <QSqlDatabase>
@@ -39,6 +40,10 @@ public:
     // is opened read-only and no journal mode is set; such a connection is its own reader.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // Set before open(): the tables and columns the catalog must hold (CentralCatalogTables(),
+    // CompanyCatalogTables()). open() then reads them in one statement and fails naming what is not
+    // as expected, before anything is written into the catalog.
+    void setExpectedTables(const CatalogTables* tables) { m_expected = tables; }
 
     // Opens the connection; on failure returns false and errorText() says why, in Turkish.
     // An embedded catalog runs in WAL journal mode, so that readers never block a writer.
@@ -88,8 +93,11 @@ public:
     static QString sqliteFileOf(const QString& catalog);
 
 private:
-    // SQLite: reads which tables the catalog holds; false, with errorText(), for a damaged or empty one.
+    // SQLite: reads the catalog's tables and columns; false, with errorText(), for a damaged or empty
+    // one, or one without the expected tables and columns.
     bool checkTables(const QSqlDatabase& d);
+    // SQL Server: false, with errorText(), when the catalog lacks expected tables or columns.
+    bool checkServerTables(const QSqlDatabase& d);
     // Opens the connection `name` to this one's catalog, as readerDb() and openReader() use it.
     bool openSibling(const QString& name) const;
 
@@ -100,6 +108,7 @@ private:
     QString m_file;
     QString m_collationWarning;
     const Dialect* m_dialect = &Dialect::sqlite();
+    const CatalogTables* m_expected = nullptr;
     ServerLogin m_login; // SQL Server: what the siblings log in with
     bool m_inTransaction = false;
     int m_transactionSession = 0; // the SQL Server login the transaction was begun under

@@ -271,6 +271,7 @@ bool TfMainForm::FormShow()
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 
     qsirket.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL")));
+    qsirket.setExpectedTables(&CentralCatalogTables());
     if (!qsirket.open()) {
         Prompter::instance().message(qsirket.errorText(), QStringLiteral("Hata"), Prompter::Icon::Error);
         return false;
@@ -302,6 +303,7 @@ bool TfMainForm::FormShow()
     m_panels[3]->setText(login.LoginUserName);
 
     Conn.setConnectionString(login.CompanyConnectionString);
+    Conn.setExpectedTables(&CompanyCatalogTables());
     if (!Conn.open()) {
         Prompter::instance().message(Conn.errorText(), QStringLiteral("Hata"), Prompter::Icon::Error);
         return false;
