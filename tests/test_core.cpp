@@ -66,6 +66,8 @@ private Q_SLOTS:
     void installerChecksTheCompanyCodeFirst();
     void installerLeavesADamagedCatalogAlone();
     void setupSaysASettingItCannotWrite();
+    void setupRefusalWritesNothing_data();
+    void setupRefusalWritesNothing();
 
     void hasRight();
     void readSetting();
@@ -701,6 +703,58 @@ void TestCore::setupSaysASettingItCannotWrite()
                  && !out.contains(QStringLiteral("Kurulum hazır")),
              qPrintable(out));
     QCOMPARE(filesUnder(dir.path()), before);
+}
+
+void TestCore::setupRefusalWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    const QStringList elsewhere{"--server", "127.0.0.1,1", "--user", "other", "--password", "y"};
+    QTest::newRow("name of 23 letters, with another server")
+        << (QStringList{"--name", "ÇOK UZUN BİR ŞİRKET ADI"} + elsewhere) << 2 << "Şirket adı en fazla 15 karakter olabilir";
+    QTest::newRow("code with a blank, onto SQL Server")
+        << (QStringList{"--company", "A B", "--engine", "SQLServer"} + elsewhere) << 2 << "içinde \" \" olamaz";
+    QTest::newRow("unknown engine") << (QStringList{"--engine", "Oracle"} + elsewhere) << 2 << "Bilinmeyen veritabanı motoru: Oracle";
+    QTest::newRow("password FreeTDS cannot read")
+        << QStringList{"--engine", "SQLServer", "--server", "127.0.0.1,1", "--password", "a};b"} << 2 << "--password ile verilen değer";
+    // Found on the catalogs, after the settings were written: they are put back.
+    QTest::newRow("company there in other letters")
+        << (QStringList{"--company", "AB"} + elsewhere) << 1 << "\"ab\" kodlu şirket zaten var (";
+    QTest::newRow("catalog file there in other letters")
+        << QStringList{"--company", "XY"} << 1 << "\"xy\" kodlu şirket zaten var (";
+    QTest::newRow("server that cannot be reached")
+        << (QStringList{"--engine", "SQLServer"} + elsewhere) << 1 << "Kurulum başarısız: ";
+}
+
+// A run of banket-setup that stops leaves Database.ini and every catalog as they were, byte for byte:
+// the workstation keeps its connection.
+void TestCore::setupRefusalWritesNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    InstallFolder folder;
+    const QTemporaryDir& dir = folder.dir;
+    QString error;
+    InstallOptions ab;
+    ab.companyCode = QStringLiteral("ab");
+    QVERIFY2(Installer::install(InstallOptions{}, &error) && Installer::install(ab, &error), qPrintable(error));
+    // A company catalog left without its company's row.
+    QVERIFY(QFile::copy(DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_ab")), DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_xy"))));
+    const auto before = filesUnder(dir.path());
+    const QString ini = dir.filePath(QStringLiteral("Database.ini"));
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions rights = QFile::permissions(ini);
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    setup.start(QStringLiteral(BANKET_SETUP_EXE), QStringList{QStringLiteral("--dir"), dir.path()} + options);
+    QVERIFY(setup.waitForFinished(60000));
+    const QString out = QString::fromUtf8(setup.readAll());
+    QCOMPARE(setup.exitCode(), exitCode);
+    QVERIFY2(out.contains(said) && !out.contains(QStringLiteral("Kurulum hazır")), qPrintable(out));
+    QCOMPARE(filesUnder(dir.path()), before);
+    QCOMPARE(QFile::permissions(ini), rights);
 }
 
 // ---------------------------------------------------------------- data module

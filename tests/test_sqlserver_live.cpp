@@ -42,6 +42,8 @@
 #include "definitions/Halls.h"
 #include "definitions/SpecialDays.h"
 #include "core/db/CatalogCollation.h"
+#include "core/db/CatalogSchema.h"
+#include "core/db/BoundQuery.h"
 #include "core/db/DbErrorText.h"
 #include "setup/Installer.h"
 #include <QComboBox>
@@ -49,6 +51,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -72,6 +75,8 @@ private slots:
     void schemaScriptRunsTwice();
     void badCompanyCodeWritesNothing_data();
     void badCompanyCodeWritesNothing();
+    void companyCodeInOtherLettersIsThere();
+    void catalogColumnsAreChecked();
     void turkishTextRoundTrip();
     void everyLetterRoundTrip();
     void keysReadBackOfTheirOwnRows();
@@ -274,6 +279,51 @@ void TestSqlServerLive::badCompanyCodeWritesNothing()
     QVERIFY2(!error.contains(QStringLiteral("truncated")), qPrintable(error));
     QCOMPARE(scalar(m_central->db(), companies).toInt(), before);
     QCOMPARE(scalar(m_central->db(), QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"), {{":K", code}}).toInt(), 0);
+}
+
+// A code that differs from a company's in letter case alone names that company: refused, on SQL
+// Server (whose keys and catalog names ignore case) as on SQLite, with nothing written.
+void TestSqlServerLive::companyCodeInOtherLettersIsThere()
+{
+    const QString companies = QStringLiteral("SELECT COUNT(*) FROM SIRKET");
+    PlainQuery insert(m_central->db());
+    QVERIFY2(ExecBound(insert, QStringLiteral("INSERT INTO SIRKET(YILI,KODU,ADI) VALUES(:Y,:K,:A)"),
+                       {{QStringLiteral(":Y"), QStringLiteral("2031")}, {QStringLiteral(":K"), QStringLiteral("xq")},
+                        {QStringLiteral(":A"), QStringLiteral("KÜÇÜK HARF")}}),
+             qPrintable(insert.lastError().text()));
+    insert.finish();
+    const auto remove = qScopeGuard([&] {
+        PlainQuery del(m_central->db());
+        ExecBound(del, QStringLiteral("DELETE FROM SIRKET WHERE KODU=:K"), {{QStringLiteral(":K"), QStringLiteral("xq")}});
+    });
+    const int before = scalar(m_central->db(), companies).toInt();
+    InstallOptions o;
+    o.companyCode = QStringLiteral("XQ");
+    QString error;
+    QVERIFY(!Installer::install(o, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("\"xq\" kodlu şirket zaten var (")), qPrintable(error));
+    QCOMPARE(scalar(m_central->db(), companies).toInt(), before);
+    if (!onSqlServer())
+        QVERIFY(!QFile::exists(DbConnection::sqliteFileOf(QStringLiteral("TRUVANEL_XQ"))));
+}
+
+// The log-in reads the installed catalog's columns in one statement and finds what it expects.
+void TestSqlServerLive::catalogColumnsAreChecked()
+{
+    DbConnection company(QStringLiteral("canli-sirket-sutunlar"));
+    company.setConnectionString(BuildConnectionString(QStringLiteral("TRUVANEL_99")));
+    company.setExpectedTables(&CompanyCatalogTables());
+    QVERIFY2(company.open(), qPrintable(company.errorText()));
+    CatalogTables found;
+    QString error;
+    if (!ReadCatalogColumns(company.db(), company.dialect(), CompanyCatalogTables(), &found, &error)) {
+        // Every SQL Server has the view; the stand-in answers no catalog view but sys.indexes.
+        if (onSqlServer() && error.contains(QStringLiteral("Invalid object name 'INFORMATION_SCHEMA.COLUMNS'")))
+            QSKIP("This server has no INFORMATION_SCHEMA.COLUMNS (the stand-in): the log-in goes on there without the check");
+        QFAIL(qPrintable(error));
+    }
+    QCOMPARE(CatalogSchemaProblem(QStringLiteral("TRUVANEL_99"), QString(), CompanyCatalogTables(), found), QString());
+    QCOMPARE(found.size() >= CompanyCatalogTables().size(), true);
 }
 
 // Turkish letters only, spaces between words, exactly n characters.

@@ -168,6 +168,51 @@ bool seedCentral(QSqlDatabase c, const InstallOptions& o, QString* error)
     });
 }
 
+// Company codes are told apart without regard to case on both engines: SQL Server's catalog names
+// and keys ignore it (it would take that company for this one), and on SQLite the code would become a
+// second company beside it. The message names the company that is there.
+QString companyExistsText(const QString& code, const QString& existing, const QString& where)
+{
+    return QStringLiteral("\"%1\" kodlu şirket zaten var (%3); şirket kodlarında büyük ve küçük harf ayrılmaz, \"%2\" onunla aynı "
+                          "koddur. O şirket için \"%1\", yeni bir şirket için başka bir kod kullanın.")
+        .arg(existing, code, where);
+}
+
+// The code of a company in the central catalog that differs from code in letter case alone, into
+// *existing (empty when there is none, or the code itself is there).
+bool companyInOtherCase(QSqlDatabase central, const QString& code, QString* existing, QString* error)
+{
+    existing->clear();
+    if (!central.tables().contains(QStringLiteral("SIRKET"), Qt::CaseInsensitive))
+        return true;
+    PlainQuery q(central);
+    if (!q.exec(Installer::seedSql().companyCodes))
+        return fail(error, q.lastError().text());
+    while (q.next()) {
+        const QString k = q.value(0).toString();
+        if (k == code) {
+            existing->clear();
+            break;
+        }
+        if (k.compare(code, Qt::CaseInsensitive) == 0)
+            *existing = k;
+    }
+    return true;
+}
+
+// An embedded company catalog whose file name differs from file's in letter case alone (one left
+// without its company row); empty when there is none.
+QString catalogFileInOtherCase(const QString& file)
+{
+    const QFileInfo f(file);
+    if (f.exists())
+        return {};
+    for (const QString& name : f.dir().entryList({QStringLiteral("TRUVANEL_*.sqlite")}, QDir::Files))
+        if (name.compare(f.fileName(), Qt::CaseInsensitive) == 0)
+            return f.dir().filePath(name);
+    return {};
+}
+
 // The reading user of the user reports; a step of its own: the catalog works without it, only the
 // user reports are then refused.
 bool createReportUser(QSqlDatabase company, QString* error)
@@ -233,6 +278,7 @@ const SeedSql& seedSql()
 {
     static const QString rights = QStringLiteral("LISTE,EKLE,YENILE,SIL,SEC,COGALT,YAZDIR,DETAY,RAPOR");
     static const SeedSql s{
+        QStringLiteral("SELECT KODU FROM SIRKET"),
         QStringLiteral("SELECT COUNT(*) FROM SIRKET WHERE KODU=:K"),
         QStringLiteral("INSERT INTO SIRKET(YILI,KODU,ADI) VALUES(:Y,:K,:A)"),
         QStringLiteral("SELECT COUNT(*) FROM [USER] WHERE KODU=:K"),
@@ -248,7 +294,8 @@ const SeedSql& seedSql()
 
 QList<std::pair<QString, QString>> SeedSql::all() const
 {
-    return {{QStringLiteral("company count"), companyCount},
+    return {{QStringLiteral("company codes"), companyCodes},
+            {QStringLiteral("company count"), companyCount},
             {QStringLiteral("company insert"), companyInsert},
             {QStringLiteral("user count"), userCount},
             {QStringLiteral("user insert"), userInsert},
@@ -395,17 +442,24 @@ QString companyCodeProblem(const QString& code)
     return {};
 }
 
+QString optionsProblem(const InstallOptions& o)
+{
+    // The code names the company's catalog, on both engines.
+    if (const QString problem = companyCodeProblem(o.companyCode); !problem.isEmpty())
+        return problem;
+    // Checked for both engines: SQL Server would refuse a longer name, SQLite would keep it.
+    if (o.companyName.size() > CompanyNameWidth)
+        return QStringLiteral("Şirket adı en fazla %1 karakter olabilir; \"%2\" %3 karakter.")
+            .arg(CompanyNameWidth)
+            .arg(o.companyName)
+            .arg(o.companyName.size());
+    return {};
+}
+
 bool install(const InstallOptions& o, QString* error, QStringList* warnings)
 {
-    // The code names the company's catalog: checked before anything is written, on both engines.
-    if (const QString problem = companyCodeProblem(o.companyCode); !problem.isEmpty())
+    if (const QString problem = optionsProblem(o); !problem.isEmpty())
         return fail(error, problem);
-    // Checked here for both engines: SQL Server would refuse a longer name, SQLite would keep it.
-    if (o.companyName.size() > CompanyNameWidth)
-        return fail(error, QStringLiteral("Şirket adı en fazla %1 karakter olabilir; \"%2\" %3 karakter.")
-                               .arg(CompanyNameWidth)
-                               .arg(o.companyName)
-                               .arg(o.companyName.size()));
     const bool server = onSqlServer();
     const QString central = QStringLiteral("TRUVANEL"), company = QStringLiteral("TRUVANEL_") + o.companyCode;
     const QString scripts = QDir(schemaDir()).filePath(server ? QStringLiteral("sqlserver") : QStringLiteral("sqlite"));
@@ -419,6 +473,9 @@ bool install(const InstallOptions& o, QString* error, QStringList* warnings)
     // New SQLite catalogs are readable by their owner alone (SQLite gives its -wal and -shm files the same).
     const QString centralFile = server ? QString() : DbConnection::sqliteFileOf(central);
     const QString companyFile = server ? QString() : DbConnection::sqliteFileOf(company);
+    if (const QString other = server ? QString() : catalogFileInOtherCase(companyFile); !other.isEmpty())
+        return fail(error, companyExistsText(o.companyCode, QFileInfo(other).completeBaseName().mid(central.size() + 1),
+                                             QDir::toNativeSeparators(other)));
     if (!server)
         QDir().mkpath(QFileInfo(centralFile).absolutePath());
     const bool freshCentral = !server && !QFileInfo::exists(centralFile);
@@ -438,6 +495,11 @@ bool install(const InstallOptions& o, QString* error, QStringList* warnings)
         return ok;
     };
     bool ok = onCatalog(QStringLiteral("installer-central"), central, [&](QSqlDatabase c) {
+        QString existing;
+        if (!companyInOtherCase(c, o.companyCode, &existing, error))
+            return false;
+        if (!existing.isEmpty())
+            return fail(error, companyExistsText(o.companyCode, existing, central + QLatin1Char('_') + existing));
         return runScript(c, QDir(scripts).filePath(QStringLiteral("central.sql")), error) && seedCentral(c, o, error);
     });
     if (freshCentral)

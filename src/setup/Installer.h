@@ -31,6 +31,10 @@ inline constexpr int CompanyCodeWidth = 5;
 // catalog's name ("TRUVANEL_" + code) on both engines: 1 to 5 characters, ASCII letters, digits and '_'.
 QString companyCodeProblem(const QString& code);
 
+// Why these options cannot be installed, in Turkish (the company code, then the name's width);
+// empty when they can. Checked before anything is written.
+QString optionsProblem(const InstallOptions& o);
+
 // Folder of the schema scripts: "schema" beside the executable unless set.
 QString schemaDir();
 void setSchemaDir(const QString& dir);
@@ -66,7 +70,7 @@ UniqueVoucherIndexSql uniqueVoucherIndexSql();
 
 // The statements that seed an installation, as both engines run them (placeholders bound).
 struct SeedSql {
-    QString companyCount, companyInsert, userCount, userInsert, rightInsert, reportCount, reportInsert,
+    QString companyCodes, companyCount, companyInsert, userCount, userInsert, rightInsert, reportCount, reportInsert,
         settingsPasswordDelete, settingsPasswordInsert;
     // Every statement with its name, for checks of the text.
     QList<std::pair<QString, QString>> all() const;
