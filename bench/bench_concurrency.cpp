@@ -29,6 +29,8 @@ QVariantMap booking(int n)
     v[QStringLiteral("MKODU")] = QStringLiteral("C1");
     v[QStringLiteral("ADISOYADI")] = QStringLiteral("Ölçüm Müşterisi");
     v[QStringLiteral("ZAMAN")] = QStringLiteral("AKSAM");
+    v[QStringLiteral("BASSAAT")] = QStringLiteral("19:00");
+    v[QStringLiteral("BITSAAT")] = QStringLiteral("23:30");
     v[QStringLiteral("DEPARTMAN")] = QStringLiteral("S1");
     v[QStringLiteral("MTIPI")] = QStringLiteral("MÜNFERİT");
     v[QStringLiteral("TIPI")] = QStringLiteral("DÜĞÜN");

@@ -6,6 +6,7 @@
 #include "reservations/BookingSave.h"
 #include "reservations/NewBookingDefaults.h"
 #include "reservations/Clash.h"
+#include "core/TimeOfDay.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -150,6 +151,8 @@ private Q_SLOTS:
     void columnValues();
     void requiredFieldsMessage_data();
     void requiredFieldsMessage();
+    void timesOfDay_data();
+    void timesOfDay();
 
     // clash tests
     void clashCount_data();
@@ -163,6 +166,7 @@ private Q_SLOTS:
     void saveChecks();
     void everyColumnIsWrittenAndReadBack();
     void emptyDatesStoreNull();
+    void hoursStoredAsTimes();
     void editAuditEntry_data();
     void editAuditEntry();
     void receivedAmountAndBalances_data();
@@ -261,6 +265,33 @@ void TestBookingSave::requiredFieldsMessage()
     QVariantMap v = booking(QStringLiteral("0000001"));
     v.insert(changes);
     QCOMPARE(::requiredFieldsMessage(v, hallName), message);
+}
+
+void TestBookingSave::timesOfDay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("time");   // "HH:MM"; empty: no time
+    QTest::newRow("colon") << "19:30" << "19:30";
+    QTest::newRow("point") << "19.30" << "19:30";
+    QTest::newRow("four digits") << "1930" << "19:30";
+    QTest::newRow("three digits") << "930" << "09:30";
+    QTest::newRow("hour alone") << "7" << "07:00";
+    QTest::newRow("seconds") << "19:30:00" << "19:30";
+    QTest::newRow("blanks around") << " 19:30 " << "19:30";
+    QTest::newRow("last minute") << "23:59" << "23:59";
+    QTest::newRow("no such hour") << "24:00" << "";
+    QTest::newRow("no such minute") << "19:60" << "";
+    QTest::newRow("one digit of minutes") << "19:5" << "";
+    QTest::newRow("five digits") << "19300" << "";
+    QTest::newRow("a word") << "akşam" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestBookingSave::timesOfDay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, time);
+    QCOMPARE(timeOfDayText(parseTimeOfDay(text)), time);
 }
 
 // ---------------------------------------------------------------- clash tests
@@ -405,6 +436,9 @@ void TestBookingSave::saveChecks_data()
                                     << int(Refusal::RequiredFields)
                                     << "Zorunlu alanlar boş bırakılamaz. Lütfen Adı Soyadı, Zaman bilgisini kontrol edin."
                                     << 0;
+    QTest::newRow("hours that are no time") << 2 << QVariantMap{{"BASSAAT", "25:00"}, {"BITSAAT", ""}} << QStringList()
+                                            << refused << int(Refusal::InvalidHours)
+                                            << "Bu alanlara geçerli bir saat girin (SS:DD): Başlama Saati, Bitiş Saati" << 0;
     QTest::newRow("unreadable amount") << 2 << QVariantMap{{"FIYAT1", "abc"}} << QStringList() << refused
                                        << int(Refusal::InvalidValues)
                                        << "Bu alanlara geçerli bir sayı veya tarih girin: FIYAT1" << 0;
@@ -518,6 +552,33 @@ void TestBookingSave::emptyDatesStoreNull()
     QCOMPARE(cat.scalar(QStringLiteral("SELECT TEL IS NULL FROM B_Rez")).toInt(), 0);
     QCOMPARE(cat.scalar(QStringLiteral("SELECT TARIH FROM B_Rez")).toString(), eventDate().toString(Qt::ISODate));
     VERIFY_PROMPTER(p);
+}
+
+// Hours go in as "HH:MM"; an edit's hours left as stored keep their text, whatever it is.
+void TestBookingSave::hoursStoredAsTimes()
+{
+    FRESH_CATALOG();
+    QVariantMap v = booking(QStringLiteral("0000001"));
+    v.insert(QStringLiteral("BASSAAT"), QStringLiteral("1930"));
+    v.insert(QStringLiteral("BITSAAT"), QStringLiteral("23.30"));
+    QCOMPARE(saveNew(v), 1);
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT BASSAAT || '-' || BITSAAT FROM B_Rez")).toString(), QStringLiteral("19:30-23:30"));
+
+    QVERIFY(cat.exec(QStringLiteral("UPDATE B_Rez SET BASSAAT='öğlen', BITSAAT='19.00'")));
+    v.insert(QStringLiteral("ID"), 1);
+    v.insert(QStringLiteral("BASSAAT"), QStringLiteral("öğlen"));
+    v.insert(QStringLiteral("BITSAAT"), QStringLiteral("19.00"));
+    BookingSaveRequest edit{v, HallName, 1};
+    edit.hoursAsStored = {QStringLiteral("BASSAAT"), QStringLiteral("BITSAAT")};
+    QCOMPARE(int(SaveBooking(edit).status), int(Status::Saved));
+    QCOMPARE(cat.scalar(QStringLiteral("SELECT BASSAAT || '-' || BITSAAT FROM B_Rez")).toString(), QStringLiteral("öğlen-19.00"));
+    // Not left as stored, the same texts are checked.
+    edit.hoursAsStored = {QStringLiteral("BITSAAT")};
+    p.expectWarning(QStringLiteral("Bu alanlara geçerli bir saat girin (SS:DD): Başlama Saati"));
+    const BookingSaveResult r = SaveBooking(edit);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(int(r.refusal), int(Refusal::InvalidHours));
+    QCOMPARE(r.focusControl, QStringLiteral("TXTBASSAAT"));
 }
 
 void TestBookingSave::editAuditEntry_data()

@@ -63,6 +63,7 @@ class TestDefinitionPickers : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void menuIntoGroupThree();
+    void guestsTypedAfterMenuPick();
     void fireworksAndGroundVolcano();
     void codeBoxes_data();
     void codeBoxes();
@@ -117,6 +118,28 @@ void TestDefinitionPickers::menuIntoGroupThree()
     VERIFY_PROMPTER(p);
     QCOMPARE(e.ed->TXTMENU1->text(), QStringLiteral("TAVUK MENÜ"));
     QCOMPARE(e.ed->TXTTOP_MENU->value(), 10 * 300.0 + 20 * 450.0);
+}
+
+// After a menu is picked with Enter from the groom's name, the guests the new booking proposes are
+// typed over, not added to.
+void TestDefinitionPickers::guestsTypedAfterMenuPick()
+{
+    Editor e;
+    QVERIFY2(e.ok, qPrintable(e.c.error()));
+    e.ed->show();
+    e.ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e.ed.get()));
+    QCOMPARE(e.ed->TXTKISI1->text(), QStringLiteral("1"));
+    ScriptedPrompter p;
+    p.expectModal(pickRow(QStringLiteral("ET MENÜ")), QStringLiteral("TFMenuLis"));
+    e.ed->TXTDAMAT->setFocus();
+    QTest::keyClick(e.ed->TXTDAMAT, Qt::Key_Return);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.ed->TXTKISI1));
+    QTest::keyClicks(e.ed->TXTKISI1, QStringLiteral("7"));
+    QCOMPARE(e.ed->TXTKISI1->text(), QStringLiteral("7"));
+    QTest::keyClick(e.ed->TXTKISI1, Qt::Key_Return);
+    QCOMPARE(e.ed->TXTTOP_MENU->value(), 7 * 450.0);
 }
 
 void TestDefinitionPickers::fireworksAndGroundVolcano()

@@ -510,7 +510,8 @@ void TestDefinitions::renameRefusedWhenABookingArrives()
     {
         AsWorkstation as(*other.dm);
         QVariantMap v{{"FISNO", "0000001"}, {"TARIH", QDate(2026, 7, 5)}, {"ISLEMTARIH", Today}, {"MKODU", "C1"},
-                      {"ADISOYADI", "Ayşe Yılmaz"}, {"TEL", "0212 000 00 00"}, {"ZAMAN", "AKŞAM"}, {"DEPARTMAN", "S1"},
+                      {"ADISOYADI", "Ayşe Yılmaz"}, {"TEL", "0212 000 00 00"}, {"ZAMAN", "AKŞAM"}, {"BASSAAT", "19:00"},
+                      {"BITSAAT", "23:30"}, {"DEPARTMAN", "S1"},
                       {"MTIPI", "MÜNFERİT"}, {"TIPI", "DÜĞÜN"}, {"HESAPLA", "KISI"}, {"DURUM", "Rez"}, {"TOPLAM", "1.000,00"}, {"KULLANICI", "1: YÖNETİCİ:"},
                       {"ONAYLA", "HAYIR"}};
         v.insert(bookingColumn, QStringLiteral("ESKİ"));

@@ -8,6 +8,7 @@
 #include "core/forms/CIKTI.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/TimeEdit.h"
 #include "core/ui/FrozenColumnsTable.h"
 #include "reservations/Occupancy.h"
 #include "reservations/RegisterWindows.h"
@@ -669,8 +670,9 @@ void TestOccupancy::showAndNewFromCell()
     QCOMPARE(editor->TXTDEPARTMAN->text(), QStringLiteral("S2"));
     QVERIFY(r.f.findMdiChild("TFAylikOda"));
 
-    // An empty cell starts a new booking with its hall, slot, hours and date; the open editor
-    // (in show mode) goes first.
+    // An empty cell starts a new booking with its hall, slot, hours (the times the slot's texts
+    // denote) and date; the open editor (in show mode) goes first.
+    QVERIFY(r.c.exec("UPDATE B_Zaman SET BASSAAT='1200', BITSAAT='16.00' WHERE KODU='ÖĞLE'"));
     w->Grid->setCurrentIndex(cellIndex("S2", "ÖĞLE", QDate(2026, 2, 20)));
     p.expectChoice(1, "Form kapatilsin mi?");
     w->GridDblClick();

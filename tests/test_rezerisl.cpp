@@ -10,6 +10,7 @@
 #include "core/forms/MainForm.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DateEdit.h"
+#include "core/ui/TimeEdit.h"
 #include "core/ui/EditorStyle.h"
 #include "core/ui/AmountBox.h"
 #include "reservations/BookingColumns.h"
@@ -151,6 +152,12 @@ private Q_SLOTS:
     void typedNumbersAndDates_data();
     void typedNumbersAndDates();
     void clickIntoABlankBoxReplacesIt();
+    void clickIntoAnAmountReplacesIt();
+    void typedHours_data();
+    void typedHours();
+    void slotTextsAsHours_data();
+    void slotTextsAsHours();
+    void storedHoursCheckedOnlyWhenChanged();
     void failedInsertRollsBack();
     void editWritesAudit();
     void editSavesOverADepositTakenMeanwhile();
@@ -394,7 +401,7 @@ void TestRezerIsl::slotFillsHoursAndTotalsFollow()
     fillNewBooking(r);
     QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("09:00"));
     QCOMPARE(r.ed->TXTBITSAAT->text(), QStringLiteral("12:00"));
-    type(r.ed->TXTBASSAAT, QStringLiteral("10:30")); // hours stay free text
+    type(r.ed->TXTBASSAAT, QStringLiteral("10:30")); // typed hours stand over the slot's
     QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("10:30"));
 
     // Groups 100 x 250 and 20 x 150, hall 5000, music 2000, service 1000, 10 %, extra discount 500,
@@ -759,6 +766,174 @@ void TestRezerIsl::clickIntoABlankBoxReplacesIt()
     QTRY_VERIFY(r.ed->TXTGELIN->hasSelectedText());
     QTest::keyClicks(r.ed->TXTGELIN, QStringLiteral("Ayla"));
     QCOMPARE(r.ed->TXTGELIN->text(), QStringLiteral("Ayla"));
+}
+
+// Clicked into, a box that shows a zero or the program's value is typed over; a value the clerk typed
+// takes the cursor where the click puts it.
+void TestRezerIsl::clickIntoAnAmountReplacesIt()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    AmountBox* fee = r.ed->TXTSALONUCRET;
+    QCOMPARE(fee->text(), QStringLiteral("0,00"));
+    QTest::mouseClick(fee, Qt::LeftButton);
+    QTest::keyClicks(fee, QStringLiteral("5000"));
+    QTest::keyClick(fee, Qt::Key_Tab);
+    QCOMPARE(fee->text(), QStringLiteral("5.000,00"));
+    QCOMPARE(r.ed->TXTTOPLAM->text(), QStringLiteral("5.000,00"));
+    QTest::mouseClick(fee, Qt::LeftButton, {}, QPoint(fee->width() - 4, fee->height() / 2));
+    QVERIFY(fee->hasFocus());
+    QVERIFY(!fee->hasSelectedText());
+
+    // The guest count the new booking proposes.
+    QCOMPARE(r.ed->TXTKISI1->text(), QStringLiteral("1"));
+    QTest::mouseClick(r.ed->TXTKISI1, Qt::LeftButton, {}, QPoint(r.ed->TXTKISI1->width() - 4, r.ed->TXTKISI1->height() / 2));
+    QTest::keyClicks(r.ed->TXTKISI1, QStringLiteral("150"));
+    QCOMPARE(r.ed->TXTKISI1->text(), QStringLiteral("150"));
+    VERIFY_PROMPTER(p);
+}
+
+void TestRezerIsl::typedHours_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");   // the box once left
+    QTest::addColumn<QString>("stored");  // empty: the save is refused, naming the box
+    QTest::newRow("digits") << "1930" << "19:30" << "19:30";
+    QTest::newRow("colon, one digit of hours") << "7:05" << "07:05" << "07:05";
+    QTest::newRow("point") << "19.30" << "19:30" << "19:30";
+    QTest::newRow("the hour alone") << "19" << "19:00" << "19:00";
+    QTest::newRow("midnight") << "0000" << "00:00" << "00:00";
+    QTest::newRow("no such hour") << "2530" << "25:30" << "";
+    QTest::newRow("no such minute") << "1975" << "19:75" << "";
+    QTest::newRow("letters are not taken") << "ab" << "" << "";
+    QTest::newRow("emptied") << "" << "" << "";
+}
+
+void TestRezerIsl::typedHours()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QTest::mouseClick(r.ed->TXTBASSAAT, Qt::LeftButton);
+    QTest::keyClick(r.ed->TXTBASSAAT, Qt::Key_Delete);
+    QTest::keyClicks(r.ed->TXTBASSAAT, keys);
+    QTest::keyClick(r.ed->TXTBASSAAT, Qt::Key_Tab);
+    QCOMPARE(r.ed->TXTBASSAAT->text(), shown);
+    QCOMPARE(r.ed->TXTBASSAAT->property("unreadable").toBool(), stored.isEmpty() && !shown.isEmpty());
+    const qint64 before = r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong();
+    if (stored.isEmpty())
+        p.expectWarning(QStringLiteral("Bu alanlara geçerli bir saat girin (SS:DD): Başlama Saati"));
+    QTest::keyClick(r.ed->TXTGELIN, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    if (stored.isEmpty()) {
+        QCOMPARE(r.ed->EditMode, 2);
+        QCOMPARE(r.scalar(QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toLongLong(), before);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.ed->TXTBASSAAT));
+        return;
+    }
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BASSAAT || '-' || BITSAAT FROM B_Rez WHERE ID=") + r.ed->TXTID->text()).toString(),
+             stored + QStringLiteral("-12:00"));
+}
+
+void TestRezerIsl::slotTextsAsHours_data()
+{
+    QTest::addColumn<QString>("slotText");
+    QTest::addColumn<QString>("shown");   // empty: no time, the box is left for the clerk
+    QTest::newRow("colon") << "19:00" << "19:00";
+    QTest::newRow("digits") << "1900" << "19:00";
+    QTest::newRow("point") << "19.00" << "19:00";
+    QTest::newRow("with seconds") << "19:00:00" << "19:00";
+    QTest::newRow("one digit of hours") << "9:30" << "09:30";
+    QTest::newRow("a word") << "akşam" << "";
+    QTest::newRow("no such hour") << "25:00" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+// A slot's hours stay free text in the slot; the booking takes the time they denote.
+void TestRezerIsl::slotTextsAsHours()
+{
+    QFETCH(QString, slotText);
+    QFETCH(QString, shown);
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    QSqlQuery q(r.c.Conn().db());
+    q.prepare(QStringLiteral("UPDATE B_Zaman SET BASSAAT=:B WHERE KODU='SABAH'"));
+    q.bindValue(QStringLiteral(":B"), slotText);
+    QVERIFY(q.exec());
+    ScriptedPrompter p;
+    fillNewBooking(r);
+    QCOMPARE(r.ed->TXTBASSAAT->text(), shown);
+    QCOMPARE(r.ed->TXTBITSAAT->text(), QStringLiteral("12:00"));
+    QVERIFY(!r.ed->TXTBASSAAT->property("unreadable").toBool());
+    if (shown.isEmpty()) {
+        p.expectWarning(QStringLiteral("Başlama Saati"));
+        QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+        VERIFY_PROMPTER(p);
+        QCOMPARE(r.ed->EditMode, 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.ed->TXTBASSAAT));
+        QTest::keyClicks(r.ed->TXTBASSAAT, QStringLiteral("1830"));
+        shown = QStringLiteral("18:30");
+    }
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BASSAAT FROM B_Rez WHERE ID=") + r.ed->TXTID->text()).toString(), shown);
+}
+
+// Hours stored as other text are shown as they are; an edit that leaves them passes, one that changes
+// them is checked, and so is a duplicate, which is a new booking.
+void TestRezerIsl::storedHoursCheckedOnlyWhenChanged()
+{
+    EditorFrame r;
+    QVERIFY2(r.ready, qPrintable(r.c.error()));
+    const DemoBooking b = liveDemoBooking(r);
+    QVERIFY(r.c.exec(QStringLiteral("UPDATE B_Rez SET BASSAAT='abc', BITSAAT='25:99' WHERE ID=") + b.id));
+    ScriptedPrompter p;
+    r.ed->SetHall(b.hall);
+    r.ed->ShowReservation(b.id);
+    QCOMPARE(r.ed->TXTBASSAAT->text(), QStringLiteral("abc"));
+    QCOMPARE(r.ed->TXTBITSAAT->text(), QStringLiteral("25:99"));
+    QVERIFY(!r.ed->TXTBASSAAT->property("unreadable").toBool());
+    QVERIFY(!r.ed->TXTBITSAAT->property("unreadable").toBool());
+
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    QCOMPARE(r.ed->EditMode, 1);
+    type(r.ed->TXTTEL, QStringLiteral("0212 111 22 33"));
+    QTest::keyClick(r.ed->TXTTEL, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BASSAAT || '|' || BITSAAT || '|' || TEL FROM B_Rez WHERE ID=") + b.id).toString(),
+             QStringLiteral("abc|25:99|0212 111 22 33"));
+
+    // The end hour changed: it is checked, the start hour still is not.
+    QTest::keyClick(r.ed->TXTADISOYADI, Qt::Key_F8);
+    type(r.ed->TXTBITSAAT, QStringLiteral("2699"));
+    p.expectWarning(QStringLiteral("Bu alanlara geçerli bir saat girin (SS:DD): Bitiş Saati"));
+    QTest::keyClick(r.ed->TXTTEL, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 1);
+    type(r.ed->TXTBITSAAT, QStringLiteral("2300"));
+    QTest::keyClick(r.ed->TXTTEL, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 0);
+    QCOMPARE(r.scalar(QStringLiteral("SELECT BASSAAT || '|' || BITSAAT FROM B_Rez WHERE ID=") + b.id).toString(),
+             QStringLiteral("abc|23:00"));
+
+    // A duplicate is a new booking: its hours must be times.
+    r.ed->btn_cogalt->click();
+    QCOMPARE(r.ed->EditMode, 2);
+    p.expectWarning(QStringLiteral("Bu alanlara geçerli bir saat girin (SS:DD): Başlama Saati"));
+    QTest::keyClick(r.ed->TXTTEL, Qt::Key_F5);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(r.ed->EditMode, 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(r.ed->TXTBASSAAT));
 }
 
 void TestRezerIsl::failedInsertRollsBack()

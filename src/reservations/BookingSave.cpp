@@ -3,6 +3,7 @@
 #include "core/Amounts.h"
 #include "core/DataModule.h"
 #include "core/LoadedRow.h"
+#include "core/TimeOfDay.h"
 #include "core/db/Dialect.h"
 #include "core/db/BoundQuery.h"
 #include <QSqlError>
@@ -109,6 +110,33 @@ QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName
            + QStringLiteral(" bilgisini kontrol edin.");
 }
 
+namespace {
+
+// The hour columns with the caption their box goes by.
+const QList<RequiredBox>& hourBoxes()
+{
+    static const QList<RequiredBox> boxes = {{QStringLiteral("BASSAAT"), QStringLiteral("Başlama Saati"), QStringLiteral("TXTBASSAAT")},
+                                             {QStringLiteral("BITSAAT"), QStringLiteral("Bitiş Saati"), QStringLiteral("TXTBITSAAT")}};
+    return boxes;
+}
+
+}
+
+QString hoursMessage(const QVariantMap& values, const QStringList& asStored, QString* focus)
+{
+    QStringList names;
+    for (const RequiredBox& box : hourBoxes()) {
+        if (asStored.contains(box.column) || parseTimeOfDay(values.value(box.column).toString()).isValid())
+            continue;
+        if (focus && names.isEmpty())
+            *focus = box.control;
+        names << box.name;
+    }
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Bu alanlara geçerli bir saat girin (SS:DD): ") + names.join(QStringLiteral(", "));
+}
+
 QString amountsPastColumnMessage(const QVariantMap& amounts, const QMap<QString, QString>& captions)
 {
     QStringList named;
@@ -178,8 +206,16 @@ BookingSaveResult SaveBooking(const BookingSaveRequest& request, const ShowClash
         return refuse(Refusal::RequiredFields, requiredFieldsMessage(request.values, request.hallName),
                       missing.first().control);
 
+    QString hourBox;
+    if (const QString hours = hoursMessage(request.values, request.hoursAsStored, &hourBox); !hours.isEmpty())
+        return refuse(Refusal::InvalidHours, hours, hourBox);
+
     QStringList bad;
     QVariantMap values = normalizedValues(request, &bad);
+    // Hours go in as the program writes them; those left as stored stay as they were.
+    for (const RequiredBox& box : hourBoxes())
+        if (!request.hoursAsStored.contains(box.column))
+            values.insert(box.column, timeOfDayText(parseTimeOfDay(values.value(box.column).toString())));
     if (!bad.isEmpty())
         return refuse(Refusal::InvalidValues,
                       QStringLiteral("Bu alanlara geçerli bir sayı veya tarih girin: ") + bad.join(QStringLiteral(", ")),

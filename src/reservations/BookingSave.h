@@ -24,11 +24,14 @@ struct BookingSaveRequest {
     std::function<void()> afterChecks;
     // Column -> the caption its box goes by ("Genel Toplam"), for amounts named in a refusal.
     QMap<QString, QString> captions;
+    // Hour columns (BASSAAT, BITSAAT) whose boxes still show the stored booking's own text: an edit
+    // that leaves them alone is not refused for hours stored before they were checked.
+    QStringList hoursAsStored;
 };
 
 struct BookingSaveResult {
     enum class Status { NotEditing, Saved, Refused, DatabaseError };
-    enum class Refusal { None, RequiredFields, InvalidValues, AmountPastColumn, NumberInUse, Clash, ForeignYear, ChangedMeanwhile };
+    enum class Refusal { None, RequiredFields, InvalidHours, InvalidValues, AmountPastColumn, NumberInUse, Clash, ForeignYear, ChangedMeanwhile };
     Status status = Status::NotEditing;
     Refusal refusal = Refusal::None;
     QString message;        // the text shown to the user (refusal or database error)
@@ -39,8 +42,8 @@ struct BookingSaveResult {
     bool amountsComputed = false;
 };
 
-// Saves a booking in the order the editor's save runs: required fields and readable numbers and
-// dates; then, inside one write transaction, the row as loaded (an edit), the booking number, the
+// Saves a booking in the order the editor's save runs: required fields, hours that are times (written
+// "HH:MM"), readable numbers and dates; then, inside one write transaction, the row as loaded (an edit), the booking number, the
 // clash setting, the working-year setting, the received amount and balance, the audit entry of an
 // edit, the row and the balances of its customer (and of the former one when an edit changed the
 // customer). The checks that decide the write run in its transaction, so two workstations never
@@ -56,6 +59,10 @@ struct RequiredBox {
 QList<RequiredBox> missingRequiredBoxes(const QVariantMap& values, const QString& hallName);
 // The warning for empty required boxes, or an empty text when all are filled.
 QString requiredFieldsMessage(const QVariantMap& values, const QString& hallName);
+// The warning for hour boxes that hold no time of day (empty ones included), each named by its
+// caption, with the control of the first in *focus; an empty text when both hold times. The hours
+// in asStored are left unchecked.
+QString hoursMessage(const QVariantMap& values, const QStringList& asStored, QString* focus = nullptr);
 // The warning for amounts (column -> number) that no amount column holds, each named by its caption
 // (the column's name when it has none) with its value; an empty text when all fit. A total that the
 // counts and prices make too large is refused with it before anything is written.

@@ -1,6 +1,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/Amounts.h"
 #include "core/Prompter.h"
+#include "EntrySelection.h"
 #include "UnreadableBoxes.h"
 #include <QFocusEvent>
 #include <QLocale>
@@ -90,6 +91,9 @@ AmountBox::AmountBox(Kind kind, QWidget* parent) : QLineEdit(parent), m_kind(kin
         Prompter::instance().warning(UnreadableBoxes::caption(this) + QStringLiteral(": ") + tooLargeHint(m_kind) + QLatin1Char('.'));
     });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A default, a zero or a value the program wrote is typed over, also when clicked into; a value
+    // the user typed is corrected where the click puts the cursor.
+    EntrySelection::install(this, [this] { return !isTyped() || value() == 0; });
     // What the user types is the value; only a value set by code keeps its hidden decimals.
     connect(this, &QLineEdit::textEdited, this, [this] {
         m_exactText = QString();

@@ -11,6 +11,8 @@
 // A number that no column holds (more than fourteen whole digits; a count past an int) does not get
 // in: the typing is refused with a message naming the box. A box never shows "inf": a value that is
 // no finite number shows "?" and is marked.
+// Entered by Tab, by the program or by a click, a box selects its text so that typing replaces it; a
+// click into a value the user typed places the cursor instead.
 class AmountBox : public QLineEdit {
     Q_OBJECT
 public:

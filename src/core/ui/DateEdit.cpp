@@ -1,4 +1,6 @@
 #include "DateEdit.h"
+#include "EntrySelection.h"
+#include "ShapeValidator.h"
 #include "UnreadableBoxes.h"
 #include <QAction>
 #include <QCalendarWidget>
@@ -34,27 +36,13 @@ private:
     QWidget* m_popup;
 };
 
-// Accepts the shape of a date while it is typed; a whole date (or nothing) is acceptable.
-class DateTextValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        const QString t = input.trimmed();
-        if (t.isEmpty())
-            return Acceptable;
-        static const QRegularExpression shape(QStringLiteral("^\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?$"));
-        if (!shape.match(t).hasMatch())
-            return Invalid;
-        return DateEdit::parse(t).isValid() ? Acceptable : Intermediate;
-    }
-};
-
 }
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new DateTextValidator(this));
+    setValidator(new ShapeValidator(QStringLiteral("^\\d{0,2}(\\.\\d{0,2}(\\.\\d{0,4})?)?$"),
+                                    [](const QString& t) { return parse(t).isValid(); }, this));
+    m_entry = EntrySelection::install(this);
     setPlaceholderText(QStringLiteral("GG.AA.YYYY"));
     setMaxLength(10);
     m_calendarAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -77,7 +65,7 @@ void DateEdit::setDate(const QDate& date)
 {
     setText(date.isValid() ? date.toString(format()) : QString());
     // A date the window puts into the box the clerk is in (a new record's today) is typed over as a whole.
-    if (hasFocus() && !m_awayInAnotherWindow)
+    if (hasFocus() && !m_entry->awayInAnotherWindow())
         selectAll();
 }
 
@@ -182,34 +170,8 @@ bool DateEdit::typeDateKey(QChar typed)
     return false;
 }
 
-void DateEdit::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    // Entered afresh (a window opening on the box included), the whole date is selected so that
-    // typing replaces it; the focus coming back from a popup or another window leaves the cursor
-    // where it was.
-    const bool returning = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-    if (returning && m_awayInAnotherWindow)
-        return;
-    m_awayInAnotherWindow = false;
-    if (event->reason() == Qt::MouseFocusReason)
-        m_selectOnRelease = true;   // once the click has placed the cursor
-    else
-        selectAll();
-}
-
-void DateEdit::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    // The click that entered the box selects the date, unless it dragged a selection of its own.
-    if (m_selectOnRelease && event->button() == Qt::LeftButton && !hasSelectedText())
-        selectAll();
-    m_selectOnRelease = false;
-}
-
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_awayInAnotherWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
     UnreadableBoxes::mark(this, !isReadable(), QStringLiteral("geçersiz tarih (GG.AA.YYYY)"));
     // "5.3.2025" is shown as "05.03.2025" once the box is left.
     if (hasDate() && text() != date().toString(format()))

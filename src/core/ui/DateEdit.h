@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+class EntrySelection;
 class QAction;
 
 // A date box that may stay empty: "DD.MM.YYYY" typed or picked from a calendar (its button,
@@ -36,17 +37,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void onTextChanged();
     // Types a digit or a point where the box's own typing would not do: over a full date, or a
     // point after a finished day or month. False leaves the key to the box.
     bool typeDateKey(QChar typed);
-    bool m_selectOnRelease = false;
-    bool m_awayInAnotherWindow = false;   // left for a popup or another window, not for another box
+    EntrySelection* m_entry;
     QDate m_last;
     QAction* m_calendarAction;
 };

@@ -16,6 +16,8 @@
 #include "core/ui/EditorStyle.h"
 #include "core/ui/BlankBoxSelect.h"
 #include "core/ui/ScrollingEditBody.h"
+#include "core/ui/TimeEdit.h"
+#include "core/TimeOfDay.h"
 #include "core/ui/UnreadableBoxes.h"
 #include "core/db/BoundQuery.h"
 #include <QAbstractItemView>
@@ -247,6 +249,13 @@ QWidget* TFRezerIsl::buildBookingPage()
         e->setMaximumWidth(150);
         return e;
     };
+    auto timeBox = [&](const char* name, const QString& caption) {
+        auto* e = new TimeEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(70);
+        UnreadableBoxes::setCaption(e, caption);
+        return e;
+    };
     auto number = [&](const char* name, AmountBox::Kind kind) {
         auto* e = new AmountBox(kind, page);
         e->setObjectName(QString::fromLatin1(name));
@@ -280,8 +289,8 @@ QWidget* TFRezerIsl::buildBookingPage()
     TXTISLEMTARIH = date("TXTISLEMTARIH");
     TXTFISNO = text("TXTFISNO");
     CBZAMAN = combo("CBZAMAN");
-    TXTBASSAAT = text("TXTBASSAAT");
-    TXTBITSAAT = text("TXTBITSAAT");
+    TXTBASSAAT = timeBox("TXTBASSAAT", QStringLiteral("Başlama Saati"));
+    TXTBITSAAT = timeBox("TXTBITSAAT", QStringLiteral("Bitiş Saati"));
     TXTTARIH = date("TXTTARIH");
     TXTOPSIYON = date("TXTOPSIYON");
     CBHESAPLA = combo("CBHESAPLA", {QStringLiteral("KISI"), QStringLiteral("SALON")});
@@ -615,9 +624,12 @@ void TFRezerIsl::setBoxValue(const BookingColumn& column, const QVariant& value)
     case BookingColumnKind::Memo:
         static_cast<QPlainTextEdit*>(box)->setPlainText(value.toString());
         return;
+    case BookingColumnKind::Time:
+        // Hours stored before they were checked are shown as they stand.
+        static_cast<TimeEdit*>(box)->setStoredText(value.toString());
+        return;
     case BookingColumnKind::Key:
     case BookingColumnKind::Text:
-    case BookingColumnKind::Time:
         static_cast<QLineEdit*>(box)->setText(value.isNull() ? QString() : value.toString());
         return;
     }
@@ -871,6 +883,21 @@ void TFRezerIsl::btn_kaydetClick()
         DMSTOK->ShowWarning(past);
         return;
     }
+    // Hours are named as hours; an edit's hours left as stored are not checked.
+    QVariantMap hourTexts;
+    for (const BookingColumn& c : bookingColumns())
+        if (auto* box = qobject_cast<TimeEdit*>(boxOf(c))) {
+            hourTexts.insert(c.name, box->text());
+            if (EditMode == Edit && box->showsStoredText())
+                request.hoursAsStored << c.name;
+        }
+    QString hourBox;
+    if (const QString hours = hoursMessage(hourTexts, request.hoursAsStored, &hourBox); !hours.isEmpty()) {
+        DMSTOK->ShowWarning(hours);
+        cxPageControl1->setCurrentIndex(0);
+        findChild<QWidget*>(hourBox)->setFocus();
+        return;
+    }
     // A number or date that cannot be read is named by its caption, never saved as 0 or empty.
     if (!UnreadableBoxes::warnAndFocus(this))
         return;
@@ -998,10 +1025,11 @@ bool TFRezerIsl::takeSlotHours()
         DMSTOK->ShowDbError(error);
         return false;
     }
-    // A slot deleted meanwhile leaves the hours as they are.
+    // A slot deleted meanwhile leaves the hours as they are; a slot's text that is no time leaves its
+    // box empty for the clerk to fill.
     if (found) {
-        TXTBASSAAT->setText(start);
-        TXTBITSAAT->setText(end);
+        TXTBASSAAT->setTime(parseTimeOfDay(start));
+        TXTBITSAAT->setTime(parseTimeOfDay(end));
     }
     return true;
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSqlRecord;
 class QTabWidget;
+class TimeEdit;
 struct BookingColumn;
 
 // The reservation editor: one banquet booking shown (EditMode 0), edited (1) or entered new (2).
@@ -94,7 +95,8 @@ public:
     // --- booking page
     QTabWidget* cxPageControl1;
     DateEdit *TXTISLEMTARIH, *TXTTARIH, *TXTOPSIYON;
-    QLineEdit *TXTFISNO, *TXTBASSAAT, *TXTBITSAAT, *TXTMKODU, *TXTADISOYADI, *TXTTEL, *TXTCEPTEL, *TXTDEPARTMAN;
+    TimeEdit *TXTBASSAAT, *TXTBITSAAT;
+    QLineEdit *TXTFISNO, *TXTMKODU, *TXTADISOYADI, *TXTTEL, *TXTCEPTEL, *TXTDEPARTMAN;
     QComboBox *CBZAMAN, *CBMTIPI, *CBTIPI, *CBDEPARTMAN, *CBHESAPLA, *CBNIKAH, *TXTONAYLA;
     QGroupBox* RDDURUM;
     QButtonGroup* RDDURUMItems;
