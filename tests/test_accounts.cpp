@@ -123,6 +123,7 @@ private Q_SLOTS:
     void pickers_data();
     void pickers();
     void plainListOpensCardOnDoubleClick();
+    void enterInTheGrid();
     void listRights();
     void printAndExport();
     void mainWindowOpensList();
@@ -527,6 +528,31 @@ void TestAccounts::plainListOpensCardOnDoubleClick()
     p.expectModal([&](QWidget* d) { return qobject_cast<TFCarigir*>(d)->EditMode == TFCarigir::New ? 1 : 0; }, "TFCarigir");
     w.Btn_YeniClick();
     VERIFY_PROMPTER(p);
+}
+
+// Enter in the rows of a plain list moves on to the next control and opens nothing; a picker takes
+// the row with it.
+void TestAccounts::enterInTheGrid()
+{
+    Cards k;
+    QVERIFY(k.openList());
+    TFCARILISTE w;
+    activate(&w);
+    QVERIFY(w.CxDbGrid->locate(k.idOf("C002")));
+    ScriptedPrompter p;
+    QWidget* rows = w.CxDbGrid->view();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Return);
+    VERIFY_PROMPTER(p);
+    QVERIFY(QApplication::focusWidget() != rows);
+    QVERIFY(w.isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(w.isVisible());
+
+    w.setPickerMode(TFCARILISTE::RezPicker);
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Return);
+    VERIFY_PROMPTER(p);
+    QCOMPARE(w.SelectedCode(), QStringLiteral("C002"));
 }
 
 void TestAccounts::listRights()

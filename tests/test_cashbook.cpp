@@ -15,6 +15,7 @@
 #include "core/forms/CIKTI.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/GridModel.h"
 #include "core/ui/DateEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTest>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void failedSaveLeavesNothingAndKeepsMode();
     void movingVoucherRecomputesBothCustomers();
     void depositCaptionLeavesCashBookAlone();
+    void clickIntoTheAmountReplacesIt();
     void customerPickerAndRates();
     void refusedWithoutCardBookingOrSign_data();
     void refusedWithoutCardBookingOrSign();
@@ -125,6 +128,7 @@ private Q_SLOTS:
 
     void cashBookLists();
     void searchBoxesReplaceFilter();
+    void enterMovesOnDoubleClickShows();
     void deleteWritesAuditAndRecomputes_data();
     void deleteWritesAuditAndRecomputes();
     void deleteRolledBackOnFailure();
@@ -452,6 +456,27 @@ void TestCashBook::depositCaptionLeavesCashBookAlone()
     QCOMPARE(kasa->field("ID").toString(), collection.TXTID->text());
 }
 
+// The TL amount of a new voucher, clicked into and typed, is the amount typed, and so are its words.
+void TestCashBook::clickIntoTheAmountReplacesIt()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    ScriptedPrompter p;
+    TfKasaIsl w;
+    w.NewVoucher();
+    w.PresetVoucher(QStringLiteral("Gelir Cari"), QStringLiteral("T"), QStringLiteral("Yeni : Cariden Tahsilat"), QString(), QString(), QString());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.TXTTAHSIL_TL->text(), QStringLiteral("0,00"));
+    QTest::mouseClick(w.TXTTAHSIL_TL, Qt::LeftButton);
+    QTest::keyClicks(w.TXTTAHSIL_TL, QStringLiteral("2500"));
+    QTest::keyClick(w.TXTTAHSIL_TL, Qt::Key_Tab);
+    QCOMPARE(w.TXTTAHSIL_TL->text(), QStringLiteral("2.500,00"));
+    QCOMPARE(w.TXTYAZI->text(), QStringLiteral("ikibinbeşyüz TL"));
+    VERIFY_PROMPTER(p);
+}
+
 void TestCashBook::customerPickerAndRates()
 {
     RegisterAccountWindows();
@@ -629,6 +654,31 @@ void TestCashBook::searchBoxesReplaceFilter()
     f.w->E_UNVAN->clear();
     f.w->E_UNVAN->setText("%");
     QCOMPARE(shownNumbers(*f.w), QStringList{});
+    VERIFY_PROMPTER(p);
+}
+
+// Enter in the rows moves on to the next control; a double click still shows the voucher.
+void TestCashBook::enterMovesOnDoubleClickShows()
+{
+    CashBookFixture f;
+    QVERIFY(f.open("select * from B_Kasa ORDER BY TARIH ASC"));
+    QApplication::setActiveWindow(f.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+    ScriptedPrompter p;
+    QTableView* rows = f.w->cxdetay->view();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Return);
+    VERIFY_PROMPTER(p);
+    QVERIFY(QApplication::focusWidget() != rows);
+    QVERIFY(f.w->isAncestorOf(QApplication::focusWidget()));
+
+    p.expectModal([](QWidget* w) {
+        auto* v = qobject_cast<TfKasaIsl*>(w);
+        return v && v->EditMode == TfKasaIsl::Show && v->TXTFISNO->text() == "T_01" ? 1 : 0;
+    });
+    const QRect first = rows->visualRect(f.w->cxdetay->model()->index(0, f.w->cxdetay->model()->columnOf(QStringLiteral("FISNO"))));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, first.center());
     VERIFY_PROMPTER(p);
 }
 

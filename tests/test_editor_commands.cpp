@@ -13,6 +13,7 @@
 #include "core/ui/DateEdit.h"
 #include "reservations/RegisterWindows.h"
 #include "reservations/forms/Liste.h"
+#include "reservations/forms/RezerLis.h"
 #include "reservations/forms/RezerIsl.h"
 #include <QAction>
 #include <QCheckBox>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void datesBookings();
     void deposit_data();
     void deposit();
+    void depositShowsInOpenLists();
     void payments();
     void contractPrint();
 };
@@ -226,6 +228,41 @@ void TestEditorCommands::deposit()
     r.ed->btn_duzeltClick();
     r.ed->YeniTahsilFii1Click();
     VERIFY_PROMPTER(p);
+}
+
+// A deposit saved from the editor shows at once in an open cash book, and its received amount in
+// an open reservation list.
+void TestEditorCommands::depositShowsInOpenLists()
+{
+    Frame r;
+    QVERIFY(r.ready);
+    r.f.Btn_RezerLisClick();
+    auto* bookings = qobject_cast<TFRezerLis*>(r.f.findMdiChild("TFRezerLis"));
+    QVERIFY(bookings);
+    bookings->AdvGlowButton2Click();
+    r.f.Btn_KasaLisClick();
+    auto* book = qobject_cast<TFKasaLis*>(r.f.findMdiChild("TFKasaLis"));
+    QVERIFY(book);
+    QCOMPARE(book->cxdetay->dataset()->rowCount(), 0);
+    QVERIFY(bookings->stok->locate(r.bookingId));
+    QCOMPARE(bookings->stok->currentValue("ALINAN").toDouble(), 0.0);
+
+    ScriptedPrompter p;
+    p.expectModal([](QWidget* w) {
+        auto* v = qobject_cast<TfKasaIsl*>(w);
+        if (!v)
+            return -1;
+        v->TXTPbirim->setCurrentText("TL");
+        v->TXTTAHSIL_TL->setText("500");
+        v->BTNKAYDETClick();
+        return 1;
+    }, "TfKasaIsl");
+    r.ed->YeniTahsilFii1Click();
+    VERIFY_PROMPTER(p);
+    QCOMPARE(book->cxdetay->dataset()->rowCount(), 1);
+    QCOMPARE(book->cxdetay->dataset()->value(0, "OZELNO").toLongLong(), r.bookingId);
+    QCOMPARE(book->cxdetay->dataset()->value(0, "TAHSIL_TL").toDouble(), 500.0);
+    QCOMPARE(bookings->stok->currentValue("ALINAN").toDouble(), 500.0);
 }
 
 void TestEditorCommands::payments()

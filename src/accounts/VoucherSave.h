@@ -5,6 +5,10 @@
 
 class LoadedRow;
 
+// The topic the open views of cash vouchers follow (RecordChanges): a voucher saved where no view
+// of it is read again (a booking's deposit) shows in an open cash book at once.
+inline const QString VouchersTopic = QStringLiteral("vouchers");
+
 // What the voucher window hands to the save: every column of voucherColumns() with its value as
 // written (the window decides which of TAHSIL_ and ODE_ are NULL), ID for an edit, and for an edit
 // the row as it was loaded, so that a change made meanwhile on another workstation is refused.

@@ -114,6 +114,8 @@ TFCARILISTE::TFCARILISTE(QWidget* parent) : QDialog(parent), m_data(DMSTOK->QB_C
     auto* enter = new EnterMovesFocus(this);
     enter->watch(e_kodu);
     enter->watch(E_UNVAN);
+    // A picker takes the row with Enter; a plain list moves on.
+    enter->watchGrid(CxDbGrid, [this] { return Bsec->isHidden(); });
     addWindowKey(this, Qt::Key_F2, [this] { Btn_YeniClick(); });
     addWindowKey(this, Qt::Key_F6, [this] { Btn_GosterClick(); });
     addWindowKey(this, Qt::Key_F12, [this] { Btn_YazdirClick(); });

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/RecordChanges.h"
 #include "core/db/SqlHelpers.h"
 #include "core/forms/CIKTI.h"
 #include "core/ui/AmountBox.h"
@@ -499,8 +500,12 @@ void TfKasaIsl::BTNKAYDETClick()
         return;
     TXTID->setText(result.id.toString());
     TXTFISNO->setText(result.number);
-    if (windowTitle() != DepositCaption && DMSTOK->QKasa->isOpen())
+    const bool requeried = windowTitle() != DepositCaption && DMSTOK->QKasa->isOpen();
+    if (requeried)
         DMSTOK->RequeryAndLocate(DMSTOK->QKasa, QStringLiteral("ID"), result.id);
+    // The other views of the vouchers read them again; the cash book that opened this window and
+    // whose rows were just read on the saved row is not asked twice.
+    RecordChanges::notify(VouchersTopic, requeried ? parentWidget() : nullptr);
     setMode(Show);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/RecordChanges.h"
 #include "core/SqlDataset.h"
 #include "core/forms/ListWindowParts.h"
 #include "core/ui/DataGrid.h"
@@ -56,7 +57,10 @@ TFKasaLis::TFKasaLis(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QKasa)
                                     QStringLiteral("KasaListe"), false, voucherGridKind},
                              m_data);
     cxdetay->setFilterHint(QStringLiteral("Arama İşlemi için tıklayınız."));
-    connect(cxdetay, &DataGrid::activated, this, [this] { Btn_GosterClick(); });
+    // A voucher saved elsewhere (a booking's deposit) shows at once, the current row kept.
+    RecordChanges::follow(this, VouchersTopic, [this] { reloadKeepingRow(m_data, cxdetay); });
+    // A double click shows the voucher; Enter moves on, as in the rest of the window.
+    connect(cxdetay, &DataGrid::rowDoubleClicked, this, [this] { Btn_GosterClick(); });
 
     e_kodu = searchEdit(this, "e_kodu");
     E_UNVAN = searchEdit(this, "E_UNVAN");
@@ -121,6 +125,7 @@ TFKasaLis::TFKasaLis(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QKasa)
     for (QWidget* w : {static_cast<QWidget*>(e_kodu), static_cast<QWidget*>(E_UNVAN), static_cast<QWidget*>(carikodu),
                        static_cast<QWidget*>(cxOZELNO), static_cast<QWidget*>(DateEdit1), static_cast<QWidget*>(DateEdit2)})
         enter->watch(w);
+    enter->watchGrid(cxdetay);
     addWindowKey(this, Qt::Key_F2, [this] { Btn_YeniClick(); });
     addWindowKey(this, Qt::Key_F6, [this] { Btn_GosterClick(); });
     addWindowKey(this, Qt::Key_F12, [this] { Btn_YazdirClick(); });

@@ -14,6 +14,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
 
 namespace {
 
@@ -199,12 +201,22 @@ QString statusBarUserName()
 
 void EnterMovesFocus::watch(QWidget* box) { box->installEventFilter(this); }
 
+void EnterMovesFocus::watchGrid(DataGrid* grid, std::function<bool()> when)
+{
+    // Installed after the grid's own filter, so this one sees the key first.
+    for (QWidget* rows : {static_cast<QWidget*>(grid->view()), static_cast<QWidget*>(grid->groupView())}) {
+        if (when)
+            m_when.insert(rows, when);
+        watch(rows);
+    }
+}
+
 bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (!m_when.contains(watched) || m_when.value(watched)())) {
             // Ctrl or Shift with Enter starts a new line in a note.
             if (auto* memo = qobject_cast<QPlainTextEdit*>(watched); memo && (press->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
                 memo->insertPlainText(QStringLiteral("\n"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/report/ReportSource.h"
 #include "core/ui/DataGrid.h"
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -78,7 +79,13 @@ class EnterMovesFocus : public QObject {
 public:
     using QObject::QObject;
     void watch(QWidget* box);
+    // Enter in the grid's rows (and its group view) moves on while when() holds (always without
+    // one); otherwise the grid has it (a picker takes the row).
+    void watchGrid(DataGrid* grid, std::function<bool()> when = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHash<QObject*, std::function<bool()>> m_when;
 };

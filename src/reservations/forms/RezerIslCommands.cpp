@@ -5,6 +5,8 @@
 #include "reservations/forms/Liste.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
+#include "core/RecordChanges.h"
+#include "reservations/BookingListActions.h"
 #include "core/VoucherWindow.h"
 #include "core/forms/MainForm.h"
 #include "core/ui/AmountBox.h"
@@ -103,6 +105,7 @@ void TFRezerIsl::YeniTahsilFii1Click()
     const auto customer = depositCustomer(TXTMKODU->text(), TXTADISOYADI->text());
     if (!customer)
         return;
+    bool saved = false;
     {
         std::unique_ptr<QWidget> window(kind->create());
         auto* voucher = dynamic_cast<VoucherWindow*>(window.get());
@@ -113,6 +116,7 @@ void TFRezerIsl::YeniTahsilFii1Click()
                                TXTMKODU->text(), TXTID->text());
         voucher->PresetCustomer(customer->unvan, customer->pbirim, customer->rateUsd, customer->rateEuro);
         Prompter::instance().runModal(window.get());
+        saved = !voucher->voucherId().isEmpty();
     }
     // Saved or cancelled, the booking's received amount follows its vouchers.
     WaitCursor wait;
@@ -121,6 +125,9 @@ void TFRezerIsl::YeniTahsilFii1Click()
         return;
     TXTALINAN->setValue(amounts->alinan);
     TXTBAKIYE->setValue(amounts->bakiye);
+    // The booking lists show what the deposit changed of the booking.
+    if (saved)
+        RecordChanges::notify(BookingsTopic, this);
 }
 
 // ---------------------------------------------------------------- payments
