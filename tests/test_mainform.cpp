@@ -10,6 +10,7 @@
 #include "core/forms/MainForm.h"
 #include "core/forms/ZorvDBLogin.h"
 #include "core/ui/BoxExit.h"
+#include "core/ui/LockKeys.h"
 #include "core/ui/WindowRegistry.h"
 #include "reservations/RegisterWindows.h"
 #include <QApplication>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void loginStartsWhereTypingIsLeft_data();
     void loginStartsWhereTypingIsLeft();
     void startUpFillsStatusAndValues();
+    void lockKeyPanels();
     void fullDiskNamedAtLogin();
     void diskErrorsToldApart_data();
     void diskErrorsToldApart();
@@ -347,6 +349,50 @@ void TestMainForm::startUpFillsStatusAndValues()
     // The workstation setting was written with its default.
     QCOMPARE(IniFile(c.path(QStringLiteral("banket.Ini"))).value(QStringLiteral("VEVOVE"), QStringLiteral("Uyarı Listesi Açılsın")),
              QStringLiteral("1"));
+}
+
+// Panels 4 and 6 show the lock keys as read, greyed when off, blank when the platform cannot tell
+// (as offscreen); a lock key pressed in the program reads them again.
+void TestMainForm::lockKeyPanels()
+{
+    {
+        TfMainForm plain;
+        QVERIFY(plain.statusPanel(4)->text().isEmpty());
+        QVERIFY(plain.statusPanel(6)->text().isEmpty());
+    }
+
+    LockKeyState keys{true, false};
+    int reads = 0;
+    LockKeys::setReader([&] {
+        ++reads;
+        return keys;
+    });
+    const auto restore = qScopeGuard([] { LockKeys::setReader({}); });
+    TfMainForm f;
+    f.StartUpOnShow = false;
+    QLabel* caps = f.statusPanel(4);
+    QLabel* num = f.statusPanel(6);
+    QCOMPARE(caps->text(), QStringLiteral("CAPS"));
+    QVERIFY(caps->isEnabled());
+    QCOMPARE(num->text(), QStringLiteral("NUM"));
+    QVERIFY(!num->isEnabled());
+    QCOMPARE(num->toolTip(), QStringLiteral("Num Lock kapalı"));
+
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    keys = {false, std::nullopt};
+    QTest::keyClick(&f, Qt::Key_CapsLock);
+    QCOMPARE(caps->text(), QStringLiteral("CAPS"));
+    QVERIFY(!caps->isEnabled());
+    QVERIFY(num->text().isEmpty());
+    keys = {true, true};
+    const int before = reads;
+    QTest::keyClick(&f, Qt::Key_A);
+    QCOMPARE(reads, before);   // other keys do not read them
+    QTest::keyClick(&f, Qt::Key_NumLock);
+    QVERIFY(caps->isEnabled() && num->isEnabled());
+    QCOMPARE(num->text(), QStringLiteral("NUM"));
 }
 
 void TestMainForm::fullDiskNamedAtLogin()

@@ -8,6 +8,7 @@
 #include "core/db/PlainQuery.h"
 #include "core/db/SqlHelpers.h"
 #include "core/ui/BoxExit.h"
+#include "core/ui/LockKeys.h"
 #include "core/ui/WindowRegistry.h"
 #include "core/db/BoundQuery.h"
 #include <QApplication>
@@ -225,8 +226,8 @@ void TfMainForm::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("AdvOfficeStatusBar1"));
     const QStringList texts = {QStringLiteral("Sirket Kodu"), QString(), QStringLiteral("Kullanici"), QString(),
-                               QStringLiteral("CAPS"), Clock::today().toString(QStringLiteral("dd.MM.yyyy")),
-                               QStringLiteral("NUM"), QString(), QStringLiteral("Banket Salon Yönetimi")};
+                               QString(), Clock::today().toString(QStringLiteral("dd.MM.yyyy")),
+                               QString(), QString(), QStringLiteral("Banket Salon Yönetimi")};
     for (int i = 0; i < texts.size(); ++i) {
         auto* l = new QLabel(texts[i], bar);
         l->setObjectName(QStringLiteral("panel%1").arg(i));
@@ -244,6 +245,21 @@ void TfMainForm::buildStatusBar()
     });
     clock->start(1000);
     m_panels[7]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    showLockKeys();
+    LockKeys::watch(this, [this] { showLockKeys(); });
+}
+
+void TfMainForm::showLockKeys()
+{
+    const LockKeyState state = LockKeys::read();
+    const auto show = [](QLabel* panel, const QString& name, const QString& key, std::optional<bool> on) {
+        // Off, the indicator is greyed; unknown, it is blank.
+        panel->setText(on ? name : QString());
+        panel->setEnabled(on.value_or(false));
+        panel->setToolTip(on ? key + (*on ? QStringLiteral(" açık") : QStringLiteral(" kapalı")) : QString());
+    };
+    show(m_panels[4], QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), state.capsLock);
+    show(m_panels[6], QStringLiteral("NUM"), QStringLiteral("Num Lock"), state.numLock);
 }
 
 QLabel* TfMainForm::statusPanel(int i) const { return m_panels.value(i); }

@@ -82,6 +82,8 @@ private:
     void buildToolBar();
     void buildMenus();
     void buildStatusBar();
+    // Panels 4 and 6: the state of Caps Lock and Num Lock, or nothing where it cannot be told.
+    void showLockKeys();
     QAction* addMenuCommand(QMenu* m, const QString& name, const QString& caption, const QString& windowClass,
                             std::function<void()> run);
     bool childWindowCommand(const QString& form, const QString& right, const QString& className,
