@@ -179,10 +179,12 @@ SaveImage qtImageWriter(const char* kind)
 {
     return [kind](const QImage& img, QIODevice* out) {
         QImageWriter writer(out, kind);
-        // Each writer's own setting: Qt reads a quality or a compression given to PNG as its
-        // deflate level, and 90 or 1 as (almost) none.
+        // Each writer's own setting. Qt makes a PNG's quality its deflate level (90 is none at
+        // all): 80 is level 1, quicker than writing a page unpacked and a fifteenth of its size.
         if (qstrcmp(kind, "JPEG") == 0)
             writer.setQuality(90);
+        else if (qstrcmp(kind, "PNG") == 0)
+            writer.setQuality(80);
         else if (qstrcmp(kind, "TIFF") == 0)
             writer.setCompression(1);  // LZW
         return writer.write(img);
