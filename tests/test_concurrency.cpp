@@ -13,8 +13,11 @@
 #include "accounts/VoucherSave.h"
 #include <QFile>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QtTest>
+#include <sqlite3.h>
 
 using Status = BookingSaveResult::Status;
 using Refusal = BookingSaveResult::Refusal;
@@ -95,6 +98,9 @@ private Q_SLOTS:
     void errorTranslation();
     void listRereadsUnpagedOnlyForItsText_data();
     void listRereadsUnpagedOnlyForItsText();
+    void errorTranslationBySqliteCode_data();
+    void errorTranslationBySqliteCode();
+    void malformedValueIsNoDamagedCatalog();
     void catalogThatIsNoDatabase();
     void catalogRunsInWalMode();
     void openListDoesNotHoldSaves();
@@ -128,8 +134,8 @@ void TestConcurrency::errorTranslation_data()
     QTest::newRow("disk full") << "database or disk is full Unable to fetch row" << "Disk dolu";
     QTest::newRow("disk full, shared memory") << "disk I/O error Unable to execute statement" << "Disk dolu";
     QTest::newRow("SQL Server log full") << "The transaction log for database 'TRUVANEL_01' is full" << "Disk dolu";
-    QTest::newRow("damaged") << "database disk image is malformed" << "Veritabanı dosyası bozuk veya bir veritabanı değil: /veri/TRUVANEL_01.sqlite.";
-    QTest::newRow("not a database") << "file is not a database Unable to execute statement" << "Veritabanı dosyası bozuk";
+    // A damaged file goes by SQLite's code alone (errorTranslationBySqliteCode).
+    QTest::newRow("damaged, code unknown") << "database disk image is malformed" << "database disk image is malformed";
     QTest::newRow("missing table, SQLite") << "no such table: B_Rez Unable to execute statement" << "Veritabanında gereken bir tablo yok";
     QTest::newRow("missing table, SQL Server") << "Invalid object name 'B_Rez'." << "Veritabanında gereken bir tablo yok";
     QTest::newRow("unknown: as it stands") << "NOT NULL constraint failed: B_Rez.ID" << "NOT NULL constraint failed: B_Rez.ID";
@@ -167,6 +173,43 @@ void TestConcurrency::listRereadsUnpagedOnlyForItsText()
     QFETCH(QString, driver);
     QFETCH(bool, waitOrConnection);
     QCOMPARE(IsWaitOrConnectionError(driver), waitOrConnection);
+}
+
+void TestConcurrency::errorTranslationBySqliteCode_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("damaged") << "database disk image is malformed Unable to fetch row" << SQLITE_CORRUPT << true;
+    QTest::newRow("damaged index") << "database disk image is malformed" << SQLITE_CORRUPT_INDEX << true;
+    QTest::newRow("not a database") << "file is not a database Unable to execute statement" << SQLITE_NOTADB << true;
+    QTest::newRow("damaged, in other words") << "malformed database schema (x) - near \"(\"" << SQLITE_CORRUPT << true;
+    // A value's fault is no file's.
+    QTest::newRow("malformed JSON") << "malformed JSON Unable to fetch row" << SQLITE_ERROR << false;
+    QTest::newRow("malformed MATCH") << "malformed MATCH expression: [\"]" << SQLITE_ERROR << false;
+    QTest::newRow("full disk") << "database or disk is full" << SQLITE_FULL << false;
+}
+
+void TestConcurrency::errorTranslationBySqliteCode()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, code);
+    QFETCH(bool, damaged);
+    const QString t = TranslateDbError(driver, QStringLiteral("/veri/TRUVANEL_01.sqlite"), DiskAccess::Unknown, code);
+    QCOMPARE(t.startsWith(QStringLiteral("Veritabanı dosyası bozuk veya bir veritabanı değil: /veri/TRUVANEL_01.sqlite.")), damaged);
+    QVERIFY(t.endsWith(driver));
+}
+
+// A report's SQLite errors on a real catalog: the code of the failure decides, not its words.
+void TestConcurrency::malformedValueIsNoDamagedCatalog()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QSqlQuery q(c.Conn().db());
+    QVERIFY(!q.exec(QStringLiteral("SELECT json('{')")));
+    QVERIFY2(q.lastError().text().contains(QStringLiteral("malformed JSON")), qPrintable(q.lastError().text()));
+    for (const QString& t : {c.Conn().translatedError(q.lastError()), c.Conn().translatedError(q.lastError().text())})
+        QVERIFY2(!t.contains(QStringLiteral("bozuk")), qPrintable(t));
 }
 
 void TestConcurrency::errorTranslation()

@@ -49,6 +49,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -59,6 +61,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -87,6 +91,11 @@ private slots:
     void lockWaitsEndOnce();
     void deadlockVictimRunsOnceMore();
     void slowReportStopsOnVazgec();
+    // Reports and a lost server on the plain stand-in (BANKET_STANDIN_RUN names its folder).
+    void escapesReachTheServerAsWritten();
+    void benignReportsRun();
+    // Last: the server goes down under every connection of the run.
+    void lostServerComesBack();
 
 private:
     // The rows the day works on: an overdue option, and enough bookings for several pages.
@@ -1114,6 +1123,171 @@ void TestSqlServerLive::mainRoad()
     // Nothing of the day left a statement open on the company connection while another began.
     VERIFY_NOTHING_LEFT_OPEN(watch);
     VERIFY_NOTHING_LEFT_OPEN(*centralWatch);
+}
+
+namespace {
+// The T-SQL texts the stand-in of this run received, in order (empty without its folder).
+QStringList receivedTexts()
+{
+    QFile log(QDir(qEnvironmentVariable("BANKET_STANDIN_RUN")).filePath(QStringLiteral("standin-log.jsonl")));
+    QStringList texts;
+    if (!log.open(QIODevice::ReadOnly))
+        return texts;
+    while (!log.atEnd()) {
+        const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
+        if (entry.contains(QLatin1String("sql")))
+            texts << entry.value(QLatin1String("sql")).toString();
+    }
+    return texts;
+}
+
+// Opens sql as the report window does: checked, then read by a report reader on the reading connection.
+bool openAsReport(SqlDataset* report, ReportReader* reader, const QString& sql, QString* why)
+{
+    report->setRowsReader([reader](const QString& text, const QVariantMap& binds, std::vector<QVariantList>* rows,
+                                   QSqlRecord* fields, QString* failure) { return reader->read(text, binds, rows, fields, failure); });
+    return OpenReport(report, sql, why);
+}
+}
+
+// A note with ODBC escapes in it is stored and read back as written, bound or as a literal. On the
+// server (whose driver rewrites escapes outside literals, whatever it is asked) a report with
+// escapes in it is refused before anything is sent, and one with braces in its literals arrives
+// and reads as written.
+void TestSqlServerLive::escapesReachTheServerAsWritten()
+{
+    auto company = openCompany(QStringLiteral("canli-sirket-kacis"));
+    QVERIFY(company->isOpen());
+    TDMSTOK dm(company.get(), m_central.get());
+    const QString note = QStringLiteral("{x b} {d '2026-01-01'} {fn NOW()} {call xp_cmdshell('dir')} {oj x} }{ {?=call y}");
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-KACIS%'")));
+    QSqlQuery bound = dm.newQuery();
+    QVERIFY(bound.prepare(QStringLiteral("INSERT INTO B_Rez (FISNO, ACIKLAMA) VALUES ('CANLI-KACIS1', :N)")));
+    bound.bindValue(QStringLiteral(":N"), note);
+    QVERIFY2(dm.ExecRecord(bound), qPrintable(dm.lastError()));
+    const QString literal = QStringLiteral("INSERT INTO B_Rez (FISNO, ACIKLAMA) VALUES ('CANLI-KACIS2', %1)").arg(SqlStr(note));
+    QVERIFY2(dm.TryRunSql(literal), qPrintable(dm.lastError()));
+    for (const char* number : {"CANLI-KACIS1", "CANLI-KACIS2"})
+        QCOMPARE(scalar(company->db(), QStringLiteral("SELECT ACIKLAMA FROM B_Rez WHERE FISNO=:F"), {{":F", number}}).toString(), note);
+    QCOMPARE(scalar(company->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ACIKLAMA=%1").arg(SqlStr(note))).toInt(), 2);
+    QVERIFY(dm.TryRunSql(QStringLiteral("DELETE FROM B_Rez WHERE FISNO LIKE 'CANLI-KACIS%'")));
+    if (!onSqlServer())
+        return;
+    if (qEnvironmentVariable("BANKET_STANDIN_RUN").isEmpty())
+        QSKIP("Needs the stand-in's log of what it received (BANKET_STANDIN_RUN, set by .ci/sqlserver-standin)");
+    QVERIFY2(receivedTexts().contains(literal), qPrintable(literal));
+
+    QString why;
+    const std::unique_ptr<DbConnection> reading = OpenReportConnection(*company, &why);
+    QVERIFY2(reading, qPrintable(why));
+    ReportReader reader(reading.get());
+    const QStringList escapes = {
+        QStringLiteral("SELECT 1 AS A DEL{x ETE FROM LOG}"),
+        QStringLiteral("SELECT 1 AS A BE{x GIN} TR{x AN} SELECT TOP 1 * FROM B_Rez WITH (TAB{x LOCKX}, HOLD{x LOCK})"),
+        QStringLiteral("SELECT 1 AS A WAIT{x FOR} DELAY '00:00:05'"),
+        QStringLiteral("SELECT 1 AS A S{x ET} LOCK_TIMEOUT 0"),
+        QStringLiteral("SELECT 1 AS A RE{x VERT}"),
+        QStringLiteral("SELECT 1 AS A {call xp_cmdshell('dir')}"),
+        QStringLiteral("SELECT 1 AS A /* /* */ *{x / BEGIN TRAN SELECT TOP 1 * FROM B_Rez WITH (TABLOCKX, HOLDLOCK) -- }"),
+    };
+    const qsizetype before = receivedTexts().size();
+    for (const QString& text : escapes) {
+        SqlDataset report(QStringLiteral("QSorguKacis"), reading.get());
+        QVERIFY2(!openAsReport(&report, &reader, text, &why), qPrintable(text));
+        QVERIFY2(why.contains(QStringLiteral("süslü parantez")), qPrintable(why));
+    }
+    QCOMPARE(receivedTexts().size(), before);
+
+    const QString braces = QStringLiteral("SELECT N'{x b}' AS A, '{d ''2026-01-01''} {call x}' AS B");
+    SqlDataset report(QStringLiteral("QSorguKacis"), reading.get());
+    QVERIFY2(openAsReport(&report, &reader, braces, &why), qPrintable(why));
+    QCOMPARE(report.value(0, QStringLiteral("A")).toString(), QStringLiteral("{x b}"));
+    QCOMPARE(report.value(0, QStringLiteral("B")).toString(), QStringLiteral("{d '2026-01-01'} {call x}"));
+    QVERIFY2(receivedTexts().contains(braces), qPrintable(braces));
+    // No transaction or lock was left behind: the clerk's connection writes at once.
+    QVERIFY(dm.TryRunSql(QStringLiteral("UPDATE LOG SET TABLO = TABLO WHERE 1 = 0")));
+}
+
+// Reading reports in the usual T-SQL forms run as reports on the reading user's connection.
+void TestSqlServerLive::benignReportsRun()
+{
+    auto company = openCompany(QStringLiteral("canli-sirket-okuma"));
+    QVERIFY(company->isOpen());
+    QString why;
+    const std::unique_ptr<DbConnection> reading = OpenReportConnection(*company, &why);
+    QVERIFY2(reading, qPrintable(why));
+    ReportReader reader(reading.get());
+    struct Report {
+        QString sql;
+        QStringList fields;
+        QList<int> firstColumn;
+        bool realServerOnly;
+    };
+    // SQLite has no SELECT in parentheses, and the stand-in lets its reading user run only a
+    // statement whose first word is SELECT or WITH: that one is for a real server.
+    const bool realServer = onSqlServer() && qEnvironmentVariable("BANKET_STANDIN_RUN").isEmpty();
+    const QList<Report> reports = {
+        {QStringLiteral(";WITH x AS (SELECT 1 AS A) SELECT A FROM x"), {"A"}, {1}, false},
+        {QStringLiteral("(SELECT 1 AS A) UNION ALL (SELECT 2)"), {"A"}, {1, 2}, true},
+        {QStringLiteral("SELECT 1 AS Enable, 2 AS Disable, 3 AS Serializable"), {"Enable", "Disable", "Serializable"}, {1}, false},
+        {QStringLiteral("SELECT 1 AS ıf"), {QStringLiteral("ıf")}, {1}, false},
+    };
+    for (const Report& r : reports) {
+        if (r.realServerOnly && !realServer)
+            continue;
+        SqlDataset report(QStringLiteral("QSorguCanli"), reading.get());
+        QVERIFY2(openAsReport(&report, &reader, r.sql, &why), qPrintable(r.sql + QLatin1Char('\n') + why));
+        QSqlRecord fields = report.model()->record();
+        QStringList names;
+        for (int i = 0; i < fields.count(); ++i)
+            names << fields.fieldName(i);
+        QCOMPARE(names, r.fields);
+        QList<int> values;
+        for (int i = 0; i < report.rowCount(); ++i)
+            values << report.value(i, r.fields.first()).toInt();
+        QCOMPARE(values, r.firstColumn);
+    }
+}
+
+// The server goes down: every statement meanwhile fails at once with a Turkish message (never an
+// empty one); once it is back, the next statement opens the connection again and a list opens.
+void TestSqlServerLive::lostServerComesBack()
+{
+    const QString ctl = qEnvironmentVariable("BANKET_STANDIN_CTL"), run = qEnvironmentVariable("BANKET_STANDIN_RUN");
+    if (!onSqlServer() || ctl.isEmpty() || run.isEmpty())
+        QSKIP("Needs a stand-in this test may stop and start (BANKET_STANDIN_CTL, BANKET_STANDIN_RUN, set by .ci/sqlserver-standin)");
+    auto standin = [&](const QString& action) { return QProcess::execute(ctl, {action, run}) == 0; };
+    auto company = openCompany(QStringLiteral("canli-sirket-kopan"));
+    QVERIFY(company->isOpen());
+    TDMSTOK dm(company.get(), m_central.get());
+    SqlDataset list(QStringLiteral("QRezKopan"), company.get(), QStringLiteral("SELECT ID, ADISOYADI FROM B_Rez ORDER BY ID"));
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    const int rows = list.rowCount();
+    QVERIFY(rows > 0);
+    list.close();
+
+    QVERIFY(standin(QStringLiteral("stop")));
+    auto restart = qScopeGuard([&] { standin(QStringLiteral("start")); });
+    const QString lost = QStringLiteral("Sunucu bağlantısı koptu ve yeniden kurulamadı");
+    for (int i = 0; i < 3; ++i) {
+        QSqlQuery q = dm.newQuery();
+        const bool ran = i == 1 ? q.prepare(QStringLiteral("SELECT COUNT(*) FROM B_Rez WHERE ID > ?")) : q.exec(QStringLiteral("SELECT 1"));
+        QVERIFY(!ran);
+        const QString told = dm.DbErrorText(q.lastError().text());
+        QVERIFY2(told.startsWith(lost), qPrintable(QStringLiteral("%1: %2").arg(i).arg(told)));
+    }
+    QVERIFY(!list.open());
+    QVERIFY2(company->translatedError(list.lastError()).startsWith(lost), qPrintable(list.lastError()));
+    QVERIFY(!company->beginTransaction());
+    QVERIFY2(company->translatedError(company->errorText()).startsWith(lost), qPrintable(company->errorText()));
+
+    restart.dismiss();
+    QVERIFY(standin(QStringLiteral("start")));
+    QVERIFY2(list.open(), qPrintable(list.lastError()));
+    QCOMPARE(list.rowCount(), rows);
+    QVERIFY2(dm.RunInTransaction([&] { return dm.TryRunSql(QStringLiteral("UPDATE B_Rez SET ACIKLAMA = ACIKLAMA WHERE 1 = 0")); }),
+             qPrintable(dm.lastError()));
+    QCOMPARE(scalar(company->db(), QStringLiteral("SELECT COUNT(*) FROM B_Rez")).toInt(), rows);
 }
 
 QTEST_MAIN(TestSqlServerLive)

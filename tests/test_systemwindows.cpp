@@ -145,6 +145,8 @@ private Q_SLOTS:
     void reportErrorsNameTheReport();
     void parametersWithoutValues();
     void reportFileEncodings();
+    void reportFailuresReadTrue_data();
+    void reportFailuresReadTrue();
     void reportPrintGroupAndRights();
     void longReportStopsOnVazgec();
     void longResultKeepsItsFirstRows();
@@ -339,7 +341,8 @@ void TestSystemWindows::reportTextCheck_data()
     QTest::newRow("blanks and comments only") << "  -- yok\n/* boş */\n" << false << empty << "";
     QTest::newRow("nothing") << "" << true << empty << "";
     QTest::newRow("literal first") << "'SELECT'" << false << refused << "SELECT veya WITH";
-    QTest::newRow("parenthesis first") << "(SELECT 1)" << false << refused << "SELECT veya WITH";
+    QTest::newRow("parenthesis first") << "(SELECT 1)" << false << runs << "";
+    QTest::newRow("parenthesis before a write") << "(DELETE FROM LOG)" << true << refused << "SELECT veya WITH";
     QTest::newRow("typing error") << "SELEC * FROM LOG" << false << refused << "SELECT veya WITH";
     QTest::newRow("trailing semicolons") << "SELECT 1;; ;\n-- son\n" << false << runs << "";
     QTest::newRow("second statement") << "SELECT 1;SELECT 2" << false << refused << "tek bir cümle";
@@ -392,6 +395,35 @@ void TestSystemWindows::reportTextCheck_data()
     QTest::newRow("sqlite: tokenizer") << "SELECT fts3_tokenizer('simple') AS P" << false << refused << "fts3_tokenizer";
     QTest::newRow("sqlite: extension") << "SELECT LOAD_EXTENSION ('x.so') AS P" << false << refused << "load_extension";
     QTest::newRow("sqlite: a column named like it") << "SELECT 1 AS fts3_tokenizer" << false << runs << "";
+    // Reads that are no more than reads.
+    QTest::newRow("server: ;WITH") << ";WITH x AS (SELECT 1 AS A) SELECT A FROM x" << true << runs << "";
+    QTest::newRow("sqlite: ;WITH") << " ;WITH x AS (SELECT 1 AS A) SELECT A FROM x;" << false << runs << "";
+    QTest::newRow("server: selects in parentheses") << "(SELECT 1 AS A) UNION ALL (SELECT 2)" << true << runs << "";
+    QTest::newRow("server: names that are no keywords")
+        << "SELECT 1 AS Enable, 2 AS Disable, 3 AS Serializable, t.TabLockX FROM B_Rez t" << true << runs << "";
+    QTest::newRow("server: Turkish dotless i") << "SELECT 1 AS ıf, 2 AS ınto, 3 AS sıt" << true << runs << "";
+    // ... and what stays refused.
+    QTest::newRow("server: ;WITH, then a second statement") << ";WITH x AS (SELECT 1 AS A) SELECT A FROM x; DELETE FROM LOG"
+                                                             << true << refused << "tek bir cümle";
+    QTest::newRow("server: leading ; before a write") << ";;DELETE FROM LOG" << true << refused << "SELECT veya WITH";
+    QTest::newRow("server: disable trigger") << "SELECT 1 AS A DISABLE TRIGGER ALL ON LOG" << true << refused << "DISABLE";
+    QTest::newRow("server: enable trigger") << "SELECT 1 AS A enable trigger ALL ON LOG" << true << refused << "ENABLE";
+    QTest::newRow("server: serializable after another hint") << "SELECT * FROM B_Rez WITH (NOLOCK, Serializable)" << true << refused
+                                                             << "SERIALIZABLE";
+    QTest::newRow("server: old-style hint") << "SELECT * FROM B_Rez (TABLOCKX)" << true << refused << "TABLOCKX";
+    QTest::newRow("server: alias then hint") << "SELECT * FROM B_Rez AS r WITH (UPDLOCK)" << true << refused << "UPDLOCK";
+    // The ODBC driver rewrites escapes before the server sees them: "DEL{x ETE" would arrive as DELETE.
+    QTest::newRow("server: escape inside a word") << "SELECT 1 AS A DEL{x ETE FROM LOG}" << true << refused << "süslü parantez";
+    QTest::newRow("server: call escape") << "SELECT 1 AS A {call xp_cmdshell('dir')}" << true << refused << "süslü parantez";
+    QTest::newRow("server: closing brace alone") << "SELECT 1 AS A }" << true << refused << "süslü parantez";
+    QTest::newRow("sqlite: escape") << "SELECT {fn NOW()} AS A" << false << refused << "süslü parantez";
+    QTest::newRow("server: braces in literals and names") << "SELECT N'{x b}' AS [{d}], '{call x}' AS \"{fn}\" FROM B_Rez" << true
+                                                          << runs << "";
+    // FreeTDS reads no nested comment: "*{x /" would become "*/" there and end the comment early.
+    QTest::newRow("server: braces in a comment") << "SELECT 1 AS A /* /* */ *{x / DELETE FROM LOG -- }" << true << refused
+                                                 << "süslü parantez";
+    QTest::newRow("server: brace in a line comment") << "SELECT 1 AS A -- {x\n" << true << refused << "süslü parantez";
+    QTest::newRow("sqlite: braces in a comment") << "SELECT 1 AS A /* {x } */ -- {\n" << false << runs << "";
 }
 
 void TestSystemWindows::reportTextCheck()
@@ -497,11 +529,68 @@ void TestSystemWindows::reportFileEncodings()
     const QByteArray old = cp1254.encode(QStringLiteral("SELECT 'Şişli Çağlayan ığüö' AS ILCE"));
     QVERIFY(writeFile(r.file("Eski.SQL"), old));
     QVERIFY(writeFile(r.file("Yeni.SQL"), QByteArray("\xEF\xBB\xBF") + QStringLiteral("SELECT 'Şişli' AS ILCE").toUtf8()));
+    // Saved as "Unicode" by a Windows editor: UTF-16 after its byte-order mark, either byte order.
+    const QString wide = QStringLiteral("SELECT 'Üsküdar 💐' AS ILCE");
+    QStringEncoder le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE);
+    QVERIFY(writeFile(r.file("Genis.SQL"), QByteArray("\xFF\xFE") + le.encode(wide)));
+    QVERIFY(writeFile(r.file("GenisBE.SQL"), QByteArray("\xFE\xFF") + be.encode(wide)));
+    QVERIFY(writeFile(r.file("Isaretsiz.SQL"), le.encode(wide)));
     r.open();
     r.choose("Eski");
     QCOMPARE(r.shown("ILCE"), QStringList{"Şişli Çağlayan ığüö"});
     r.choose("Yeni");
     QCOMPARE(r.shown("ILCE"), QStringList{"Şişli"});
+    for (const char* name : {"Genis", "GenisBE"}) {
+        r.choose(QString::fromLatin1(name));
+        QCOMPARE(r.shown("ILCE"), QStringList{"Üsküdar 💐"});
+    }
+    // Without its mark the encoding is named as the problem, not the query.
+    r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Isaretsiz.SQL\nRapor dosyasının karakter kodlaması okunamadı"));
+    r.choose("Isaretsiz");
+    VERIFY_PROMPTER(r.p);
+}
+
+void TestSystemWindows::reportFailuresReadTrue_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("line");  // the Turkish line under the report's name
+    const auto repeated = [](const QString& part, int n, const QString& separator) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << part.arg(i);
+        return parts.join(separator);
+    };
+    QTest::newRow("malformed JSON is no damaged file") << "SELECT json('{') AS A" << "geçerli bir JSON metni değil";
+    QTest::newRow("deep parentheses") << "SELECT " + QString(900, QLatin1Char('(')) + "1" + QString(900, QLatin1Char(')')) + " AS A"
+                                      << "çok derin iç içe";
+    QTest::newRow("many compound terms") << "SELECT 1 AS A UNION ALL " + repeated("SELECT %1", 600, " UNION ALL ")
+                                         << "birleştirilen SELECT sayısı";
+    QTest::newRow("many columns") << "SELECT " + repeated("1 AS C%1", 2100, ", ") << "çok sütun";
+    QTest::newRow("many tables") << "SELECT 1 AS A FROM " + repeated("LOG t%1", 65, ", ") << "en çok 64 tablo";
+    for (const char* pragma : {"user_version", "database_list", "function_list"})
+        QTest::addRow("pragma_%s", pragma) << QStringLiteral("SELECT * FROM pragma_%1").arg(QLatin1String(pragma))
+                                           << QStringLiteral("pragma_%1 kullanılamaz: veritabanının ayarlarını").arg(QLatin1String(pragma));
+}
+
+// A report that fails says in Turkish why, and never that the catalog file is damaged when it is not.
+void TestSystemWindows::reportFailuresReadTrue()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, line);
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Hatali.SQL", sql));
+    QVERIFY(r.add("Dizi.SQL", "SELECT value AS V FROM json_each('[1,2]')"));
+    r.open();
+    r.p.expectMessage(QStringLiteral("Rapor çalıştırılamadı: Hatali.SQL\n"));
+    r.choose("Hatali");
+    VERIFY_PROMPTER(r.p);
+    const QString said = r.p.texts().constLast();
+    QVERIFY2(said.section(QLatin1Char('\n'), 1, 1).contains(line), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("bozuk")), qPrintable(said));
+    // A table-valued function that only reads runs on the same guarded connection.
+    r.choose("Dizi");
+    QCOMPARE(r.shown("V"), (QStringList{"1", "2"}));
     VERIFY_PROMPTER(r.p);
 }
 

@@ -15,6 +15,7 @@
 #include <QSqlResult>
 #include <QStringDecoder>
 #include <algorithm>
+#include <utility>
 #include <sqlite3.h>
 
 QString UserReportFolder() { return AppPaths::exeFile(QStringLiteral("OzelRapor")); }
@@ -62,11 +63,28 @@ bool ReadReportFile(const QString& fileName, QString* sql, QString* error)
     const QByteArray bytes = f.read(MaxReportFileBytes + 1);
     if (bytes.size() > MaxReportFileBytes)
         return tooLarge();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder cp1254("windows-1254");
-        text = cp1254.isValid() ? QString(cp1254.decode(bytes)) : QString::fromLatin1(bytes);
+    const auto unreadable = [&] {
+        *error = QStringLiteral("Rapor dosyasının karakter kodlaması okunamadı: dosyayı UTF-8 (veya Türkçe Windows-1254) "
+                                "olarak kaydedin.");
+        return false;
+    };
+    QString text;
+    // A UTF-16 file says so by its byte-order mark; read as UTF-8 it would be a letter and a NUL at a time.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = utf16.decode(bytes.mid(2));
+        if (utf16.hasError() || bytes.size() % 2 != 0)
+            return unreadable();
+    } else {
+        // No query holds a NUL: such a file is in an encoding of wider characters without a mark.
+        if (bytes.contains('\0'))
+            return unreadable();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            QStringDecoder cp1254("windows-1254");
+            text = cp1254.isValid() ? QString(cp1254.decode(bytes)) : QString::fromLatin1(bytes);
+        }
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -83,8 +101,8 @@ const char* kNotSelect = "Rapor sorgusu SELECT veya WITH ile başlamalı: yalnı
 
 // The text as the engine reads its words: every literal, quoted name and comment becomes a blank
 // (a literal " 0 ", a name " N ", so that they still count as something), line breaks kept.
-// T-SQL nests block comments, SQLite does not.
-QString codeOf(const QString& sql, Dialect::Engine engine)
+// T-SQL nests block comments, SQLite does not. commentBraces: a brace inside a comment is kept.
+QString codeOf(const QString& sql, Dialect::Engine engine, bool commentBraces = false)
 {
     const bool server = engine == Dialect::Engine::SQLServer;
     const qsizetype n = sql.size();
@@ -93,9 +111,13 @@ QString codeOf(const QString& sql, Dialect::Engine engine)
     out.reserve(n);
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
+        const auto keepBrace = [&](QChar x) {
+            if (commentBraces && (x == QLatin1Char('{') || x == QLatin1Char('}')))
+                out += x;
+        };
         if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
+            for (; i < n && sql.at(i) != QLatin1Char('\n'); ++i)
+                keepBrace(sql.at(i));
             out += QLatin1Char(' ');
             continue;
         }
@@ -111,6 +133,7 @@ QString codeOf(const QString& sql, Dialect::Engine engine)
                 } else {
                     if (sql.at(i) == QLatin1Char('\n'))
                         out += QLatin1Char('\n');
+                    keepBrace(sql.at(i));
                     ++i;
                 }
             }
@@ -156,23 +179,73 @@ const QSet<QString>& serverRefusedWords()
         // waiting, other code, settings, leaving the reading user
         QStringLiteral("WAITFOR"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("SET"),
         QStringLiteral("REVERT"), QStringLiteral("SETUSER"), QStringLiteral("USE"),
-        // lock hints
-        QStringLiteral("TABLOCK"), QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"), QStringLiteral("UPDLOCK"),
-        QStringLiteral("HOLDLOCK"), QStringLiteral("PAGLOCK"), QStringLiteral("ROWLOCK"), QStringLiteral("SERIALIZABLE"),
-        QStringLiteral("REPEATABLEREAD"),
+        // a lock hint that is a reserved word
+        QStringLiteral("HOLDLOCK"),
         // writing and the schema
         QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
         QStringLiteral("TRUNCATE"), QStringLiteral("INTO"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
         QStringLiteral("DROP"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("DENY"),
         QStringLiteral("BULK"), QStringLiteral("WRITETEXT"), QStringLiteral("UPDATETEXT"), QStringLiteral("DBCC"),
         QStringLiteral("BACKUP"), QStringLiteral("RESTORE"), QStringLiteral("CHECKPOINT"), QStringLiteral("KILL"),
-        QStringLiteral("SHUTDOWN"), QStringLiteral("RECONFIGURE"), QStringLiteral("ENABLE"), QStringLiteral("DISABLE"),
+        QStringLiteral("SHUTDOWN"), QStringLiteral("RECONFIGURE"),
         // other data sources and statements of their own
         QStringLiteral("OPENROWSET"), QStringLiteral("OPENDATASOURCE"), QStringLiteral("OPENQUERY"),
         QStringLiteral("DECLARE"), QStringLiteral("PRINT"), QStringLiteral("RAISERROR"), QStringLiteral("THROW"),
         QStringLiteral("IF"), QStringLiteral("WHILE"), QStringLiteral("GOTO"), QStringLiteral("RETURN"),
     };
     return words;
+}
+
+// Table hints that take or hold locks. They are no reserved words: as a name (an alias after AS,
+// a column after a '.') they are read as such.
+const QSet<QString>& serverLockHints()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("TABLOCK"), QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"), QStringLiteral("UPDLOCK"),
+        QStringLiteral("PAGLOCK"), QStringLiteral("ROWLOCK"), QStringLiteral("SERIALIZABLE"), QStringLiteral("REPEATABLEREAD"),
+    };
+    return words;
+}
+
+// Keywords are ASCII: a letter of another alphabet never turns a name into one (Turkish ı upper-
+// cased is I, so "ıf" would read as IF).
+QString asciiUpper(QStringView word)
+{
+    QString r = word.toString();
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return r;
+}
+
+struct CodeWord {
+    QString upper;   // in ASCII capitals
+    qsizetype start; // where it begins in the code
+    qsizetype end;
+};
+
+// The code between two positions holds nothing but blanks.
+bool blankBetween(const QString& code, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        if (!code.at(i).isSpace())
+            return false;
+    return true;
+}
+
+// A lock hint word where it can only be a name: an alias right after AS, or either side of a '.'.
+bool isNameHere(const QString& code, const QList<CodeWord>& words, qsizetype i)
+{
+    const CodeWord& w = words.at(i);
+    if (i > 0 && words.at(i - 1).upper == QLatin1String("AS") && blankBetween(code, words.at(i - 1).end, w.start))
+        return true;
+    qsizetype before = w.start - 1;
+    while (before >= 0 && code.at(before).isSpace())
+        --before;
+    qsizetype after = w.end;
+    while (after < code.size() && code.at(after).isSpace())
+        ++after;
+    return (before >= 0 && code.at(before) == QLatin1Char('.')) || (after < code.size() && code.at(after) == QLatin1Char('.'));
 }
 
 }
@@ -188,20 +261,32 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
     };
     // Words in any alphabet: a name like KÜSET holds no word SET.
     static const QRegularExpression wordRe(QStringLiteral("[\\p{L}_][\\p{L}\\p{N}_$#@]*"));
-    QStringList words;
-    for (auto it = wordRe.globalMatch(code); it.hasNext();)
-        words << it.next().captured().toUpper();
-    const qsizetype firstCode = code.indexOf(QRegularExpression(QStringLiteral("\\S")));
-    const bool beginsWithWord = !words.isEmpty() && code.mid(firstCode).startsWith(words.first(), Qt::CaseInsensitive);
-    if (!beginsWithWord || (words.first() != QLatin1String("SELECT") && words.first() != QLatin1String("WITH")))
+    QList<CodeWord> words;
+    for (auto it = wordRe.globalMatch(code); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words << CodeWord{asciiUpper(m.capturedView()), m.capturedStart(), m.capturedEnd()};
+    }
+    // The usual T-SQL form ";WITH ..." and a first SELECT in parentheses begin a reading statement too.
+    qsizetype lead = 0;
+    while (lead < code.size() && (code.at(lead).isSpace() || code.at(lead) == QLatin1Char(';') || code.at(lead) == QLatin1Char('(')))
+        ++lead;
+    const bool beginsWithWord = !words.isEmpty() && words.first().start == lead;
+    if (!beginsWithWord || (words.first().upper != QLatin1String("SELECT") && words.first().upper != QLatin1String("WITH")))
         return refuse(QString::fromUtf8(kNotSelect));
-    const qsizetype semicolon = code.indexOf(QLatin1Char(';'));
+    const qsizetype semicolon = code.indexOf(QLatin1Char(';'), lead);
     if (semicolon >= 0) {
         QString rest = code.mid(semicolon);
         rest.remove(QLatin1Char(';'));
         if (!rest.trimmed().isEmpty())
             return refuse(QStringLiteral("Rapor sorgusu tek bir cümle olmalı: noktalı virgülden sonraki ikinci cümle çalıştırılmaz."));
     }
+    // FreeTDS rewrites ODBC escapes ("{fn ...}", "{call ...}") before the server sees a statement,
+    // whatever the statement handle asks: the server would not run the text read here. It skips
+    // literals and quoted names as T-SQL does, but not nested comments: there a brace is refused too.
+    const QString braces = engine == Dialect::Engine::SQLServer ? codeOf(sql, engine, true) : code;
+    if (braces.contains(QLatin1Char('{')) || braces.contains(QLatin1Char('}')))
+        return refuse(QStringLiteral("Rapor sorgusunda süslü parantez ({ veya }) kullanılamaz; süslü parantez yalnızca tırnak "
+                                     "içindeki bir metinde olabilir."));
     if (engine != Dialect::Engine::SQLServer) {
         static const QRegularExpression call(QStringLiteral("\\b(load_extension|fts3_tokenizer)\\s*\\("),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -215,17 +300,24 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
                                           QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     if (batch.match(code).hasMatch())
         return refuse(QStringLiteral("Rapor sorgusu tek bir toplu iş olmalı: GO satırından sonrası çalıştırılmaz."));
+    const auto refuseWord = [&](const QString& w) {
+        return refuse(QStringLiteral("Rapor sorgusunda %1 kullanılamaz: rapor yalnızca satır okuyan tek bir SELECT sorgusudur "
+                                     "(yazma, yapı değiştirme, işlem (transaction), kilit, bekleme, başka kod çalıştırma ve "
+                                     "ayar komutları çalıştırılmaz).")
+                          .arg(w));
+    };
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString& w = words.at(i);
-        const bool executeAs = (w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) && i + 1 < words.size()
-                            && words.at(i + 1) == QLatin1String("AS");
-        if (executeAs)
+        const QString& w = words.at(i).upper;
+        const QString next = i + 1 < words.size() ? words.at(i + 1).upper : QString();
+        if ((w == QLatin1String("EXEC") || w == QLatin1String("EXECUTE")) && next == QLatin1String("AS"))
             return refuse(QStringLiteral("Rapor sorgusunda EXECUTE AS kullanılamaz."));
         if (serverRefusedWords().contains(w))
-            return refuse(QStringLiteral("Rapor sorgusunda %1 kullanılamaz: rapor yalnızca satır okuyan tek bir SELECT sorgusudur "
-                                         "(yazma, yapı değiştirme, işlem (transaction), kilit, bekleme, başka kod çalıştırma ve "
-                                         "ayar komutları çalıştırılmaz).")
-                              .arg(w));
+            return refuseWord(w);
+        // ENABLE and DISABLE are names but for ENABLE/DISABLE TRIGGER.
+        if ((w == QLatin1String("ENABLE") || w == QLatin1String("DISABLE")) && next == QLatin1String("TRIGGER"))
+            return refuseWord(w);
+        if (serverLockHints().contains(w) && !isNameHere(code, words, i))
+            return refuseWord(w);
     }
     return ReportText::Runs;
 }
@@ -240,23 +332,48 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& q)
     return *static_cast<sqlite3_stmt* const*>(h.constData());
 }
 
+// What the authorizer refused first while a statement was prepared on this thread (action 0: nothing).
+struct Refusal {
+    int action = 0;
+    QByteArray name; // the pragma's or function's name
+};
+thread_local Refusal t_refused;
+
 // A report's SQLite connection may read rows and call functions, and do nothing else: no pragma
 // (not even as a table-valued function), no attach, no transaction, no write of any kind.
-int readOnlyAuthorizer(void*, int action, const char*, const char* function, const char*, const char*)
+int readOnlyAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        // A pragma's table (pragma_user_version) is refused as the pragma it is when its columns
+        // are read; otherwise the pragma it runs is refused as the statement steps.
+        if (arg1 && qstrnicmp(arg1, "pragma_", 7) == 0) {
+            if (t_refused.action == 0)
+                t_refused = Refusal{SQLITE_PRAGMA, QByteArray(arg1 + 7)};
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_UPDATE:
+        // SQLite itself asks this while it sets up a table-valued function (json_each); a statement
+        // of the report can never change the schema table (SQLite refuses it before asking, and
+        // the connection is read-only).
+        if (arg1 && (qstricmp(arg1, "sqlite_master") == 0 || qstricmp(arg1, "sqlite_schema") == 0))
+            return SQLITE_OK;
+        break;
     case SQLITE_FUNCTION:
         // Functions that reach into the program: loading code, the tokenizer's pointers.
-        return function && (qstricmp(function, "load_extension") == 0 || qstricmp(function, "fts3_tokenizer") == 0)
-            ? SQLITE_DENY
-            : SQLITE_OK;
+        if (!arg2 || (qstricmp(arg2, "load_extension") != 0 && qstricmp(arg2, "fts3_tokenizer") != 0))
+            return SQLITE_OK;
+        break;
     default:
-        return SQLITE_DENY;
+        break;
     }
+    if (t_refused.action == 0)
+        t_refused = Refusal{action, action == SQLITE_FUNCTION ? QByteArray(arg2) : QByteArray(arg1)};
+    return SQLITE_DENY;
 }
 
 bool guardSqlite(DbConnection* c, QString* error)
@@ -304,12 +421,23 @@ bool CheckReportSql(SqlDataset* dataset, const QString& sql, QString* error)
     if (conn->dialect().engine() != Dialect::Engine::SQLite)
         return true;
     QSqlQuery probe(conn->db());
+    t_refused = {};
     if (!probe.prepare(sql)) {
-        const QString text = probe.lastError().text();
-        // The authorizer's refusal of a writing statement reads as the refusal it is.
-        *error = text.contains(QLatin1String("not authorized")) ? QString::fromUtf8(kWritingReport) : ReportErrorText(text, conn);
+        // The authorizer's refusal reads as the refusal it is.
+        const Refusal refused = std::exchange(t_refused, {});
+        if (refused.action == SQLITE_PRAGMA)
+            *error = QStringLiteral("Rapor sorgusunda pragma_%1 kullanılamaz: veritabanının ayarlarını ve iç yapısını veren "
+                                    "sistem tabloları (PRAGMA) raporda okunamaz.")
+                         .arg(QString::fromUtf8(refused.name).toLower());
+        else if (refused.action == SQLITE_FUNCTION)
+            *error = QStringLiteral("Rapor sorgusunda %1 işlevi kullanılamaz.").arg(QString::fromUtf8(refused.name).toLower());
+        else if (refused.action != 0)
+            *error = QString::fromUtf8(kWritingReport);
+        else
+            *error = ReportErrorText(probe.lastError().text(), conn);
         return false;
     }
+    t_refused = {};
     sqlite3_stmt* stmt = sqliteStatement(probe);
     // A statement that writes, or one without a result, never runs.
     if (!stmt || !sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) {
@@ -346,8 +474,14 @@ bool OpenReport(SqlDataset* dataset, const QString& sql, QString* error)
     case ReportText::Refused:
         return false;
     }
-    dataset->setSql(sql);
-    if (!CheckReportSql(dataset, sql, error))
+    // ";WITH ..." goes as "WITH ...": the empty statements before it mean nothing, and the
+    // statement can then be wrapped (a filter, a sort) as any other.
+    qsizetype start = 0;
+    while (start < sql.size() && (sql.at(start).isSpace() || sql.at(start) == QLatin1Char(';')))
+        ++start;
+    const QString statement = sql.mid(start);
+    dataset->setSql(statement);
+    if (!CheckReportSql(dataset, statement, error))
         return false;
     if (!dataset->open()) {
         *error = dataset->lastError();
@@ -379,6 +513,20 @@ const QList<ErrorCause>& errorCauses()
          QStringLiteral("Rapor yalnızca veri okuyabilir: sorgu, rapora izin verilmeyen bir işlem istedi.")},
         {QRegularExpression(QStringLiteral("string or blob too big"), ci),
          QStringLiteral("Raporda veritabanının işleyebileceğinden büyük bir değer var.")},
+        {QRegularExpression(QStringLiteral("malformed JSON"), ci),
+         QStringLiteral("Raporda JSON işlevlerine verilen bir metin geçerli bir JSON metni değil; sorgudaki JSON metnini "
+                        "denetleyin.")},
+        // SQLite's own bounds on one statement.
+        {QRegularExpression(QStringLiteral("parser stack overflow"), ci),
+         QStringLiteral("Rapor sorgusu çok derin iç içe yazılmış (ör. çok sayıda iç içe parantez); veritabanı bu sorguyu "
+                        "okuyamıyor. Sorguyu sadeleştirin.")},
+        {QRegularExpression(QStringLiteral("too many terms in compound SELECT"), ci),
+         QStringLiteral("Rapor sorgusunda UNION, INTERSECT veya EXCEPT ile birleştirilen SELECT sayısı veritabanının sınırını "
+                        "aşıyor; sorguyu birkaç rapora bölün.")},
+        {QRegularExpression(QStringLiteral("too many columns in result set"), ci),
+         QStringLiteral("Rapor sorgusu veritabanının verebileceğinden çok sütun istiyor; sütun sayısını azaltın.")},
+        {QRegularExpression(QStringLiteral("at most (\\d+) tables in a join"), ci),
+         QStringLiteral("Rapor sorgusunda bir birleştirmede (JOIN) en çok %1 tablo kullanılabilir; tablo sayısını azaltın.")},
     };
     return causes;
 }

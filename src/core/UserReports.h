@@ -22,8 +22,10 @@ QString UserReportFolder();
 QList<ReportFile> ListReportFiles(const QString& folder, const QString& mask, bool recurse);
 // The largest report file read: a query is text a person wrote.
 inline constexpr qint64 MaxReportFileBytes = qint64(1) << 20;
-// The text of a report file: UTF-8 when it reads as such, else the Turkish code page 1254. A file
-// larger than MaxReportFileBytes, or one that is no plain file, is refused (*error in Turkish).
+// The text of a report file: UTF-16 after its byte-order mark, else UTF-8 (with or without its
+// mark) when it reads as such, else the Turkish code page 1254. A file larger than
+// MaxReportFileBytes, one that is no plain file, or one whose encoding cannot be told (a NUL in it,
+// broken UTF-16) is refused (*error in Turkish).
 bool ReadReportFile(const QString& fileName, QString* sql, QString* error);
 
 // The database user a report runs as on SQL Server: without login, member of db_datareader only.

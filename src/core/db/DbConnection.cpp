@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
 
@@ -39,11 +40,38 @@ QString DbConnection::sqliteFileOf(const QString& catalog)
     return QDir(dir).filePath(catalog + QStringLiteral(".sqlite"));
 }
 
-QString DbConnection::translatedError(const QString& driverText) const
+QString DbConnection::translated(const QString& driverText, int sqliteCode) const
 {
     const DiskAccess access =
         m_dialect->engine() == Dialect::Engine::SQLite ? DiskAccessOfSqliteCode(LastSqliteErrorCode()) : DiskAccess::Unknown;
-    return TranslateDbError(driverText, m_file.isEmpty() ? m_catalog : m_file, access);
+    return TranslateDbError(driverText, m_file.isEmpty() ? m_catalog : m_file, access, sqliteCode);
+}
+
+int DbConnection::lastSqliteFailure() const
+{
+    if (m_dialect->engine() != Dialect::Engine::SQLite)
+        return 0;
+    // A handle keeps the code of its last call: an error's until the next statement.
+    for (const QString& n : {m_name, readerName(m_name)}) {
+        if (!QSqlDatabase::contains(n))
+            continue;
+        if (sqlite3* h = SqliteHandle(QSqlDatabase::database(n, false))) {
+            const int code = sqlite3_extended_errcode(h);
+            const int primary = code & 0xff;
+            if (primary != SQLITE_OK && primary != SQLITE_ROW && primary != SQLITE_DONE)
+                return code;
+        }
+    }
+    return LastSqliteErrorCode();
+}
+
+QString DbConnection::translatedError(const QString& driverText) const { return translated(driverText, lastSqliteFailure()); }
+
+QString DbConnection::translatedError(const QSqlError& error) const
+{
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return translated(error.text(), m_dialect->engine() == Dialect::Engine::SQLite && known ? code : lastSqliteFailure());
 }
 
 QSqlDatabase DbConnection::db() const { return QSqlDatabase::database(m_name, false); }

@@ -10,6 +10,8 @@
 // export, a grouped list): its open statement then shares the connection with nothing else, which
 // SQL Server through FreeTDS cannot do, and holds no read snapshot on a connection that writes.
 // Read-only on SQLite. Closed and removed when it goes.
+class QSqlError;
+
 class ReaderConnection {
 public:
     ~ReaderConnection();
@@ -51,7 +53,10 @@ public:
     void close();
     bool isOpen() const;
     QString errorText() const { return m_error; }
-    // A driver's error text on this connection in the program's Turkish words (TranslateDbError).
+    // A driver's error on this connection in the program's Turkish words (TranslateDbError). On
+    // SQLite the error's own code decides whether the file is damaged; for a text alone it is the
+    // code of the connection's last failure (its reader's, or the last SQLite logged).
+    QString translatedError(const QSqlError& error) const;
     QString translatedError(const QString& driverText) const;
     // Set by open() on SQL Server when the catalog's collation is not a Turkish one (CollationWarning);
     // the caller shows it.
@@ -98,6 +103,9 @@ private:
     bool checkTables(const QSqlDatabase& d);
     // SQL Server: false, with errorText(), when the catalog lacks expected tables or columns.
     bool checkServerTables(const QSqlDatabase& d);
+    // SQLite: the result code of the connection's last failure, as translatedError(QString) reads it.
+    int lastSqliteFailure() const;
+    QString translated(const QString& driverText, int sqliteCode) const;
     // Opens the connection `name` to this one's catalog, as readerDb() and openReader() use it.
     bool openSibling(const QString& name) const;
 

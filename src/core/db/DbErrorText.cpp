@@ -1,6 +1,7 @@
 #include "DbErrorText.h"
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -15,6 +16,7 @@ const QString DiskIoError = QStringLiteral("disk i/o error");
 struct Rule {
     QStringList needles; // any of them, compared without case
     QString first;       // the Turkish line; %1 is the catalog file
+    bool sqliteDamage = false; // applies as well to an error whose SQLite code says the file is damaged
 };
 
 const Rule& busyRule()
@@ -34,8 +36,8 @@ const QList<Rule>& rules()
          QStringLiteral("Sunucu bağlantısı bu hatadan sonra kullanılamaz durumdaydı ve yeniden kuruldu; yarım kalan işlem "
                         "geri alındı. İşlemi tekrar deneyin.")},
         {{ConnectionLostNote},
-         QStringLiteral("Sunucu bağlantısı koptu ve yeniden kurulamadı; ağ bağlantısını ve sunucuyu denetleyip programı "
-                        "yeniden başlatın.")},
+         QStringLiteral("Sunucu bağlantısı koptu ve yeniden kurulamadı; ağ bağlantısını ve sunucuyu denetleyip işlemi "
+                        "tekrar deneyin.")},
         busyRule(),
         // A statement that the server did not answer within the query timeout (FreeTDS cancelled it).
         {{QStringLiteral("timeout expired")},
@@ -56,9 +58,9 @@ const QList<Rule>& rules()
           DiskIoError, QStringLiteral("transaction log for database"),
           QStringLiteral("could not allocate space")},
          QStringLiteral("Disk dolu veya diske yazılamıyor; veritabanı işlemi yapılamadı. Diskte yer açıp tekrar deneyin.")},
-        {{QStringLiteral("malformed"), QStringLiteral("file is not a database"), QStringLiteral("file is encrypted"),
-          QStringLiteral("consistency-based i/o error"), QStringLiteral("logical consistency")},
-         DamagedCatalogText(QStringLiteral("%1"))},
+        // SQLite's damaged file goes by its code; SQL Server's by its words (errors 823, 824).
+        {{QStringLiteral("consistency-based i/o error"), QStringLiteral("logical consistency")},
+         DamagedCatalogText(QStringLiteral("%1")), true},
         {{QStringLiteral("no such table"), QStringLiteral("invalid object name")},
          QStringLiteral("Veritabanında gereken bir tablo yok; kurulum eksik. Kurulum programını çalıştırın veya "
                         "sistem yöneticinize başvurun.")},
@@ -122,19 +124,27 @@ DiskAccess DiskAccessOfSqliteCode(int extendedCode)
     }
 }
 
-QString TranslateDbError(const QString& driverText, const QString& catalogFile, DiskAccess access)
+bool IsSqliteDamageCode(int code)
 {
+    const int primary = code & 0xff;
+    return code > 0 && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB);
+}
+
+QString TranslateDbError(const QString& driverText, const QString& catalogFile, DiskAccess access, int sqliteCode)
+{
+    const bool damaged = IsSqliteDamageCode(sqliteCode);
     for (const Rule& rule : rules()) {
-        for (const QString& n : rule.needles) {
-            if (!driverText.contains(n, Qt::CaseInsensitive))
-                continue;
-            // A text that already is a translation is not wrapped twice.
-            const QString first = rule.first.contains(QLatin1String("%1")) ? rule.first.arg(fileName(catalogFile)) : rule.first;
-            const QString read = DiskReadErrorText(catalogFile);
-            if (driverText.startsWith(first) || driverText.startsWith(read))
-                return driverText;
-            return (n == DiskIoError && access == DiskAccess::Read ? read : first) + QLatin1Char('\n') + driverText.trimmed();
-        }
+        const auto needle = std::find_if(rule.needles.cbegin(), rule.needles.cend(),
+                                         [&](const QString& n) { return driverText.contains(n, Qt::CaseInsensitive); });
+        if (needle == rule.needles.cend() && !(damaged && rule.sqliteDamage))
+            continue;
+        // A text that already is a translation is not wrapped twice.
+        const QString first = rule.first.contains(QLatin1String("%1")) ? rule.first.arg(fileName(catalogFile)) : rule.first;
+        const QString read = DiskReadErrorText(catalogFile);
+        if (driverText.startsWith(first) || driverText.startsWith(read))
+            return driverText;
+        const bool failedRead = needle != rule.needles.cend() && *needle == DiskIoError && access == DiskAccess::Read;
+        return (failedRead ? read : first) + QLatin1Char('\n') + driverText.trimmed();
     }
     return driverText;
 }

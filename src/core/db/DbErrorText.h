@@ -7,9 +7,15 @@
 //   driverText   the driver's error text (QSqlError::text())
 //   catalogFile  the catalog's file or name, named in the message of a damaged catalog
 //   access       what SQLite's "disk I/O error" was doing: a failed read is no full disk
+//   sqliteCode   SQLite's result code of the error (0: unknown). Only SQLITE_CORRUPT and
+//                SQLITE_NOTADB say that the catalog file is damaged: a text alone never does
+//                (SQLite's "malformed JSON" is a value's fault, not the file's).
 enum class DiskAccess { Unknown, Read, Write };
 QString TranslateDbError(const QString& driverText, const QString& catalogFile = QString(),
-                         DiskAccess access = DiskAccess::Unknown);
+                         DiskAccess access = DiskAccess::Unknown, int sqliteCode = 0);
+
+// True for SQLite's result codes of a damaged file or one that is no database (extended ones too).
+bool IsSqliteDamageCode(int code);
 
 // What a SQLite I/O error was doing, from its extended result code (Unknown for other codes).
 DiskAccess DiskAccessOfSqliteCode(int extendedCode);

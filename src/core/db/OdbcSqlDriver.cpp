@@ -154,11 +154,16 @@ private:
     {
         if (m_stmt.isAllocated())
             return true;
-        if (void* dbc = m_driver->connectionHandle(); dbc && m_stmt.allocate(dbc))
+        // A connection lost at an earlier statement is opened again at this one.
+        QString why;
+        if (!m_driver->ensureConnected(&why)) {
+            setLastError(QSqlError(QStringLiteral("Unable to execute statement"), why + QLatin1Char(' ') + ConnectionLostNote,
+                                   QSqlError::ConnectionError));
+            return false;
+        }
+        if (m_stmt.allocate(m_driver->connectionHandle()))
             return true;
-        setLastError(QSqlError(QStringLiteral("Unable to execute statement"),
-                               QStringLiteral("The connection is closed. ") + ConnectionLostNote, QSqlError::ConnectionError));
-        return false;
+        return fail(QStringLiteral("Unable to execute statement"));
     }
 
     bool prepareHandle()
@@ -305,14 +310,15 @@ bool OdbcSqlDriver::open(const QString& db, const QString& user, const QString& 
 void OdbcSqlDriver::close()
 {
     closeOthers(nullptr);
-    for (OdbcResult* r : std::as_const(m_results))
-        r->dropHandle();
-    m_inner.close();
+    dropConnection();
     setOpen(false);
     setOpenError(false);
 }
 
-bool OdbcSqlDriver::isOpen() const { return m_inner.isOpen(); }
+// Open from the program's side until it closes the connection: one that an error left without its
+// ODBC connection is opened again at the next statement, which otherwise Qt would refuse without
+// a word ("database not open").
+bool OdbcSqlDriver::isOpen() const { return QSqlDriver::isOpen(); }
 
 QSqlResult* OdbcSqlDriver::createResult() const { return new OdbcResult(this); }
 
@@ -327,6 +333,9 @@ bool OdbcSqlDriver::hasFeature(DriverFeature f) const
     case EventNotifications:
     case CancelQuery:
         return false;
+    // Asked of the connection underneath it would be "no" while that is lost, and a transaction's
+    // begin would fail without a word instead of opening it again.
+    case Transactions:
     case Unicode:
     case PreparedQueries:
     case PositionalPlaceholders:
@@ -363,12 +372,34 @@ OdbcSqlDriver::Recovery OdbcSqlDriver::recover(const OdbcDiagnostics& failure) c
     QScopedValueRollback guard(m_recovering, true);
     if (!failure.connectionLost() && m_inner.isOpen() && connectionUsable(failure.timedOut()))
         return Recovery::Clean;
-    auto* self = const_cast<OdbcSqlDriver*>(this);
     if (!m_reopenable) {
-        self->close();
+        dropConnection();
         return Recovery::Lost;
     }
     return reopen() ? Recovery::Renewed : Recovery::Lost;
+}
+
+bool OdbcSqlDriver::ensureConnected(QString* why) const
+{
+    if (m_inner.isOpen())
+        return true;
+    if (!QSqlDriver::isOpen() || !m_reopenable) {
+        *why = QStringLiteral("The connection is closed.");
+        return false;
+    }
+    if (reopen())
+        return true;
+    *why = m_inner.lastError().text().trimmed();
+    if (why->isEmpty())
+        *why = QStringLiteral("The server could not be reached.");
+    return false;
+}
+
+void OdbcSqlDriver::dropConnection() const
+{
+    for (OdbcResult* r : std::as_const(m_results))
+        r->dropHandle();
+    const_cast<OdbcSqlDriver*>(this)->m_inner.close();
 }
 
 bool OdbcSqlDriver::connectionUsable(bool skipProbe) const
@@ -389,50 +420,59 @@ bool OdbcSqlDriver::connectionUsable(bool skipProbe) const
 bool OdbcSqlDriver::reopen() const
 {
     auto* self = const_cast<OdbcSqlDriver*>(this);
-    for (OdbcResult* r : std::as_const(m_results))
-        r->dropHandle();
-    self->m_inner.close();
+    dropConnection();
     bool ok = self->m_inner.open();
     for (const QString& sql : m_session) {
         OdbcStatement s;
         ok = ok && s.allocate(connectionHandle()) && s.executeDirect(sql);
     }
     ++m_sessionCount;
-    if (!ok) {
+    if (!ok)
         self->m_inner.close();
-        self->setOpen(false);
-    }
     return ok;
 }
 
-bool OdbcSqlDriver::transactionStep(bool (QSqlDriver::*step)())
+bool OdbcSqlDriver::transactionStep(bool (QSqlDriver::*step)(), bool reconnect)
 {
     closeOthers(nullptr);
+    // A transaction begins on a connection opened again if need be; one that was lost ends with it.
+    QString why = QStringLiteral("The connection is closed.");
+    if (reconnect ? !ensureConnected(&why) : !m_inner.isOpen()) {
+        setLastError(QSqlError(QStringLiteral("Unable to run the transaction step"), why + QLatin1Char(' ') + ConnectionLostNote,
+                               QSqlError::ConnectionError));
+        return false;
+    }
     QSqlDriver* inner = m_inner.driver();
     const bool ok = (inner->*step)();
     setLastError(inner->lastError());
     return ok;
 }
 
-bool OdbcSqlDriver::beginTransaction() { return transactionStep(&QSqlDriver::beginTransaction); }
-bool OdbcSqlDriver::commitTransaction() { return transactionStep(&QSqlDriver::commitTransaction); }
-bool OdbcSqlDriver::rollbackTransaction() { return transactionStep(&QSqlDriver::rollbackTransaction); }
+bool OdbcSqlDriver::beginTransaction() { return transactionStep(&QSqlDriver::beginTransaction, true); }
+bool OdbcSqlDriver::commitTransaction() { return transactionStep(&QSqlDriver::commitTransaction, false); }
+bool OdbcSqlDriver::rollbackTransaction() { return transactionStep(&QSqlDriver::rollbackTransaction, false); }
 
 QStringList OdbcSqlDriver::tables(QSql::TableType type) const
 {
     closeOthers(nullptr);
+    QString ignored;
+    ensureConnected(&ignored);
     return m_inner.driver()->tables(type);
 }
 
 QSqlIndex OdbcSqlDriver::primaryIndex(const QString& table) const
 {
     closeOthers(nullptr);
+    QString ignored;
+    ensureConnected(&ignored);
     return m_inner.driver()->primaryIndex(table);
 }
 
 QSqlRecord OdbcSqlDriver::record(const QString& table) const
 {
     closeOthers(nullptr);
+    QString ignored;
+    ensureConnected(&ignored);
     return m_inner.driver()->record(table);
 }
 

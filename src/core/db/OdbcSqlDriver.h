@@ -21,7 +21,9 @@ struct OdbcDiagnostics;
 // - a failed statement leaves nothing behind: its answer is cancelled and drained and its handle
 //   freed, and the connection is tried with a statement of its own; one that cannot be brought back
 //   is opened again with the statements that set its session up (its transaction is then gone), and
-//   the failed statement's error says so (ConnectionRenewedNote / ConnectionLostNote);
+//   the failed statement's error says so (ConnectionRenewedNote / ConnectionLostNote); one that
+//   cannot be opened again then (the server is down) is tried again at each next statement, within
+//   the login's time-out, and stays open for the program meanwhile;
 // - a statement chosen as a deadlock victim (error 1205) is noted for the transaction's retry.
 class OdbcSqlDriver : public QSqlDriver {
     Q_OBJECT
@@ -70,13 +72,18 @@ private:
     enum class Recovery { Clean, Renewed, Lost };
     // Reads whole and closes every open result on the connection but `except`.
     void closeOthers(const OdbcResult* except) const;
-    bool transactionStep(bool (QSqlDriver::*step)());
+    // reconnect: a lost connection is opened again first (a transaction's begin).
+    bool transactionStep(bool (QSqlDriver::*step)(), bool reconnect);
     void* connectionHandle() const;
     // After a failed statement, whose handle is already freed: is the connection still good?
     Recovery recover(const OdbcDiagnostics& failure) const;
     // Not dead, and it answers a statement of its own (not asked after a time-out).
     bool connectionUsable(bool skipProbe) const;
     bool reopen() const;
+    // The ODBC connection is there, opened again if it was lost and may be; false with *why.
+    bool ensureConnected(QString* why) const;
+    // Frees every statement handle and closes the ODBC connection; the program's side stays open.
+    void dropConnection() const;
 
     QString m_innerName;
     QSqlDatabase m_inner;

@@ -134,6 +134,10 @@ bool OdbcStatement::allocate(void* connection)
         m_failed = true;
         return false;
     }
+    // The program writes no ODBC escapes ("{fn ...}", "{call ...}"): a driver that honours this
+    // sends the text as written. FreeTDS accepts it and still rewrites escapes outside literals,
+    // quoted names and (unnested) comments, which is why a user report may hold no brace but there.
+    SQLSetStmtAttr(h, SQL_ATTR_NOSCAN, reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
     m_stmt = h;
     return true;
 }

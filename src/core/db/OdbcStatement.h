@@ -23,7 +23,8 @@ struct OdbcDiagnostics {
 
 // One ODBC statement handle on a connection handle, driven through the wide (UTF-16) calls: the
 // statement's text and every text value go to the server as Unicode, whatever the catalog's code
-// page. Values are bound by their Qt type; rows are read with ReadOdbcValue.
+// page, with the driver's escape processing off where it honours that. Values are bound by their
+// Qt type; rows are read with ReadOdbcValue.
 class OdbcStatement {
 public:
     OdbcStatement() = default;

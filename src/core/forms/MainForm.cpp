@@ -310,7 +310,7 @@ bool TfMainForm::FormShow()
         DMSTOK->CompanyYear = QSirket.value(0).toString();
     } else if (QSirket.lastError().isValid()) {
         // A catalog that fails here (a full disk) would fail at every step after it.
-        Prompter::instance().message(qsirket.translatedError(QSirket.lastError().text()), QStringLiteral("Hata"),
+        Prompter::instance().message(qsirket.translatedError(QSirket.lastError()), QStringLiteral("Hata"),
                                      Prompter::Icon::Error);
         return false;
     }

@@ -172,7 +172,7 @@ void TFZorvDBLogin::btnKapatClick() { reject(); }
 
 void TFZorvDBLogin::showDbError(const QSqlError& error) const
 {
-    Prompter::instance().message(m_qsirket->translatedError(error.text()), QStringLiteral("Hata"), Prompter::Icon::Error);
+    Prompter::instance().message(m_qsirket->translatedError(error), QStringLiteral("Hata"), Prompter::Icon::Error);
 }
 
 void TFZorvDBLogin::keyPressEvent(QKeyEvent* e)
