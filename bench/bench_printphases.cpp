@@ -1,7 +1,8 @@
 // The reservation list's print taken apart into its phases, for a profiler: page 1 (prepared,
-// counted to page 1, painted at 96 dpi), all pages counted, the PDF export, and every page painted
-// at 96 dpi. The PDF less the painted pages is what the PDF writer itself costs.
-//   bench_printphases [bookings] [phase: count|pdf|raster|all] [runs]   (default 10000 all 1)
+// counted to page 1, painted at 96 dpi), all pages counted, the PDF export, every page painted
+// at 96 dpi, and the report saved with its pages. The PDF less the painted pages is what the PDF
+// writer itself costs.
+//   bench_printphases [bookings] [phase: count|pdf|raster|save|all] [runs]   (default 10000 all 1)
 // Reads the catalogs bench_scale generates (BANKET_BENCH_DIR, else bench-data/ beside it).
 #include "accounts/RegisterWindows.h"
 #include "common/ScriptedPrompter.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         rep.pages()->countThrough(0);
         paint(rep.pages(), 0);
         const double first = t.nsecsElapsed() / 1e6;
-        double count = 0, pdf = 0, raster = 0;
+        double count = 0, pdf = 0, raster = 0, save = 0;
         if (phase == QLatin1String("count") || phase == QLatin1String("all")) {
             t.start();
             rep.pages()->pageCount();
@@ -109,8 +110,13 @@ int main(int argc, char** argv)
                 paint(rep.pages(), page);
             raster = t.nsecsElapsed() / 1e6;
         }
-        std::printf("%d pages: page 1 %.1f ms, count %.1f ms, PDF %.1f ms, every page painted %.1f ms\n",
-                    rep.pages()->pageCount(), first, count, pdf, raster);
+        if (phase == QLatin1String("save") || phase == QLatin1String("all")) {
+            t.start();
+            rep.savePrepared(out.filePath(QStringLiteral("liste.bnr")));
+            save = t.nsecsElapsed() / 1e6;
+        }
+        std::printf("%d pages: page 1 %.1f ms, count %.1f ms, PDF %.1f ms, every page painted %.1f ms, saved %.1f ms\n",
+                    rep.pages()->pageCount(), first, count, pdf, raster, save);
     }
     return 0;
 }

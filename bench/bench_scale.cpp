@@ -372,6 +372,21 @@ void printBench(TestCatalog& cat, TFRezerLis& w, int n)
         const QString pdf = cat.path(QStringLiteral("liste.pdf"));
         const Figure f = measure(dbs, [&] { rep->exportTo(ReportFormat::Pdf, pdf); }, fresh, 1);
         line(QStringLiteral("print: PDF export"), f, QStringLiteral("%1 pages, %2 KB; goal x4 of its statements").arg(pages).arg(QFileInfo(pdf).size() / 1024));
+
+        // The prepared report saved with every page drawn into the file, then opened again without
+        // the catalog: every record checked, page 1 painted.
+        const QString saved = cat.path(QStringLiteral("liste.bnr"));
+        const Figure save = measure(dbs, [&] { rep->savePrepared(saved); }, fresh, 1);
+        line(QStringLiteral("print: save"), save, QStringLiteral("%1 pages, %2 KB").arg(pages).arg(QFileInfo(saved).size() / 1024));
+        TfrReport opened;
+        const Figure load = measure(dbs, [&] {
+            opened.loadPrepared(saved);
+            QImage img(opened.pages()->pixelSize(screenDpi), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter painter(&img);
+            opened.pages()->paintPage(&painter, 0, screenDpi, screenDpi);
+        }, {}, 1);
+        line(QStringLiteral("print: load and page 1"), load, QStringLiteral("%1 pages").arg(opened.pageCount()));
     }
     if (n <= 10000) {
         // The other formats of the preview's export menu, in proportion to the PDF above (pictures

@@ -1,26 +1,40 @@
 // The print preview: only the pages in view are painted, the tool bar and keys move between pages,
-// a text is found on its page, the side panel jumps to a page, the paper can change, and the
-// chosen pages reach the printer.
+// a text is found on its page, the side panel jumps to a page, the paper can change, the chosen
+// pages reach the printer; a report is saved and opened again without its catalog (a damaged file
+// refused), e-mailed as a PDF, exported at once in the last format and its template edited.
 #include "common/BookingGenerator.h"
+#include "common/PlainTemplateRendering.h"
 #include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
+#include "core/Clock.h"
+#include "core/ExportFileName.h"
 #include "core/Progress.h"
 #include "core/SqlDataset.h"
+#include "core/report/QuickExport.h"
+#include "core/report/RecordBytes.h"
+#include "core/report/ReportMail.h"
+#include "core/report/SavedReport.h"
+#include "core/report/TfrDesigner.h"
 #include "core/report/PreviewOutline.h"
 #include "core/report/PreviewPageView.h"
 #include "core/report/ReportPages.h"
 #include "core/report/TfrPreview.h"
 #include "core/report/TfrReport.h"
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -58,24 +72,121 @@ struct Fixture {
         return report.setSource(source);
     }
     // named: a name given to the booking at that place of the list.
-    bool open(int bookings, int namedRow = -1, const QString& name = QString())
+    bool open(int bookings, int namedRow = -1, const QString& name = QString(), const QString& source = kTemplate)
     {
-        if (!fill(bookings, namedRow, name) || !load(rep) || !rep.prepare() || !rep.paginate())
+        if (!fill(bookings, namedRow, name) || !load(rep, source) || !rep.prepare() || !rep.paginate())
             return false;
         preview = std::make_unique<TfrPreview>(&rep);
         preview->resize(1000, 760);
         preview->show();
         return QTest::qWaitForWindowExposed(preview.get());
     }
-    QSpinBox* pageBox() const { return preview->findChild<QSpinBox*>(QStringLiteral("spnSayfa")); }
-    void trigger(const char* action) const
+    // The same from a template file in the program's rapor/ folder (what "Düzenle" edits).
+    bool openFromFile(int bookings)
     {
-        QAction* a = preview->findChild<QAction*>(QLatin1String(action));
+        const QString file = cat.path(QStringLiteral("rapor/77.fr3"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        if (!fill(bookings) || !out.open(QIODevice::WriteOnly) || out.write(kTemplate.toUtf8()) < 0)
+            return false;
+        out.close();
+        rep.setCatalogDatabase(cat.Conn().db());
+        rep.addDataset(QStringLiteral("L"), ReportSource::fromDataset(&ds));
+        if (!rep.loadFromFile(file) || !rep.prepare())
+            return false;
+        show(std::make_unique<TfrPreview>(&rep));
+        return QTest::qWaitForWindowExposed(preview.get());
+    }
+    void show(std::unique_ptr<TfrPreview> p)
+    {
+        preview = std::move(p);
+        preview->resize(1000, 760);
+        preview->show();
+    }
+    QSpinBox* pageBox() const { return preview->findChild<QSpinBox*>(QStringLiteral("spnSayfa")); }
+    void trigger(const char* action) const { triggerIn(preview.get(), action); }
+    static void triggerIn(QWidget* window, const char* action)
+    {
+        QAction* a = window->findChild<QAction*>(QLatin1String(action));
         QVERIFY2(a, action);
         a->trigger();
         QCoreApplication::processEvents();
     }
     int pages() const { return rep.pageCount(); }
+};
+
+// The list with a page header of a picture and lines under and through its words.
+QString templateWithHeader()
+{
+    QImage logo(24, 12, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgb(x * 10, y * 20, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return QString(kTemplate).replace(
+        QStringLiteral("<!-- pagefooter -->"),
+        QStringLiteral("<!-- pageheader --><p><img src=\"data:image/png;base64,%1\" width=\"48\" height=\"24\"> "
+                       "<u>Altı Çizili</u> <s>Üstü Çizili</s></p><!-- /pageheader -->\n<!-- pagefooter -->")
+            .arg(QString::fromLatin1(png.toBase64())));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A saved report's records, as its reader finds them, to damage one and keep the checksums right.
+struct SavedBytes {
+    QByteArray bytes;
+
+    quint64 indexAt() const { return qFromLittleEndian<quint64>(bytes.constData() + bytes.size() - 16); }
+    QByteArray plainAt(quint64 at) const
+    {
+        const QByteArray headBytes = bytes.mid(qsizetype(at), 13);
+        ByteReader head(headBytes);
+        head.u8();
+        const quint32 stored = head.u32(), size = head.u32();
+        QByteArray plain;
+        InflateBytes(bytes.mid(qsizetype(at) + 13, stored), size, &plain);
+        return plain;
+    }
+    static QByteArray record(char kind, const QByteArray& plain)
+    {
+        const QByteArray stored = DeflateBytes(plain);
+        ByteWriter w;
+        w.u8(quint8(kind));
+        w.u32(quint32(stored.size()));
+        w.u32(quint32(plain.size()));
+        w.u32(BytesCrc(stored));
+        return w.data() + stored;
+    }
+    // The file with the record added before a new index (edit: the index's bytes, given where the
+    // added record stands).
+    QByteArray with(char kind, const QByteArray& plain, const std::function<QByteArray(QByteArray, quint64)>& edit) const
+    {
+        const quint64 at = indexAt();
+        QByteArray out = bytes.left(qsizetype(at));
+        if (kind)
+            out += record(kind, plain);
+        const quint64 indexAt = quint64(out.size());
+        const QByteArray index = record('I', edit(plainAt(at), at));
+        out += index;
+        ByteWriter t;
+        t.u64(indexAt);
+        t.u32(quint32(index.size() - 13));
+        out += t.data() + QByteArray("BNRE");
+        return out;
+    }
 };
 
 // The 0-based page whose text holds name, read straight from the pages.
@@ -92,6 +203,8 @@ int pageHolding(const ReportPages& pages, const QString& name)
 class TestPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Mail files go to a cache folder of the test's own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void opensPaintingOnlyWhatIsShown();
     void navigationMovesThePageBox();
     void findsTextOnItsPage();
@@ -102,6 +215,14 @@ private Q_SLOTS:
     void printsTheChosenPages();
     void printNotConfirmedPrintsNothing();
     void opensOnPageOneWhileCounting();
+    void savedReportOpensWithoutItsCatalog();
+    void savingLeavesNothingHalfWritten();
+    void damagedSavedReportIsRefused();
+    void mailsTheReportAsPdf_data();
+    void mailsTheReportAsPdf();
+    void mailCacheIsCleanedOfEarlierRuns();
+    void quickExportGoesWhereTheLastExportWent();
+    void editOpensTheDesignerAndShowsTheSavedTemplate();
 };
 
 void TestPreview::opensPaintingOnlyWhatIsShown()
@@ -417,6 +538,353 @@ void TestPreview::opensOnPageOneWhileCounting()
     QVERIFY2(main.rows() + reader.rows() - rows <= 2 * count / n + 2, qPrintable(QString::number(main.rows() + reader.rows() - rows)));
     for (int page : {n / 2, 1, n - 2})
         QCOMPARE(f.rep.pages()->pageText(page), wholeText[page]);
+}
+
+void TestPreview::savedReportOpensWithoutItsCatalog()
+{
+    QTemporaryDir keep; // outlives the catalog
+    const QString file = keep.filePath(QStringLiteral("liste.bnr"));
+    const QString name = QStringLiteral("İSMAİL ÇAĞLAYAN");
+    int n = 0, holding = -1;
+    QImage first;
+    QString lastText;
+    QByteArray csv;
+    {
+        Fixture f;
+        QVERIFY(f.open(600, 450, name, templateWithHeader()));
+        n = f.pages();
+        holding = pageHolding(*f.rep.pages(), name);
+        ScriptedPrompter p;
+        p.expectSaveFile(file).expectMessage(QStringLiteral("Rapor kaydedildi"));
+        f.trigger("actKaydet");
+        VERIFY_PROMPTER(p);
+        first = PaintedPage(*f.rep.pages(), 0, 150);
+        lastText = f.rep.pages()->pageText(n - 1);
+        QVERIFY(f.rep.exportTo(ReportFormat::Csv, keep.filePath(QStringLiteral("taze.csv"))));
+        csv = fileBytes(keep.filePath(QStringLiteral("taze.csv")));
+    }
+    // The catalog and its folder are gone; a preview with nothing in it opens the file.
+    QVERIFY(!DMSTOK);
+    TfrReport none;
+    TfrPreview preview(&none);
+    preview.resize(1000, 760);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    ScriptedPrompter p;
+    p.expectOpenFile(file);
+    Fixture::triggerIn(&preview, "actAc");
+    VERIFY_PROMPTER(p);
+    TfrReport* opened = preview.report();
+    QVERIFY(opened != &none);
+    QCOMPARE(opened->pageCount(), n);
+    QCOMPARE(preview.findChild<QSpinBox*>(QStringLiteral("spnSayfa"))->text(), QStringLiteral("1 / %1").arg(n));
+    QCOMPARE(preview.findChild<PreviewOutline*>()->model()->rowCount(), n);
+    QTRY_VERIFY(preview.paintedPages().contains(0));
+    // Page 1 drawn as the report drew it, the last page's text (its footer's count too) the same.
+    QCOMPARE(PaintedPage(*opened->pages(), 0, 150), first);
+    QCOMPARE(opened->pages()->pageText(n - 1), lastText);
+    // Found where it was.
+    QVERIFY(preview.findText(QStringLiteral("ismail çağlayan")));
+    QCOMPARE(preview.currentPage(), holding);
+    QCOMPARE(preview.findChild<PreviewPageView*>()->highlighted().size(), 1);
+    // Exported as the report was: the list's cells, and every page.
+    QVERIFY(opened->exportTo(ReportFormat::Csv, keep.filePath(QStringLiteral("kayitli.csv"))));
+    QCOMPARE(fileBytes(keep.filePath(QStringLiteral("kayitli.csv"))), csv);
+    QVERIFY(opened->exportTo(ReportFormat::Text, keep.filePath(QStringLiteral("kayitli.txt"))));
+    QVERIFY(QString::fromUtf8(fileBytes(keep.filePath(QStringLiteral("kayitli.txt")))).contains(name));
+    // Printed as drawn: the paper is the report's own, no page setup, no template to edit.
+    for (const char* fixed : {"actSayfaYapisi", "actDuzenle"})
+        QVERIFY2(!preview.findChild<QAction*>(QLatin1String(fixed))->isEnabled(), fixed);
+    const QString pdf = keep.filePath(QStringLiteral("baski.pdf"));
+    p.expectModal(
+        [&](QWidget* w) {
+            auto* dlg = qobject_cast<QPrintDialog*>(w);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->printer()->setPrintRange(QPrinter::PageRange);
+            dlg->printer()->setFromTo(2, 4);
+            return int(QDialog::Accepted);
+        },
+        QStringLiteral("QPrintDialog"));
+    Fixture::triggerIn(&preview, "actYazdir");
+    VERIFY_PROMPTER(p);
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    QCOMPARE(QString::fromLatin1(fileBytes(pdf)).count(page), 3);
+}
+
+void TestPreview::savingLeavesNothingHalfWritten()
+{
+    // Long enough to be saved under a progress window.
+    Fixture f;
+    QVERIFY(f.open(kProgressThreshold + 100));
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("uzun.bnr"));
+    ScriptedPrompter p;
+    p.expectSaveFile(file).cancelProgressAt(5);
+    f.trigger("actKaydet");
+    VERIFY_PROMPTER(p);
+    QVERIFY(p.progressUnits().contains(QStringLiteral("sayfa")));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // A folder that is not there: said so, nothing written.
+    const QString nowhere = out.filePath(QStringLiteral("yok/uzun.bnr"));
+    p.expectSaveFile(nowhere).expectWarning(QStringLiteral("Rapor kaydedilemedi"));
+    f.trigger("actKaydet");
+    VERIFY_PROMPTER(p);
+    QVERIFY(!QFileInfo::exists(nowhere));
+}
+
+void TestPreview::damagedSavedReportIsRefused()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("iyi.bnr"));
+    {
+        Fixture f;
+        QVERIFY(f.fill(60) && f.load(f.rep) && f.rep.prepare());
+        QVERIFY(f.rep.savePrepared(good));
+    }
+    const SavedBytes saved{fileBytes(good)};
+    QVERIFY(TfrReport().loadPrepared(good));
+    const QString notOne = QStringLiteral("kayıtlı bir rapor dosyası değil");
+    const QString broken = QStringLiteral("rapor dosyası bozuk");
+    auto count = [](quint32 n) {
+        ByteWriter w;
+        w.u32(n);
+        return w.data();
+    };
+    // The first page's entry of an index pointing at a record added at `at`.
+    auto firstPageAt = [](QByteArray index, quint64 at) {
+        ByteWriter w;
+        w.u64(at);
+        return index.left(4) + w.data() + index.mid(12);
+    };
+    auto pageOf = [](const QByteArray& ops) {
+        ByteWriter w;
+        w.str(QStringLiteral("sayfa"));
+        w.bytes(ops);
+        return w.data();
+    };
+    auto withFirstPage = [&](const QByteArray& ops) {
+        const QByteArray page = pageOf(ops);
+        return saved.with('P', page, [&](QByteArray index, quint64 at) {
+            QByteArray r = firstPageAt(index, at);
+            ByteWriter size;
+            size.u32(quint32(SavedBytes::record('P', page).size() - 13));
+            return r.left(12) + size.data() + r.mid(16);
+        });
+    };
+    QByteArray polygon;
+    polygon.append(char(11)); // a polygon
+    polygon.append(char(0));
+    polygon += count(1u << 28); // of far more points than its bytes hold
+    polygon += QByteArray(64, '\0');
+    QByteArray textWithoutFont;
+    {
+        ByteWriter w;
+        w.u8(13);
+        for (int i = 0; i < 2; ++i)
+            w.f64(10);
+        w.u8(0);
+        w.f64(20);
+        w.str(QStringLiteral("yazı"));
+        textWithoutFont = w.data();
+    }
+    QByteArray farAway;
+    {
+        ByteWriter w;
+        w.u8(9); // rectangles
+        w.u32(1);
+        w.f64(1e300);
+        for (int i = 0; i < 3; ++i)
+            w.f64(1);
+        farAway = w.data();
+    }
+    QByteArray version = saved.bytes;
+    version[8] = 2;
+    QByteArray flipped = saved.bytes;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5A);
+    QByteArray magic = saved.bytes;
+    magic[1] = 'X';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString says;
+    } damages[] = {
+        {"a text file", QByteArray("Bu bir rapor değil\n").repeated(10), notOne},
+        {"wrong magic", magic, notOne},
+        {"another version", version, QStringLiteral("başka bir sürümüyle")},
+        {"truncated", saved.bytes.left(saved.bytes.size() / 2), broken},
+        {"the end cut off", saved.bytes.chopped(1), broken},
+        {"a byte changed", flipped, broken},
+        {"a huge page count", saved.with(0, {}, [&](QByteArray, quint64) { return count(0xFFFFFFFFu); }), broken},
+        {"pages past the file", saved.with(0, {}, [&](QByteArray index, quint64) { return firstPageAt(index, 1ull << 40); }), broken},
+        {"a huge point count", withFirstPage(polygon), broken},
+        {"text before its font", withFirstPage(textWithoutFont), broken},
+        {"a shape far off the paper", withFirstPage(farAway), broken},
+        {"an unknown drawing", withFirstPage(QByteArray(1, char(200))), broken},
+    };
+    for (const auto& d : damages) {
+        const QString path = dir.filePath(QStringLiteral("bozuk.bnr"));
+        QVERIFY(writeBytes(path, d.bytes));
+        TfrReport r;
+        QVERIFY2(!r.loadPrepared(path), d.name);
+        QVERIFY2(r.errorText().contains(d.says), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(d.name), r.errorText())));
+        QVERIFY2(!r.isPrepared(), d.name);
+    }
+    // Larger than any saved report may be: refused before it is read.
+    const QString big = dir.filePath(QStringLiteral("buyuk.bnr"));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(saved.bytes.left(12)) == 12);
+        QVERIFY(f.resize(SavedReportLimits::FileBytes + 1));
+    }
+    TfrReport r;
+    QVERIFY(!r.loadPrepared(big));
+    QVERIFY2(r.errorText().contains(QStringLiteral("fazla büyük")), qPrintable(r.errorText()));
+    // From the preview: told, and the report shown stays.
+    Fixture f;
+    QVERIFY(f.open(60));
+    ScriptedPrompter p;
+    p.expectOpenFile(dir.filePath(QStringLiteral("bozuk.bnr"))).expectWarning(broken);
+    f.trigger("actAc");
+    VERIFY_PROMPTER(p);
+    QCOMPARE(f.preview->report(), &f.rep);
+    QCOMPARE(f.pageBox()->text(), QStringLiteral("1 / %1").arg(f.pages()));
+}
+
+void TestPreview::mailsTheReportAsPdf_data()
+{
+    QTest::addColumn<int>("exitCode"); // how the stand-in xdg-email ends, -1: there is none
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the mail program takes it") << 0 << QString();
+    QTest::newRow("no mail program set up") << 3 << QStringLiteral("ayarlı bir e-posta programı yok");
+    QTest::newRow("the mail program failed") << 4 << QStringLiteral("E-posta programı açılamadı");
+    QTest::newRow("no xdg-email") << -1 << QStringLiteral("ayarlı bir e-posta programı yok");
+}
+
+void TestPreview::mailsTheReportAsPdf()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QTemporaryDir bin;
+    const QString args = bin.filePath(QStringLiteral("args.txt"));
+    if (exitCode >= 0) {
+        // A stand-in for the desktop's mail launcher: notes its arguments, one a line.
+        const QString script = bin.filePath(QStringLiteral("xdg-email"));
+        QVERIFY(writeBytes(script, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit %2\n")
+                                       .arg(args)
+                                       .arg(exitCode)
+                                       .toUtf8()));
+        QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", exitCode >= 0 ? bin.path().toLocal8Bit() + ':' + path : bin.path().toLocal8Bit());
+    Fixture f;
+    QVERIFY(f.open(60));
+    f.rep.setTitle(QStringLiteral("Rezervasyon Sözleşmesi"));
+    ScriptedPrompter p;
+    if (!says.isEmpty())
+        p.expectWarning(says);
+    f.trigger("actEposta");
+    qputenv("PATH", path);
+    if (exitCode >= 0)
+        QTRY_VERIFY(QFile::exists(args));
+    // A failure is told when the launcher ends; success tells nothing.
+    QTRY_COMPARE(p.pending(), 0);
+    QTest::qWait(100);
+    VERIFY_PROMPTER(p);
+    // The PDF waits in the program's own cache folder for the mail program.
+    const QString pdf = QDir(MailCacheFolder()).filePath(QStringLiteral("Rezervasyon Sözleşmesi %1.pdf")
+                                                              .arg(Clock::today().toString(QStringLiteral("dd.MM.yyyy"))));
+    QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+    if (!says.isEmpty())
+        QVERIFY(p.seen().first().text.contains(pdf));
+    if (exitCode >= 0)
+        QCOMPARE(QString::fromUtf8(fileBytes(args)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("Rezervasyon Sözleşmesi"),
+                              QStringLiteral("--attach"), pdf}));
+    QFile::remove(pdf);
+}
+
+void TestPreview::mailCacheIsCleanedOfEarlierRuns()
+{
+    const QString folder = MailCacheFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString old = QDir(folder).filePath(QStringLiteral("dun.pdf"));
+    const QString now = MailAttachmentPath(QStringLiteral("Bugün"));
+    QVERIFY(writeBytes(old, "%PDF") && writeBytes(now, "%PDF"));
+    // A second report of the same name the same day gets a name of its own.
+    QVERIFY(MailAttachmentPath(QStringLiteral("Bugün")) != now);
+    QFile f(old);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    f.close();
+    CleanMailCache(QDateTime::currentDateTime().addSecs(-60));
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(now));
+    QFile::remove(now);
+}
+
+void TestPreview::quickExportGoesWhereTheLastExportWent()
+{
+    Fixture f;
+    QVERIFY(f.open(60));
+    f.rep.setTitle(QStringLiteral("Rezervasyon Listesi"));
+    // The first time: PDF.
+    QCOMPARE(LastExportChoice().format, ReportFormat::Pdf);
+    QTemporaryDir out;
+    ScriptedPrompter p;
+    p.expectSaveFile(out.filePath(QStringLiteral("secilen.csv"))).expectMessage(QStringLiteral("Rapor dışa aktarıldı"));
+    f.preview->exportAs(ReportFormat::Csv);
+    VERIFY_PROMPTER(p);
+    const QByteArray csv = fileBytes(out.filePath(QStringLiteral("secilen.csv")));
+    QVERIFY(!csv.isEmpty());
+    // Without a question, into the same folder as CSV, under the export's name; again under a new one.
+    const QString named = QFileInfo(SuggestedExportPath(QStringLiteral("Rezervasyon Listesi"), QStringLiteral("csv"))).fileName();
+    const QString once = out.filePath(named);
+    const QString twice = out.filePath(QString(named).replace(QStringLiteral(".csv"), QStringLiteral(" (2).csv")));
+    p.expectMessage(QDir::toNativeSeparators(once)).expectMessage(QDir::toNativeSeparators(twice));
+    f.trigger("actHizliAktar");
+    QVERIFY(writeBytes(once, "kendi dosyası")); // a file of the user's own there now
+    f.trigger("actHizliAktar");
+    VERIFY_PROMPTER(p);
+    QCOMPARE(fileBytes(once), QByteArray("kendi dosyası"));
+    QCOMPARE(fileBytes(twice), csv);
+    // Kept in the workstation file for the next preview.
+    const ExportChoice kept = LastExportChoice();
+    QCOMPARE(kept.format, ReportFormat::Csv);
+    QCOMPARE(QDir(kept.folder), QDir(out.path()));
+}
+
+void TestPreview::editOpensTheDesignerAndShowsTheSavedTemplate()
+{
+    Fixture f;
+    QVERIFY(f.openFromFile(60));
+    QVERIFY(f.rep.pages()->pageText(0).contains(QStringLiteral("Sıra\tAdı")));
+    ScriptedPrompter p;
+    // Closed without saving: the pages stay as they were.
+    p.expectModal([](QWidget*) { return int(QDialog::Rejected); }, QStringLiteral("TfrDesigner"));
+    f.trigger("actDuzenle");
+    VERIFY_PROMPTER(p);
+    QTRY_COMPARE(f.pageBox()->text(), QStringLiteral("1 / %1").arg(f.pages()));
+    // Saved: the preview shows the saved template.
+    p.expectModal(
+        [](QWidget* w) {
+            auto* designer = qobject_cast<TfrDesigner*>(w);
+            auto* text = w->findChild<QPlainTextEdit*>(QStringLiteral("edtKaynak"));
+            text->setPlainText(text->toPlainText().replace(QStringLiteral("<th>Adı</th>"), QStringLiteral("<th>Müşteri</th>")));
+            return designer->save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        },
+        QStringLiteral("TfrDesigner"));
+    f.trigger("actDuzenle");
+    VERIFY_PROMPTER(p);
+    QVERIFY(f.preview->isVisible());
+    QVERIFY(f.rep.pages()->pageText(0).contains(QStringLiteral("Sıra\tMüşteri")));
+    QTRY_VERIFY(f.preview->paintedPages().contains(0));
+    QTRY_COMPARE(f.pageBox()->text(), QStringLiteral("1 / %1").arg(f.pages()));
+    // Without the right to design: nothing happens, nothing is said.
+    QVERIFY(f.cat.addUser(QStringLiteral("9"), QStringLiteral("X"), QString(), false, {QStringLiteral("Rez:YAZDIR")}));
+    f.cat.loginAs(QStringLiteral("9"), QStringLiteral("X"), false);
+    f.trigger("actDuzenle");
+    VERIFY_PROMPTER(p);
 }
 
 QTEST_MAIN(TestPreview)

@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 #include "core/forms/MainForm.h"
 #include "core/forms/RegisterCoreWindows.h"
+#include "core/report/ReportMail.h"
 #include "core/ui/QtTurkish.h"
 #include "core/ui/WidgetPrompter.h"
 #include "accounts/RegisterWindows.h"
@@ -11,8 +12,11 @@
 
 int main(int argc, char* argv[])
 {
+    const QDateTime started = QDateTime::currentDateTime();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("banket"));
+    // Reports e-mailed in an earlier run: their mail programs are done with them.
+    CleanMailCacheLater(started);
     // No display name: it would be appended to every dialog's caption.
     installQtTurkish();
 

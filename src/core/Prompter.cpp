@@ -39,6 +39,8 @@ public:
 
 std::unique_ptr<WorkProgress> Prompter::progress(const QString&) { return std::make_unique<SilentProgress>(); }
 
+QString Prompter::openFileName(const QString&, const QString&) { return {}; }
+
 QString ProgressText(int done, int total, const QString& unit)
 {
     return QStringLiteral("Hazırlanıyor… %1 / %2 %3").arg(done).arg(total).arg(unit);

@@ -27,6 +27,8 @@ public:
     // folder and name offered first (empty: the dialog's own choice).
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                                  const QString& suggested = QString()) = 0;
+    // An existing file to open; empty when cancelled. filter as "Kayıtlı Rapor (*.bnr)".
+    virtual QString openFileName(const QString& caption, const QString& filter);
     // Runs a window modally and returns its result (QDialog::Accepted/Rejected or the window's own code).
     virtual int runModal(QWidget* window) = 0;
     // The progress of long work counted in unit ("sayfa", "satır"); by default nothing is shown

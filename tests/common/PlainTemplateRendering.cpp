@@ -282,15 +282,18 @@ QList<QImage> PaintedPages(const RenderedReport& report, double dpi)
 {
     ReportPages pages(report);
     QList<QImage> out;
-    for (int i = 0, n = pages.pageCount(); i < n; ++i) {
-        QImage img(pages.pixelSize(dpi), QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        pages.paintPage(&p, i, dpi, dpi);
-        p.end();
-        out << img;
-    }
+    for (int i = 0, n = pages.pageCount(); i < n; ++i)
+        out << PaintedPage(pages, i, dpi);
     return out;
+}
+
+QImage PaintedPage(const ReportPages& pages, int page, double dpi)
+{
+    QImage img(pages.pixelSize(dpi), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    pages.paintPage(&p, page, dpi, dpi);
+    return img;
 }

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <memory>
 
+class ReportPages;
+
 // Rows for every dataset a template names, each with the fields it names: values of the kind the
 // field's format asks for, and texts of every shape a cell meets (Turkish letters, blanks to fold,
 // line breaks, markup characters, long words, empty and missing values). The same rows every run.
@@ -26,3 +28,5 @@ QString PlainPageFurniture(const ReportTemplate& tpl, bool header, const ReportS
 
 // Every page of a report painted at a resolution.
 QList<QImage> PaintedPages(const RenderedReport& report, double dpi);
+// One page (0-based) painted at a resolution, as an image export paints it.
+QImage PaintedPage(const ReportPages& pages, int page, double dpi);

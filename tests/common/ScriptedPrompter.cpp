@@ -12,6 +12,7 @@ const char* kindName(ScriptedPrompter::Kind k)
     case ScriptedPrompter::Kind::Message: return "message";
     case ScriptedPrompter::Kind::Input: return "input";
     case ScriptedPrompter::Kind::SaveFile: return "save file";
+    case ScriptedPrompter::Kind::OpenFile: return "open file";
     case ScriptedPrompter::Kind::Modal: return "modal window";
     }
     return "?";
@@ -56,6 +57,13 @@ ScriptedPrompter& ScriptedPrompter::expectInput(const QString& answer, bool ok, 
 ScriptedPrompter& ScriptedPrompter::expectSaveFile(const QString& path)
 {
     Step s{Kind::SaveFile, QString()};
+    s.textAnswer = path;
+    m_steps << s;
+    return *this;
+}
+ScriptedPrompter& ScriptedPrompter::expectOpenFile(const QString& path)
+{
+    Step s{Kind::OpenFile, QString()};
     s.textAnswer = path;
     m_steps << s;
     return *this;
@@ -141,6 +149,12 @@ QString ScriptedPrompter::saveFileName(const QString& caption, const QString& fi
 {
     const Step* s = take(Kind::SaveFile, filter, caption);
     m_seen.last().suggested = suggested;
+    return s ? s->textAnswer : QString();
+}
+
+QString ScriptedPrompter::openFileName(const QString& caption, const QString& filter)
+{
+    const Step* s = take(Kind::OpenFile, filter, caption);
     return s ? s->textAnswer : QString();
 }
 

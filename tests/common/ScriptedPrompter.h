@@ -9,7 +9,7 @@
 // expected (or of another kind) is recorded in unexpected() and answered "no"/cancel.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Warning, Choice, YesNo, Message, Input, SaveFile, Modal };
+    enum class Kind { Warning, Choice, YesNo, Message, Input, SaveFile, OpenFile, Modal };
     struct Seen {
         Kind kind;
         QString text;     // the message, question or prompt
@@ -28,6 +28,7 @@ public:
     ScriptedPrompter& expectMessage(const QString& contains = QString());
     ScriptedPrompter& expectInput(const QString& answer, bool ok = true, const QString& contains = QString());
     ScriptedPrompter& expectSaveFile(const QString& path);
+    ScriptedPrompter& expectOpenFile(const QString& path);
     // A modal window: the handler works the window (findChild, clicks) and returns its result.
     ScriptedPrompter& expectModal(std::function<int(QWidget*)> handler, const QString& className = QString());
 
@@ -51,6 +52,7 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& suggested = QString()) override;
+    QString openFileName(const QString& caption, const QString& filter) override;
     int runModal(QWidget* window) override;
     std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 

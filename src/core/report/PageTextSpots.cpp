@@ -1,4 +1,5 @@
 #include "PageTextSpots.h"
+#include "NotingPaintEngine.h"
 #include "ReportPages.h"
 #include "core/db/TurkishText.h"
 #include <QFontMetricsF>
@@ -9,7 +10,7 @@
 
 namespace {
 
-class TextRunEngine : public QPaintEngine {
+class TextRunEngine : public NotingPaintEngine {
 public:
     struct Run {
         QString text;
@@ -19,11 +20,6 @@ public:
         QPointF origin;
         qreal ascent, descent;
     };
-    TextRunEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawRects(const QRectF*, int) override {}
@@ -40,40 +36,16 @@ public:
             return;
         runs.append({item.text(), item.font(), item.width(), t, p, item.ascent(), item.descent()});
     }
-    Type type() const override { return QPaintEngine::User; }
-
     QList<Run> runs;
 };
 
-class TextRunDevice : public QPaintDevice {
+class TextRunDevice : public NotingPaintDevice {
 public:
-    explicit TextRunDevice(QSize size) : m_size(size) {}
-    QPaintEngine* paintEngine() const override { return &m_engine; }
+    explicit TextRunDevice(QSize size) : NotingPaintDevice(size, &m_engine) {}
     TextRunEngine& engine() { return m_engine; }
 
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return qRound(m_size.width() * 25.4 / ReportPages::LayoutDpi);
-        case PdmHeightMM: return qRound(m_size.height() * 25.4 / ReportPages::LayoutDpi);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return qRound(ReportPages::LayoutDpi);
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return QPaintDevice::metric(m);
-        }
-    }
-
 private:
-    QSize m_size;
-    mutable TextRunEngine m_engine;
+    TextRunEngine m_engine;
 };
 
 } // namespace

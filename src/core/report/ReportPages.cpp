@@ -3,6 +3,7 @@
 #include "ReportDocumentTools.h"
 #include "ReportFonts.h"
 #include "ReportResources.h"
+#include "SavedReport.h"
 #include "TablesKeptWhole.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -32,6 +33,12 @@ ReportPages::ReportPages(const RenderedReport& report) : m_report(report), m_lay
     relayout();
 }
 
+ReportPages::ReportPages(const RenderedReport& report, std::shared_ptr<const SavedReport> saved)
+    : m_report(report), m_layout(saved->pageLayout()), m_saved(std::move(saved))
+{
+    relayout();
+}
+
 ReportPages::~ReportPages() = default;
 
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) const
@@ -55,7 +62,7 @@ void ReportPages::cutIntoPages(QTextDocument* doc) const
 
 void ReportPages::setPageLayout(const QPageLayout& layout)
 {
-    if (layout.isEquivalentTo(m_layout) && layout.margins() == m_layout.margins())
+    if (m_saved || layout.isEquivalentTo(m_layout) && layout.margins() == m_layout.margins())
         return;
     m_layout = layout;
     relayout();
@@ -289,6 +296,8 @@ bool ReportPages::nextChunk() const
 bool ReportPages::paginate(const ProgressFn& progress) const
 {
     // A progress window lets events in while pages are cut: a preview's own count then waits.
+    if (m_saved)
+        return true;
     if (m_cutting)
         return counted();
     const QScopedValueRollback<bool> cutting(m_cutting, true);
@@ -315,6 +324,8 @@ int ReportPages::pageCount() const
 
 bool ReportPages::countOn(const std::function<bool()>& stop) const
 {
+    if (m_saved)
+        return true;
     if (m_cutting)
         return counted();
     const QScopedValueRollback<bool> cutting(m_cutting, true);
@@ -334,6 +345,8 @@ void ReportPages::countThrough(int index) const
 
 bool ReportPages::counted() const
 {
+    if (m_saved)
+        return true;
     if (DrawnBand* band = drawn())
         return band->counted();
     return m_complete;
@@ -341,6 +354,8 @@ bool ReportPages::counted() const
 
 int ReportPages::pagesEstimate() const
 {
+    if (m_saved)
+        return m_saved->pageCount();
     if (DrawnBand* band = drawn())
         return band->pagesEstimate();
     const int known = pagesKnown();
@@ -352,6 +367,8 @@ int ReportPages::pagesEstimate() const
 
 int ReportPages::pagesKnown() const
 {
+    if (m_saved)
+        return m_saved->pageCount();
     if (DrawnBand* band = drawn())
         return band->pagesKnown();
     return m_chunks.isEmpty() ? 0 : m_chunks.last().firstPage + m_chunks.last().pages;
@@ -397,6 +414,8 @@ QTextDocument* ReportPages::chunkDoc(int chunk) const
 
 QString ReportPages::pageText(int index) const
 {
+    if (m_saved)
+        return m_saved->pageText(index);
     countThrough(index);
     if (index < 0 || index >= pagesKnown())
         return {};
@@ -424,6 +443,13 @@ QSize ReportPages::pixelSize(double dpi) const
 
 void ReportPages::paintPage(QPainter* p, int index, double deviceDpiX, double deviceDpiY) const
 {
+    if (m_saved) {
+        p->save();
+        p->scale(deviceDpiX / LayoutDpi, deviceDpiY / LayoutDpi);
+        m_saved->paintPage(p, index);
+        p->restore();
+        return;
+    }
     countThrough(index);
     const int known = pagesKnown();
     const int pages = counted() ? known : -1;

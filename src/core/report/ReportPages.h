@@ -11,6 +11,7 @@
 class DrawnBand;
 class QPainter;
 class QTextDocument;
+class SavedReport;
 
 // A rendered report cut into pages: the body flows over the pages, the page header and footer
 // repeat on each. Layout is done at a fixed 96 dots per inch and scaled to the device painted on,
@@ -26,6 +27,9 @@ class QTextDocument;
 class ReportPages {
 public:
     explicit ReportPages(const RenderedReport& report);
+    // The pages of a saved report as they were drawn: counted, on their own paper, which a page
+    // setup does not change; the body is the saved report's (report) for the exports of text.
+    ReportPages(const RenderedReport& report, std::shared_ptr<const SavedReport> saved);
     ~ReportPages();
 
     static constexpr double LayoutDpi = 96.0;
@@ -33,6 +37,8 @@ public:
     // Paper, orientation and margins (the template's own until a page setup changes them).
     void setPageLayout(const QPageLayout& layout);
     const QPageLayout& pageLayout() const { return m_layout; }
+    // Whether the pages are drawn already (a saved report's): no other paper lays them out again.
+    bool fixedPages() const { return m_saved != nullptr; }
 
     // Cuts the whole report into pages (reporting each page made); false when progress answered
     // that the user cancelled.
@@ -106,6 +112,7 @@ private:
     mutable std::unique_ptr<DrawnBand> m_drawn;
     mutable bool m_drawnTried = false;
     mutable bool m_cutting = false;       // pages are being cut now
+    std::shared_ptr<const SavedReport> m_saved;
 };
 
 // The text of a document with table rows on one line each and cells separated by tabs.

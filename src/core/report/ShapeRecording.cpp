@@ -1,4 +1,5 @@
 #include "ShapeRecording.h"
+#include "NotingPaintEngine.h"
 #include "ReportPages.h"
 #include <QPaintEngine>
 #include <QPainter>
@@ -8,26 +9,9 @@
 
 namespace {
 
-class Engine : public QPaintEngine {
+class Engine : public NotingPaintEngine {
 public:
-    explicit Engine(QList<ShapeRecording::Shape>* out) : QPaintEngine(QPaintEngine::AllFeatures), m_out(out) {}
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState& s) override
-    {
-        const DirtyFlags f = s.state();
-        if (f & DirtyPen)
-            m_pen = s.pen();
-        if (f & DirtyBrush)
-            m_brush = s.brush();
-        if (f & DirtyTransform)
-            m_transform = s.transform();
-        if (f & DirtyHints)
-            m_antialias = s.renderHints() & QPainter::Antialiasing;
-    }
+    explicit Engine(QList<ShapeRecording::Shape>* out) : m_out(out) {}
 
     void drawRects(const QRectF* rects, int count) override
     {
@@ -64,7 +48,6 @@ public:
         s.path = m_transform.map(path);
         m_out->append(s);
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTextItem(const QPointF&, const QTextItem&) override {}
 
 private:
@@ -75,42 +58,21 @@ private:
         s.kind = kind;
         s.pen = m_pen;
         s.brush = m_brush;
-        s.antialias = m_antialias;
+        s.antialias = m_hints.testFlag(QPainter::Antialiasing);
         return s;
     }
 
     QList<Shape>* m_out;
-    QPen m_pen;
-    QBrush m_brush;
-    QTransform m_transform;
-    bool m_antialias = false;
 };
 
 } // namespace
 
-class ShapeRecording::Device : public QPaintDevice {
+class ShapeRecording::Device : public NotingPaintDevice {
 public:
-    explicit Device(QList<Shape>* out) : m_engine(out) {}
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        const int dpi = int(ReportPages::LayoutDpi);
-        switch (m) {
-        case PdmWidth: case PdmHeight: return 1 << 20;
-        case PdmWidthMM: case PdmHeightMM: return int((1 << 20) * 25.4 / dpi);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return dpi;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
+    explicit Device(QList<Shape>* out) : NotingPaintDevice(QSize(1 << 20, 1 << 20), &m_engine), m_engine(out) {}
 
 private:
-    mutable Engine m_engine;
+    Engine m_engine;
 };
 
 ShapeRecording::ShapeRecording() : m_device(std::make_unique<Device>(&m_shapes)) {}

@@ -2,6 +2,7 @@
 #include "PreviewOutline.h"
 #include "PreviewPageView.h"
 #include "PageTextSpots.h"
+#include "QuickExport.h"
 #include "ReportFind.h"
 #include "ReportPages.h"
 #include "TfrExportOptions.h"
@@ -70,10 +71,15 @@ TfrPreview::TfrPreview(TfrReport* report, QWidget* parent)
         size = size.boundedTo(screen->availableGeometry().size() * 0.92);
     resize(size);
     showPages();
+    updateCommands();
     m_view->setFocus();
 }
 
-TfrPreview::~TfrPreview() = default;
+TfrPreview::~TfrPreview()
+{
+    // A report opened here goes before the view that shows its pages.
+    releasePages();
+}
 
 QAction* TfrPreview::toolAction(QToolBar* bar, const QString& name, const QString& text, const QString& tip,
                                const QKeySequence& key)
@@ -94,6 +100,7 @@ QToolBar* TfrPreview::makeToolBar()
     bar->setObjectName(QStringLiteral("tbOnizleme"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
+    addFileCommands(bar);
     connect(toolAction(bar, QStringLiteral("actYazdir"), QStringLiteral("Yazdır"), QStringLiteral("Raporu yazıcıya gönder"),
                       QKeySequence::Print),
             &QAction::triggered, this, &TfrPreview::print);
@@ -195,6 +202,7 @@ QToolBar* TfrPreview::makeToolBar()
     bar->addWidget(button);
     bar->addWidget(makeToolsButton(bar));
     bar->addSeparator();
+    addReportCommands(bar, menu);
     connect(toolAction(bar, QStringLiteral("actKapat"), QStringLiteral("Kapat"), QStringLiteral("Önizlemeyi kapat"),
                       QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, &QDialog::reject);
@@ -397,7 +405,7 @@ void TfrPreview::print()
 
 void TfrPreview::pageSetup()
 {
-    if (!m_pages)
+    if (!m_pages || m_pages->fixedPages())
         return;
     QPageSetupDialog dlg(&m_printer, this);
     dlg.setWindowTitle(QStringLiteral("Sayfa Yapısı"));
@@ -408,6 +416,9 @@ void TfrPreview::pageSetup()
 
 bool TfrPreview::applyPageLayout(const QPageLayout& layout)
 {
+    // Pages drawn already print as they are.
+    if (m_pages->fixedPages())
+        return true;
     const QPageLayout old = m_pages->pageLayout();
     if (layout.isEquivalentTo(old) && layout.margins() == old.margins())
         return true;
@@ -474,6 +485,7 @@ void TfrPreview::exportAs(ReportFormat format)
             Prompter::instance().warning(m_report->errorText());
         return;
     }
+    RememberExportChoice(format, path);
     Prompter::instance().message(ExportWrittenText(QStringLiteral("Rapor dışa aktarıldı"), written), QStringLiteral("Dışa Aktar"),
                                  Prompter::Icon::Information);
 }

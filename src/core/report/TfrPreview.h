@@ -2,6 +2,7 @@
 #include "ReportExport.h"
 #include <QDialog>
 #include <QPrinter>
+#include <memory>
 
 class TfrReport;
 class ReportPages;
@@ -10,14 +11,17 @@ class PreviewOutline;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QTimer;
 class QToolBar;
 class QToolButton;
 
 // The print preview of a prepared report: the pages painted as they come into view, a tool bar to
-// print, zoom, move between pages, find a text, export and reach the less used commands ("Araçlar":
-// page setup, the exports' settings), and a side panel with the pages in small. It opens on page 1 and counts the other pages while it is shown, a little at a
+// open and save prepared reports, print, zoom, move between pages, find a text, export (also at
+// once in the last format, and by e-mail), edit the template and reach the less used commands
+// ("Araçlar": page setup, the exports' settings), and a side panel with the pages in small. It
+// opens on page 1 and counts the other pages while it is shown, a little at a
 // time between the user's events; the page box reads "1 / 40…" until every page is counted. A jump
 // past the pages counted (the last page, a number typed) counts up to it first.
 class TfrPreview : public QDialog {
@@ -28,6 +32,8 @@ public:
 
     // Asks for a file and exports the report in the format; the menu's actions call it.
     void exportAs(ReportFormat format);
+    // The report shown (another one after "Aç").
+    TfrReport* report() const { return m_report; }
 
     int currentPage() const; // 0-based
     void goToPage(int index);
@@ -42,6 +48,19 @@ public:
 
 private:
     QToolBar* makeToolBar();
+    // The commands on files and on the template (TfrPreviewCommands.cpp).
+    void addFileCommands(QToolBar* bar);
+    void addReportCommands(QToolBar* bar, QMenu* exportMenu);
+    void updateCommands();
+    // The view and the side panel let go of the pages, which are about to go.
+    void releasePages();
+    void showReport(TfrReport* report);
+    QString reportTitle() const;
+    void openSaved();
+    void saveReport();
+    void mailReport();
+    void quickExport();
+    void editTemplate();
     QAction* toolAction(QToolBar* bar, const QString& name, const QString& text, const QString& tip,
                        const QKeySequence& key = {});
     void showPages();
@@ -73,4 +92,5 @@ private:
     QLabel* m_found = nullptr;
     QTimer* m_counter;
     bool m_allCounted = false;
+    std::unique_ptr<TfrReport> m_opened; // a report opened from a file ("Aç")
 };

@@ -2,6 +2,7 @@
 #include "CompiledMarkup.h"
 #include "ReportCatalog.h"
 #include "ReportPages.h"
+#include "SavedReport.h"
 #include "TfrDesigner.h"
 #include "TfrPreview.h"
 #include "core/DataModule.h"
@@ -31,6 +32,7 @@ void TfrReport::invalidate()
 {
     m_pages.reset();
     m_rendered = RenderedReport();
+    m_preparedFile.clear();
 }
 
 bool TfrReport::loadFromFile(const QString& path)
@@ -166,6 +168,9 @@ bool TfrReport::renderText(const QString& source, RenderedReport* out, QString* 
 
 bool TfrReport::prepare()
 {
+    // A report opened from a file has no template to fill again.
+    if (!m_preparedFile.isEmpty())
+        return m_pages != nullptr;
     invalidate();
     if (!m_parseError.isEmpty()) {
         m_error = m_parseError;
@@ -231,6 +236,37 @@ bool TfrReport::paginate()
         progress = Prompter::instance().progress(QStringLiteral("sayfa"));
     m_error.clear();
     return m_pages->paginate(progress ? progress->fn() : ProgressFn());
+}
+
+bool TfrReport::savePrepared(const QString& path)
+{
+    if (!m_pages && !prepare())
+        return false;
+    std::unique_ptr<WorkProgress> progress;
+    if (isLong())
+        progress = Prompter::instance().progress(QStringLiteral("sayfa"));
+    return SaveReportFile(*m_pages, m_rendered, m_title, path, &m_error, progress ? progress->fn() : ProgressFn());
+}
+
+bool TfrReport::loadPrepared(const QString& path)
+{
+    auto progress = Prompter::instance().progress(QStringLiteral("sayfa"));
+    QString error;
+    std::shared_ptr<SavedReport> saved = SavedReport::open(path, &error, progress->fn());
+    m_error = error;
+    if (!saved)
+        return false;
+    invalidate();
+    m_fileName.clear();
+    m_exists = false;
+    m_source.clear();
+    m_template = ReportTemplate();
+    m_parseError.clear();
+    m_title = saved->title();
+    m_rendered = saved->rendered();
+    m_pages = std::make_unique<ReportPages>(m_rendered, saved);
+    m_preparedFile = path;
+    return true;
 }
 
 bool TfrReport::showPreview(QWidget* parent)

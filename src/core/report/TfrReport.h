@@ -78,6 +78,16 @@ public:
     // Whether the prepared report is long work: counting its pages shows a progress window.
     bool isLong() const;
 
+    // Saves the prepared report (prepared first when needed) with its pages as drawn, under the
+    // progress window when long; false with errorText(), or with it empty when cancelled.
+    bool savePrepared(const QString& path);
+    // Opens a saved report in place of this one's template: it pages, prints and exports as the
+    // report did, without the catalog. False with errorText() for a file that is refused (or with
+    // it empty when cancelled); the report is then as before.
+    bool loadPrepared(const QString& path);
+    // The file a report was opened from (loadPrepared); empty for a report of a template.
+    QString preparedFile() const { return m_preparedFile; }
+
     // The print preview, modal through the prompter, open as soon as page 1 is laid out (it counts
     // the other pages while it is shown). A missing template offers the designer instead (only when
     // designing is allowed; else it is reported); a damaged one shows why. False when no preview was
@@ -85,6 +95,7 @@ public:
     bool showPreview(QWidget* parent = nullptr);
     // Whether the preview may lead to the designer (the print's caller knows the user's right).
     void setDesignAllowed(bool allowed) { m_designAllowed = allowed; }
+    bool designAllowed() const { return m_designAllowed; }
     // The designer on this template, modal through the prompter; true when it saved the template
     // (which is then loaded again).
     bool design(QWidget* parent = nullptr);
@@ -106,6 +117,7 @@ private:
     std::unique_ptr<ReportPages> m_pages;
     QString m_error;
     mutable std::optional<ReportExportOptions> m_exportOptions;
+    QString m_preparedFile;
 
     QMap<QString, QStringList> catalogFields() const;
     void invalidate();

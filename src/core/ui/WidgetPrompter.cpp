@@ -132,6 +132,17 @@ QString WidgetPrompter::saveFileName(const QString& caption, const QString& filt
     return dlg.selectedFiles().first();
 }
 
+QString WidgetPrompter::openFileName(const QString& caption, const QString& filter)
+{
+    QFileDialog dlg(parentWindow(), caption, QString(), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    FitToScreen(&dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
 int WidgetPrompter::runModal(QWidget* window)
 {
     // Every window run modally opens within the screen, whatever size it asked for.

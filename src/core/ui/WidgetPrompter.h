@@ -11,6 +11,7 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString* value, int maxLength = 0) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& suggested = QString()) override;
+    QString openFileName(const QString& caption, const QString& filter) override;
     int runModal(QWidget* window) override;
     std::unique_ptr<WorkProgress> progress(const QString& unit) override;
 };
