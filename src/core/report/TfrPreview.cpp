@@ -53,6 +53,7 @@ TfrPreview::TfrPreview(TfrReport* report, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeToolBar());
+    layout->addWidget(m_viewBar);
     layout->addLayout(pages, 1);
 
     connect(m_view, &PreviewPageView::currentPageChanged, this, &TfrPreview::showCurrentPage);
@@ -105,6 +106,13 @@ QToolBar* TfrPreview::makeToolBar()
                       QKeySequence::Print),
             &QAction::triggered, this, &TfrPreview::print);
     bar->addSeparator();
+
+    // Zoom, pages, find and the side panel on a row of their own: the commands of both rows do not
+    // fit in one on a laptop's screen.
+    QToolBar* commands = bar;
+    bar = m_viewBar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("tbGorunum"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     connect(toolAction(bar, QStringLiteral("actYakinlastir"), QStringLiteral("+"), QStringLiteral("Yakınlaştır"),
                       QKeySequence::ZoomIn),
@@ -183,6 +191,7 @@ QToolBar* TfrPreview::makeToolBar()
     outline->setCheckable(true);
     outline->setChecked(true);
     connect(outline, &QAction::toggled, m_outline, &QWidget::setVisible);
+    bar = commands;
 
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mnuDisaAktar"));

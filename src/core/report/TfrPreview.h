@@ -85,6 +85,7 @@ private:
     QPrinter m_printer;
     PreviewPageView* m_view;
     PreviewOutline* m_outline;
+    QToolBar* m_viewBar = nullptr; // the second row of the tool bar
     QSpinBox* m_page = nullptr;
     QLineEdit* m_find = nullptr;
     QString m_searched; // the text found last
