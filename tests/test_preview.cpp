@@ -23,6 +23,7 @@
 #include "core/report/TfrReport.h"
 #include <QAction>
 #include <QBuffer>
+#include <QImageReader>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -216,6 +217,7 @@ private Q_SLOTS:
     void printNotConfirmedPrintsNothing();
     void opensOnPageOneWhileCounting();
     void savedReportOpensWithoutItsCatalog();
+    void savedReportExportsEveryFormat();
     void savingLeavesNothingHalfWritten();
     void damagedSavedReportIsRefused();
     void mailsTheReportAsPdf_data();
@@ -609,6 +611,42 @@ void TestPreview::savedReportOpensWithoutItsCatalog()
     VERIFY_PROMPTER(p);
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     QCOMPARE(QString::fromLatin1(fileBytes(pdf)).count(page), 3);
+}
+
+void TestPreview::savedReportExportsEveryFormat()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("liste.bnr"));
+    QDir().mkpath(dir.filePath(QStringLiteral("taze")));
+    QDir().mkpath(dir.filePath(QStringLiteral("kayitli")));
+    QHash<ReportFormat, QStringList> fresh;
+    {
+        Fixture f;
+        QVERIFY(f.fill(60) && f.load(f.rep, templateWithHeader()) && f.rep.prepare());
+        for (const ReportFormatInfo& format : ReportFormats())
+            QVERIFY2(f.rep.exportTo(format.format, dir.filePath(QStringLiteral("taze/rapor.") + format.suffix), &fresh[format.format]),
+                     qPrintable(format.id + QLatin1Char(' ') + f.rep.errorText()));
+        QVERIFY(f.rep.savePrepared(file));
+    }
+    TfrReport opened;
+    QVERIFY(opened.loadPrepared(file));
+    for (const ReportFormatInfo& format : ReportFormats()) {
+        QStringList written;
+        QVERIFY2(opened.exportTo(format.format, dir.filePath(QStringLiteral("kayitli/rapor.") + format.suffix), &written),
+                 qPrintable(format.id + QLatin1Char(' ') + opened.errorText()));
+        QCOMPARE(written.size(), fresh[format.format].size());
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            const QByteArray want = fileBytes(fresh[format.format][i]), got = fileBytes(written[i]);
+            QVERIFY2(!got.isEmpty(), qPrintable(written[i]));
+            // What carries text or pictures is the same; PDF and the zipped formats carry the time
+            // they were written.
+            QImageReader image(written[i]);
+            if (image.canRead() && format.format != ReportFormat::Pdf)
+                QVERIFY2(image.read() == QImageReader(fresh[format.format][i]).read(), qPrintable(written[i]));
+            else if (!got.startsWith("%PDF") && !got.startsWith("PK"))
+                QVERIFY2(got == want, qPrintable(written[i]));
+        }
+    }
 }
 
 void TestPreview::savingLeavesNothingHalfWritten()

@@ -135,6 +135,8 @@ bool SavedReport::check(const ProgressFn& progress, bool* cancelled)
     m_rowsPerChunk = int(m.u32());
     m_lead = m.str(Limits::RecordBytes);
     m_tail = m.str(Limits::RecordBytes);
+    m_header = m.str(Limits::RecordBytes);
+    m_footer = m.str(Limits::RecordBytes);
     const int columns = m.count(Limits::Columns, 5);
     for (int c = 0; c < columns && m.ok(); ++c) {
         m_captions << m.str(Limits::RecordBytes);
@@ -169,8 +171,12 @@ bool SavedReport::check(const ProgressFn& progress, bool* cancelled)
             return false;
     }
     nesting.feed(m_tail);
-    if (nesting.tooDeep() || nesting.widestSpan() > MaxCellSpan)
-        return bad;
+    MarkupNesting header, footer;
+    header.feed(m_header);
+    footer.feed(m_footer);
+    for (const MarkupNesting* n : {&nesting, &header, &footer})
+        if (n->tooDeep() || n->widestSpan() > MaxCellSpan)
+            return bad;
     ReportBandTable band;
     for (int c = 0; c < m_bandChunks.size(); ++c) {
         band.values.clear();
@@ -261,6 +267,8 @@ RenderedReport SavedReport::rendered()
     r.page.marginsMm = m_layout.margins(QPageLayout::Millimeter);
     r.page.fontFamily = m_fontFamily;
     r.page.fontPointSize = m_fontPointSize;
+    r.headerHtml = m_header;
+    r.footerHtml = m_footer;
     if (m_hasBody) {
         auto body = std::make_shared<Body>(shared_from_this());
         body->lead = m_lead;

@@ -14,8 +14,8 @@ class ReportPages;
 struct RenderedReport;
 
 // A prepared report kept in a file of the program's own kind (".bnr"): its pages as they were
-// drawn with the text of each (what find reads), the rows of its body and of its first band (what
-// the exports of text and cells carry), its paper and its title. Opened again it is shown, found
+// drawn with the text of each (what find reads), the rows of its body and of its first band and
+// its page header and footer (what the exports of text and cells carry), its paper and its title. Opened again it is shown, found
 // in, printed and exported as the report was, without the catalog and without its template.
 //
 // The file: a header (a magic and a version), records (each its kind, sizes and CRC-32, then its
@@ -83,6 +83,7 @@ private:
     double m_fontPointSize = 10;
     bool m_hasBody = false;
     QString m_lead, m_tail;
+    QString m_header, m_footer; // with their page number marks, for the exports of each page's text
     int m_rows = 0, m_rowsPerChunk = 1;
     QStringList m_captions;
     QList<int> m_kinds;

@@ -72,7 +72,7 @@ void putEntries(ByteWriter& w, const Entries& entries)
 class SavedReportWriter {
 public:
     SavedReportWriter(const ReportPages& pages, const RenderedReport& report, QSaveFile* file, const ProgressFn& progress)
-        : m_pages(pages), m_body(report.body.get()), m_band(report.band()), m_out(file), m_progress(progress),
+        : m_pages(pages), m_report(report), m_body(report.body.get()), m_band(report.band()), m_out(file), m_progress(progress),
           m_count(pages.pageCount())
     {
     }
@@ -109,6 +109,8 @@ private:
         m.u32(RowsPerChunk);
         m.str(m_body ? m_body->lead : QString());
         m.str(m_body ? m_body->tail : QString());
+        m.str(m_report.headerHtml);
+        m.str(m_report.footerHtml);
         m.u32(quint32(m_band.columnCount()));
         for (int c = 0; c < m_band.columnCount(); ++c) {
             m.str(m_band.captions.value(c));
@@ -216,6 +218,7 @@ private:
     }
 
     const ReportPages& m_pages;
+    const RenderedReport& m_report;
     ReportBody* m_body;
     const ReportBandTable m_band;
     RecordWriter m_out;
