@@ -11,6 +11,7 @@
 //   bench_scale [--no-print] [sizes...]   (default 10000 100000 1000000; BANKET_BENCH_DIR: where
 //   catalogs are kept; BANKET_BENCH_ROUNDS: runs of each figure, 5 by default; BANKET_BENCH_SQL:
 //   print the statements; --no-print leaves the print out, for a quick look at the rest)
+#include "common/PeakMemory.h"
 #include "common/StatementTrace.h"
 #include "common/BookingGenerator.h"
 #include "common/ScriptedPrompter.h"
@@ -72,39 +73,11 @@ double median(QList<double> v)
 
 int rounds() { return qMax(3, qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BANKET_BENCH_ROUNDS") : 5); }
 
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(key))
-            return l.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 QString loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
 }
-
-// The memory an operation takes at its peak beyond what the process held when it began: the
-// high-water mark is reset to the memory held now, and read afterwards.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (reset.open(QIODevice::WriteOnly))
-            reset.write("5");
-        m_base = statusKb("VmRSS:");
-    }
-    double mb() const { return double(std::max(0L, statusKb("VmHWM:") - m_base)) / 1024; }
-
-private:
-    long m_base = 0;
-};
 
 double replay(const QList<StatementTrace::Statement>& statements)
 {

@@ -91,6 +91,7 @@ private slots:
     void lockWaitsEndOnce();
     void deadlockVictimRunsOnceMore();
     void slowReportStopsOnVazgec();
+    void withReportFilteredSortedGrouped();
     // Reports and a lost server on the plain stand-in (BANKET_STANDIN_RUN names its folder).
     void escapesReachTheServerAsWritten();
     void benignReportsRun();
@@ -644,6 +645,57 @@ void TestSqlServerLive::slowReportStopsOnVazgec()
     QCOMPARE(rows.front().value(0).toString(), QStringLiteral("sonra"));
 }
 
+// A WITH report (also in T-SQL's ";WITH" form, ending in a comment) filtered, sorted and grouped by the grid as the reports window reads it: SQL Server has WITH only
+// at the start of a statement, so every statement over the report keeps it in front.
+void TestSqlServerLive::withReportFilteredSortedGrouped()
+{
+    auto company = openCompany(QStringLiteral("canli-sirket-ile"));
+    QVERIFY(company->isOpen());
+    QString why;
+    const std::unique_ptr<DbConnection> reading = OpenReportConnection(*company, &why);
+    QVERIFY2(reading, qPrintable(why));
+    ReportReader reader(reading.get());
+    SqlDataset report(QStringLiteral("QSorgu"), reading.get());
+    report.setRowsReader([&](const QString& sql, const QVariantMap& binds, SqlDataset::RowsRead, std::vector<QVariantList>* rows,
+                             QSqlRecord* fields, QString* error) { return reader.read(sql, binds, rows, fields, error); });
+    DataGrid grid;
+    grid.addColumn(QStringLiteral("N"), QString(), DataGrid::Kind::Number);
+    grid.addColumn(QStringLiteral("AD"));
+    grid.addColumn(QStringLiteral("TEK"), QString(), DataGrid::Kind::Number);
+    grid.setDataset(&report);
+    auto names = [&] {
+        QStringList r;
+        for (int i = 0; i < report.rowCount(); ++i)
+            r << report.value(i, QStringLiteral("AD")).toString();
+        return r;
+    };
+    const QString rows = QStringLiteral("SELECT 1 AS N, 'bir' AS AD UNION ALL SELECT 2, 'iki' UNION ALL SELECT 3, 'uc'");
+    const QStringList texts = {QStringLiteral("WITH x AS (%1) SELECT N, AD, N % 2 AS TEK FROM x").arg(rows),
+                               QStringLiteral(";WITH x AS (%1)\nSELECT N, AD, N % 2 AS TEK FROM x -- son").arg(rows)};
+    ScriptedPrompter p;
+    for (const QString& text : texts) {
+        grid.clearFilter(false);
+        grid.clearSort();
+        grid.setGroupColumn(QString());
+        report.setSql(text);
+        QVERIFY2(report.open(), qPrintable(text + QLatin1Char('\n') + report.lastError()));
+        QCOMPARE(names(), (QStringList{"bir", "iki", "uc"}));
+        grid.setFilterRowText(QStringLiteral("AD"), QStringLiteral("<>uc"));
+        QCOMPARE(names(), (QStringList{"bir", "iki"}));
+        grid.setSort(QStringLiteral("N"), Qt::DescendingOrder);
+        QCOMPARE(names(), (QStringList{"iki", "bir"}));
+        grid.setGroupColumn(QStringLiteral("TEK"));
+        GroupedRowsModel* groups = grid.groupModel();
+        QVERIFY2(groups && groups->groupCount() == 2, qPrintable(text));
+        QCOMPARE(groups->groupValue(1).toInt(), 1);
+        const QModelIndex odd = groups->index(1, 0);
+        groups->fetchMore(odd);
+        QCOMPARE(groups->rowCount(odd), 1);
+        QCOMPARE(groups->valueOf(groups->index(0, 0, odd), QStringLiteral("AD")).toString(), QStringLiteral("bir"));
+        VERIFY_PROMPTER(p);
+    }
+}
+
 // The server picks a save as a deadlock victim and undoes its transaction: the save runs once more
 // and stores its row.
 void TestSqlServerLive::deadlockVictimRunsOnceMore()
@@ -1144,7 +1196,7 @@ QStringList receivedTexts()
 // Opens sql as the report window does: checked, then read by a report reader on the reading connection.
 bool openAsReport(SqlDataset* report, ReportReader* reader, const QString& sql, QString* why)
 {
-    report->setRowsReader([reader](const QString& text, const QVariantMap& binds, std::vector<QVariantList>* rows,
+    report->setRowsReader([reader](const QString& text, const QVariantMap& binds, SqlDataset::RowsRead, std::vector<QVariantList>* rows,
                                    QSqlRecord* fields, QString* failure) { return reader->read(text, binds, rows, fields, failure); });
     return OpenReport(report, sql, why);
 }

@@ -1,5 +1,6 @@
 // The windows of the core's system menus: user SQL reports, the audit log list, the administrator
 // password and the settings grid.
+#include "common/PeakMemory.h"
 #include "common/RowsReadWatch.h"
 #include "common/ScriptedPrompter.h"
 #include "common/SecondWorkstation.h"
@@ -8,9 +9,11 @@
 #include "core/Clock.h"
 #include "core/ReportRows.h"
 #include "core/LogFilter.h"
+#include "core/StatementHead.h"
 #include "core/SettingsModel.h"
 #include "core/UserReports.h"
 #include "core/db/PasswordHash.h"
+#include "core/db/SqliteTempLimit.h"
 #include "core/forms/Ayarlar.h"
 #include "core/forms/CIKTI.h"
 #include "core/forms/LogListe.h"
@@ -20,6 +23,7 @@
 #include "core/forms/SifreGir.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridModel.h"
+#include "core/ui/GroupedRowsModel.h"
 #include "core/ui/DateEdit.h"
 #include "setup/Installer.h"
 #include <QDir>
@@ -154,6 +158,13 @@ private Q_SLOTS:
     void reportRowsBounded_data();
     void reportRowsBounded();
     void reportFileLimits();
+    void reportStatementHead_data();
+    void reportStatementHead();
+    void withReportFilteredSortedGrouped();
+    void groupingAReportIsAReportRead();
+    void reportTempFilesBounded();
+    void longCallsEndWithinTheValueBound_data();
+    void longCallsEndWithinTheValueBound();
     void tokenizerOffOnEveryConnection();
     void reportErrorTexts_data();
     void reportErrorTexts();
@@ -846,6 +857,201 @@ void TestSystemWindows::reportFileLimits()
     QString sql, why;
     QVERIFY(!ReadReportFile(pipe, &sql, &why));
     QVERIFY2(why.contains(QStringLiteral("düz bir dosya değil")), qPrintable(why));
+}
+
+void TestSystemWindows::reportStatementHead_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("tsql");
+    QTest::addColumn<QString>("with");  // the leading WITH clause found
+    QTest::addColumn<QString>("rest");  // the query after it
+    const QString plain = QStringLiteral("SELECT * FROM x");
+    QTest::newRow("no WITH") << "SELECT 1 AS A" << false << "" << "SELECT 1 AS A";
+    QTest::newRow("one WITH") << "WITH x AS (SELECT 1 AS A) SELECT * FROM x" << false << "WITH x AS (SELECT 1 AS A)" << plain;
+    QTest::newRow("T-SQL ;WITH") << "\n ;WITH x(A) AS (SELECT ')' AS A) SELECT * FROM x" << true << "WITH x(A) AS (SELECT ')' AS A)" << plain;
+    QTest::newRow("comments, several, recursive")
+        << "-- ( \n/* ( */ WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c /* ) */), \"d e\" AS MATERIALIZED (SELECT 2)\n"
+           "SELECT * FROM c, \"d e\""
+        << false << "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c /* ) */), \"d e\" AS MATERIALIZED (SELECT 2)"
+        << "SELECT * FROM c, \"d e\"";
+    QTest::newRow("T-SQL brackets, nested comment") << "WITH [a b] AS (SELECT 1 AS A /* /* ) */ ) */) SELECT * FROM x" << true
+                                                    << "WITH [a b] AS (SELECT 1 AS A /* /* ) */ ) */)" << plain;
+    QTest::newRow("parenthesized union") << "(SELECT 1 AS A) UNION ALL (SELECT 2)" << true << "" << "(SELECT 1 AS A) UNION ALL (SELECT 2)";
+    QTest::newRow("a WITH never closed") << "WITH x AS (SELECT 1 SELECT * FROM x" << false << "" << "WITH x AS (SELECT 1 SELECT * FROM x";
+    QTest::newRow("a name WITHX") << "WITHX" << false << "" << "WITHX";
+}
+
+void TestSystemWindows::reportStatementHead()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, tsql);
+    QFETCH(QString, with);
+    QFETCH(QString, rest);
+    QString foundWith, foundRest;
+    SplitLeadingWith(sql, tsql, &foundWith, &foundRest);
+    QCOMPARE(foundWith, with);
+    QCOMPARE(foundRest, rest);
+}
+
+// A WITH report, and one that ends in a comment, filtered, sorted and grouped by the grid: each
+// statement keeps the WITH in front and the comment to itself.
+void TestSystemWindows::withReportFilteredSortedGrouped()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Ile.SQL", "WITH x(N, AD) AS (SELECT 1, 'bir' UNION ALL SELECT 2, 'iki' UNION ALL SELECT 3, 'üç')\n"
+                             "SELECT N, AD, N % 2 AS TEK FROM x ORDER BY N -- son"));
+    r.open();
+    r.choose("Ile");
+    DataGrid* g = r.w->cxGrid1;
+    QCOMPARE(r.shown("AD"), (QStringList{"bir", "iki", "üç"}));
+    g->setFilterRowText(QStringLiteral("AD"), QStringLiteral("<>üç"));
+    QCOMPARE(r.shown("AD"), (QStringList{"bir", "iki"}));
+    QVERIFY(r.c.dm().QSorgu->effectiveSql().startsWith(QStringLiteral("WITH x(N, AD)")));
+    g->setSort(QStringLiteral("N"), Qt::DescendingOrder);
+    QCOMPARE(r.shown("AD"), (QStringList{"iki", "bir"}));
+    g->setGroupColumn(QStringLiteral("TEK"));
+    QCOMPARE(g->groupColumn(), QStringLiteral("TEK"));
+    GroupedRowsModel* m = g->groupModel();
+    QCOMPARE(m->groupCount(), 2);
+    QCOMPARE(m->groupRowCount(0) + m->groupRowCount(1), 2);
+    const QModelIndex odd = m->index(1, 0);
+    QCOMPARE(m->groupValue(1).toInt(), 1);
+    m->fetchMore(odd);
+    QCOMPARE(m->rowCount(odd), 1);
+    QCOMPARE(m->valueOf(m->index(0, 0, odd), QStringLiteral("AD")).toString(), QStringLiteral("bir"));
+    VERIFY_PROMPTER(r.p);
+    QVERIFY(r.w->lblRaporDurumu->isHidden());
+}
+
+// Grouping a report runs through the report's reader: the endless one is stopped by "Vazgeç" and
+// the rows come back as they were; 10^7 rows in three groups are counted whole within the caps,
+// and a group shows its first rows.
+void TestSystemWindows::groupingAReportIsAReportRead()
+{
+    Reports r;
+    QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+    QVERIFY(r.add("Sonsuz.SQL", kEndless + "SELECT n, n % 3 AS G FROM c"));
+    QVERIFY(r.add("Uzun.SQL", kEndless.chopped(2) + " LIMIT 10000000) SELECT n, n % 3 AS G FROM c"));
+    r.open();
+    r.choose("Sonsuz");
+    DataGrid* g = r.w->cxGrid1;
+    SqlDataset* q = r.c.dm().QSorgu;
+    QCOMPARE(q->rowCount(), ReportLimits().rows);
+    {
+        PressWhenOffered vazgec(r.w.get(), r.w->btnVazgec);
+        g->setGroupColumn(QStringLiteral("G"));
+        QCOMPARE(vazgec.presses(), 1);
+    }
+    VERIFY_PROMPTER(r.p);  // asked for: no message
+    QVERIFY(g->groupColumn().isEmpty());
+    QVERIFY(!g->groupModel());
+    QVERIFY(!g->groupView()->isVisible() && g->view()->isVisible());
+    QCOMPARE(q->rowCount(), ReportLimits().rows);
+    const QString stopped = r.w->lblRaporDurumu->text();
+    QVERIFY2(stopped.contains(QStringLiteral("ilk 100.000 satır")) && stopped.contains(QStringLiteral("Gruplama durduruldu")), qPrintable(stopped));
+    QVERIFY(r.w->PBekleme->isHidden() && r.w->isEnabled());
+
+    r.choose("Uzun");
+    const PeakMemory peak;
+    g->setGroupColumn(QStringLiteral("G"));
+    VERIFY_PROMPTER(r.p);
+    GroupedRowsModel* m = g->groupModel();
+    QVERIFY(m);
+    QCOMPARE(m->groupCount(), 3);
+    QCOMPARE(m->groupRowCount(0) + m->groupRowCount(1) + m->groupRowCount(2), qint64(10000000));
+    const QModelIndex first = m->index(0, 0);
+    m->fetchMore(first);
+    QCOMPARE(m->rowCount(first), ReportLimits().rows);
+    QVERIFY2(peak.mb() < 256, qPrintable(QString::number(peak.mb())));
+    QVERIFY2(r.w->lblRaporDurumu->text().contains(QStringLiteral("Gruplamada yalnızca ilk 100.000 satır")),
+             qPrintable(r.w->lblRaporDurumu->text()));
+    // Back to the rows: the grouping's line goes, the report's stays.
+    g->setGroupColumn(QString());
+    QVERIFY2(!r.w->lblRaporDurumu->text().contains(QStringLiteral("Gruplama")), qPrintable(r.w->lblRaporDurumu->text()));
+    QVERIFY(r.w->lblRaporDurumu->text().contains(QStringLiteral("ilk 100.000 satır")));
+    VERIFY_PROMPTER(r.p);
+}
+
+// A sort or grouping that spills to temporary files runs within the bound and fails past it,
+// saying so, with its files gone.
+void TestSystemWindows::reportTempFilesBounded()
+{
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    const std::unique_ptr<DbConnection> conn = OpenReportConnection(c.Conn(), &error);
+    QVERIFY2(conn, qPrintable(error));
+    QVERIFY(conn->tempFileLimit() && conn->tempFileLimit()->isValid());
+    ReportLimits limits;
+    limits.rows = 10;
+    limits.tempBytes = qint64(4) << 20;
+    ReportReader reader(conn.get(), limits);
+    std::vector<QVariantList> rows;
+    QSqlRecord fields;
+    QVERIFY2(reader.read(kEndless.chopped(2) + " LIMIT 300000) SELECT n FROM c ORDER BY n DESC", {}, &rows, &fields, &error),
+             qPrintable(error));
+    QCOMPARE(rows.front().value(0).toInt(), 300000);
+    QVERIFY(!reader.read(kEndless + "SELECT n, 'satır ' || n AS AD FROM c ORDER BY n DESC", {}, &rows, &fields, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Rapor sorgusunun geçici dosyaları en çok 4 MB olabilir")), qPrintable(error));
+    QVERIFY(!reader.lastEnd().stopped);
+    QCOMPARE(conn->tempFileLimit()->bytesInUse(), qint64(0));
+    QVERIFY2(reader.read(QStringLiteral("SELECT 1 AS A"), {}, &rows, &fields, &error), qPrintable(error));
+}
+
+void TestSystemWindows::longCallsEndWithinTheValueBound_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("endless");  // calls within the bound on every row of an endless report, until "Vazgeç"
+    const QString doubling = QStringLiteral(
+        "WITH RECURSIVE r(i, s) AS (SELECT 0, 'x' UNION ALL SELECT i + 1, replace(s, 'x', 'xx') FROM r WHERE i < 30) "
+        "SELECT i, length(s) AS L FROM r");
+    const QString perRow = kEndless + QStringLiteral("SELECT n FROM c WHERE length(%1) < 0");
+    QTest::newRow("randomblob") << "SELECT length(randomblob(1e9)) AS L" << false;
+    QTest::newRow("printf") << "SELECT length(printf('%.*c', 1e9, 'x')) AS L" << false;
+    QTest::newRow("format, width") << "SELECT length(format('%-*d', -2000000000, 1)) AS L" << false;
+    QTest::newRow("hex of hex") << "SELECT length(hex(hex(hex(hex(zeroblob(6e7)))))) AS L" << false;
+    QTest::newRow("30 replace doubling") << doubling << false;
+    QTest::newRow("randomblob per row") << perRow.arg(QStringLiteral("randomblob(16000000)")) << true;
+    QTest::newRow("printf per row") << perRow.arg(QStringLiteral("printf('%.*c', 16000000 - n % 2, 'x')")) << true;
+    QTest::newRow("replace per row")
+        << perRow.arg(QStringLiteral("replace(replace(replace(replace(hex(zeroblob(8000000 - n % 2)), '0', 'y'), 'y', '0'), '0', 'y'), 'y', '0')"))
+        << true;
+}
+
+void TestSystemWindows::longCallsEndWithinTheValueBound()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, endless);
+    TestCatalog c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QString error;
+    const std::unique_ptr<DbConnection> conn = OpenReportConnection(c.Conn(), &error);
+    QVERIFY2(conn, qPrintable(error));
+    ReportReader reader(conn.get());
+    // Only an endless one is stopped: the others end by themselves, and without the bound they
+    // would end with a row (a value of a gigabyte).
+    int offered = 0;
+    if (endless)
+        reader.setWaitHandlers(
+            [&] {
+                ++offered;
+                QTimer::singleShot(0, [&] { reader.stop(); });
+            },
+            {});
+    std::vector<QVariantList> rows;
+    QSqlRecord fields;
+    const PeakMemory peak;
+    QVERIFY(!reader.read(sql, {}, &rows, &fields, &error));
+    if (endless) {
+        QVERIFY(reader.lastEnd().stopped);
+        QCOMPARE(offered, 1);
+    } else {
+        // Ended by the bound, with a line that names it.
+        QVERIFY(!reader.lastEnd().stopped);
+        QVERIFY2(error.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("en çok 16 MB")), qPrintable(error));
+    }
+    QVERIFY2(peak.mb() < 256, qPrintable(QString::number(peak.mb())));
 }
 
 void TestSystemWindows::tokenizerOffOnEveryConnection()

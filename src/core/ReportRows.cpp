@@ -4,6 +4,7 @@
 #include "db/DbConnection.h"
 #include "db/OdbcCancel.h"
 #include "db/SqliteCursor.h"
+#include "db/SqliteTempLimit.h"
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocale>
@@ -147,6 +148,15 @@ QString ReportReadLine(const ReportReadEnd& end, const ReportLimits& limits)
     return parts.join(QLatin1Char(' '));
 }
 
+QString ReportGroupingLine(const ReportReadEnd& end, const ReportLimits& limits)
+{
+    if (end.stopped)
+        return QStringLiteral("Gruplama durduruldu: sorgu \"Vazgeç\" ile kesildi.");
+    if (end.rowLimit || end.sizeLimit)
+        return QStringLiteral("Gruplamada yalnızca ilk %1 satır gösteriliyor.").arg(QLocale(QLocale::Turkish).toString(end.rows));
+    return {};
+}
+
 ReportReader::ReportReader(DbConnection* conn, const ReportLimits& limits) : m_conn(conn), m_limits(limits) {}
 
 void ReportReader::setWaitHandlers(std::function<void()> longRun, std::function<void()> over)
@@ -177,6 +187,11 @@ bool ReportReader::read(const QString& sql, const QVariantMap& binds, std::vecto
         m_cancel = {};
         m_reading = false;
     });
+    // The connection's temporary files within this reader's bound; a bound hit meanwhile is told.
+    SqliteTempLimit* temp = m_conn->tempFileLimit();
+    if (temp)
+        temp->setMaxBytes(m_limits.tempBytes);
+    const int tempHits = temp ? temp->hits() : 0;
     std::unique_ptr<StatementRows> source;
     if (m_conn->dialect().engine() == Dialect::Engine::SQLite)
         source = std::make_unique<SqliteRows>(m_conn->db(), sql, binds);
@@ -238,7 +253,12 @@ bool ReportReader::read(const QString& sql, const QVariantMap& binds, std::vecto
         return false;
     }
     if (!failure.isEmpty()) {
-        *error = ReportErrorText(failure, m_conn);
+        if (temp && temp->hits() != tempHits)
+            *error = QStringLiteral("Rapor sorgusunun geçici dosyaları en çok %1 MB olabilir; sıralama veya gruplama bu sınırı "
+                                    "aştığı için sorgu durduruldu. Sorguyu bir koşulla daraltın.\n%2")
+                         .arg(QLocale(QLocale::Turkish).toString(m_limits.tempBytes >> 20), failure.trimmed());
+        else
+            *error = ReportErrorText(failure, m_conn);
         return false;
     }
     *fields = source->record();

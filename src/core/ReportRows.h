@@ -9,11 +9,14 @@
 class DbConnection;
 
 // How much of a user report's result is kept: its first rows, up to a count and a size, each
-// value cut past a length. Any result then opens within bounded memory, however long it is.
+// value cut past a length. Any result then opens within bounded memory, however long it is. On
+// SQLite the statement's temporary files (a sort or a grouping too large for memory) are bounded
+// as well: past tempBytes the statement fails and says so.
 struct ReportLimits {
     int rows = 100000;
     qint64 bytes = qint64(128) << 20;
     int valueChars = 4000;
+    qint64 tempBytes = qint64(512) << 20;
 };
 
 // How the last read of a report ended.
@@ -30,6 +33,8 @@ inline constexpr char16_t CutValueMark = u'\u2026';
 
 // The Turkish line under a report's grid that says how its read ended; empty for a whole result.
 QString ReportReadLine(const ReportReadEnd& end, const ReportLimits& limits);
+// The same for a grouping of the report's rows.
+QString ReportGroupingLine(const ReportReadEnd& end, const ReportLimits& limits);
 
 // Reads a user report's rows on its own connection, as SqlDataset's rows reader: the statement
 // runs and its rows are read on a thread of their own. This thread waits quietly for about a

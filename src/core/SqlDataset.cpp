@@ -3,6 +3,7 @@
 #include "GridFilter.h"
 #include "db/DbConnection.h"
 #include "db/Dialect.h"
+#include "StatementHead.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,7 +129,33 @@ QString OrderClauseWithKey(const QString& orderClause, const QStringList& keyFie
     return added.isEmpty() ? orderClause : orderClause.trimmed() + added;
 }
 
-void SqlDataset::splitText(QString* body, QString* order) const { SplitOrderBy(withoutClosingSemicolons(m_sql), body, order); }
+void SqlDataset::splitText(QString* body, QString* order, QString* with) const
+{
+    // A leading WITH stays in front of every statement built over the text: SQL Server takes it
+    // nowhere else.
+    const bool tsql = dialect().engine() == Dialect::Engine::SQLServer;
+    QString withClause, query;
+    SplitLeadingWith(withoutClosingSemicolons(m_sql), tsql, &withClause, &query);
+    SplitOrderBy(query, body, order);
+    // A closing "--" comment would swallow what a statement adds after the text.
+    for (QString* part : {body, order})
+        if (EndsInLineComment(*part, tsql))
+            *part += QLatin1Char('\n');
+    if (with)
+        *with = withClause;
+}
+
+QString SqlDataset::withHead() const
+{
+    QString body, order, with;
+    splitText(&body, &order, &with);
+    return with;
+}
+
+QString WithClauseBefore(const QString& with, const QString& statement)
+{
+    return with.isEmpty() ? statement : with + QLatin1Char(' ') + statement;
+}
 
 QString SqlDataset::effectiveOrderClause() const
 {
@@ -160,17 +187,19 @@ QString SqlDataset::wrappedSql(const QString& selectList, const QString& extraWh
     QString sql = QStringLiteral("SELECT %1 %2").arg(selectList, filteredFrom(extraWhere));
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
-    return sql;
+    return WithClauseBefore(withHead(), sql);
 }
 
 QString SqlDataset::effectiveSql() const
 {
     if (m_filter.isEmpty() && m_orderBy.isEmpty()) {
         // The text keeps its own form; only the key closes its order.
-        QString body, order;
-        splitText(&body, &order);
+        QString body, order, with;
+        splitText(&body, &order, &with);
         const QString keyed = OrderClauseWithKey(order, m_keyFields);
-        return keyed == order ? m_sql : body + QLatin1Char(' ') + keyed;
+        if (keyed != order)
+            return WithClauseBefore(with, body + QLatin1Char(' ') + keyed);
+        return StatementFromItsStart(m_sql, dialect().engine() == Dialect::Engine::SQLServer);
     }
     return wrappedSql(QStringLiteral("*"), QString(), effectiveOrderClause());
 }
@@ -203,7 +232,8 @@ QString SqlDataset::shownPage(const Dialect& d, const Shown& shown, qint64 offse
     // A far page under a sort the server cannot read from an index would otherwise carry every
     // column of every row before it through the sort.
     const QString keys = d.paged(QStringLiteral("SELECT %1 AS K_ %2 %3").arg(shown.key, shown.from, shown.order), true, offset, count);
-    return QStringLiteral("SELECT FLT.* %1 INNER JOIN (%2) PG ON FLT.%3 = PG.K_ %4").arg(shown.rows, keys, shown.key, shown.order);
+    return WithClauseBefore(shown.with,
+                            QStringLiteral("SELECT FLT.* %1 INNER JOIN (%2) PG ON FLT.%3 = PG.K_ %4").arg(shown.rows, keys, shown.key, shown.order));
 }
 
 QString SqlDataset::countSql() const { return wrappedSql(QStringLiteral("COUNT(*)"), QString(), QString()); }
@@ -231,7 +261,7 @@ QString SqlDataset::rowNumberSql(const QString& where) const
     const QString order = effectiveOrderClause();
     if (order.isEmpty())
         return {};
-    return numberedSelect(order, filteredFrom(QString()), !m_keyFields.isEmpty(), where);
+    return WithClauseBefore(withHead(), numberedSelect(order, filteredFrom(QString()), !m_keyFields.isEmpty(), where));
 }
 
 QSqlQuery SqlDataset::runRead(const QString& sql, const QVariantMap& binds, QString* error) const
@@ -301,6 +331,18 @@ QSqlQuery SqlDataset::selectOver(const QString& selectList, const QString& extra
     return q;
 }
 
+bool SqlDataset::readOverRows(const QString& selectList, const QString& extraWhere, const QVariantMap& extraBinds,
+                              const QString& tail, std::vector<QVariantList>* rows, QSqlRecord* fields, QString* error) const
+{
+    QVariantMap binds = allBinds();
+    binds.insert(extraBinds);
+    const QString sql = wrappedSql(selectList, extraWhere, tail);
+    if (!m_rowsReader)
+        return readRows(sql, binds, rows, error, fields);
+    QSqlRecord ignored;
+    return m_rowsReader(sql, binds, RowsRead::Over, rows, fields ? fields : &ignored, error);
+}
+
 // COUNT(*) and SUM([field]) over rows the model holds whole, as SQL would give them; false when an
 // expression is of another kind.
 static bool aggregateHeld(const DatasetModel& model, const QStringList& expressions, QVariantList* out)
@@ -344,6 +386,9 @@ QVariantList SqlDataset::aggregate(const QStringList& expressions, QString* erro
     QVariantList held;
     if (m_open && m_model.holdsAllRows() && aggregateHeld(m_model, expressions, &held))
         return held;
+    // Rows read through a bounding reader are never read again behind it.
+    if (m_rowsReader)
+        return {};
     if (m_open && !m_countedFor.isEmpty() && expressions == m_countedFor)
         return m_counted;
     QSqlQuery q = selectOver(expressions.join(QStringLiteral(", ")), QString(), {}, QString(), error);
@@ -359,6 +404,7 @@ SqlDataset::Shown SqlDataset::shownNow() const
 {
     Shown shown;
     shown.sql = statementSql();
+    shown.with = withHead();
     const QString order = effectiveOrderClause();
     shown.ordered = !order.isEmpty();
     if (shown.ordered) {
@@ -409,7 +455,7 @@ bool SqlDataset::loadRows(const Dialect& d, const Shown& shown)
     std::vector<QVariantList> rows;
     QSqlRecord fields;
     if (m_rowsReader) {
-        if (!m_rowsReader(shown.sql, shown.binds, &rows, &fields, &m_error))
+        if (!m_rowsReader(shown.sql, shown.binds, RowsRead::Shown, &rows, &fields, &m_error))
             return false;
         m_model.resetWhole(fields, std::move(rows));
         return true;
@@ -568,7 +614,8 @@ int SqlDataset::findRow(const QString& where, const QVariantMap& binds, int from
         all.insert(QStringLiteral(":startRow"), from);
         std::vector<QVariantList> found;
         QString error;
-        if (readRows(numberedSelect(m_shown.order, m_shown.from, m_shown.keyed, where), all, &found, &error) && !found.empty()) {
+        if (readRows(WithClauseBefore(m_shown.with, numberedSelect(m_shown.order, m_shown.from, m_shown.keyed, where)), all, &found, &error)
+            && !found.empty()) {
             const QVariant number = found.front().value(0);
             if (number.isNull())
                 return -1;
@@ -668,7 +715,8 @@ int SqlDataset::rowsBeforeKey(const QVariant& key) const
     QString error;
     QVariantMap keyBind = m_shown.binds;
     keyBind.insert(QStringLiteral(":lockey"), key);
-    if (!readRows(QStringLiteral("SELECT %1 %2 WHERE %3 = :lockey").arg(picks.join(QStringLiteral(", ")), m_shown.rows, m_shown.key),
+    if (!readRows(WithClauseBefore(m_shown.with, QStringLiteral("SELECT %1 %2 WHERE %3 = :lockey")
+                                                     .arg(picks.join(QStringLiteral(", ")), m_shown.rows, m_shown.key)),
                   keyBind, &found, &error)
         || found.size() != 1)
         return -1;
@@ -681,7 +729,8 @@ int SqlDataset::rowsBeforeKey(const QVariant& key) const
     if (before.isEmpty())
         return 0;
     std::vector<QVariantList> count;
-    if (!readRows(QStringLiteral("SELECT COUNT(*) %1 %2 %3").arg(m_shown.from, m_shown.filtered ? QStringLiteral("AND") : QStringLiteral("WHERE"), before),
+    if (!readRows(WithClauseBefore(m_shown.with, QStringLiteral("SELECT COUNT(*) %1 %2 %3")
+                                                     .arg(m_shown.from, m_shown.filtered ? QStringLiteral("AND") : QStringLiteral("WHERE"), before)),
                   binds, &count, &error)
         || count.empty())
         return -1;
@@ -712,7 +761,7 @@ QString SqlDataset::fromPlaceSql(const Dialect& d, const Place& place, bool incl
         picks << QStringLiteral("%1 AS P%2_").arg(terms.exprs[i]).arg(i);
     if (termCount)
         *termCount = int(terms.exprs.size());
-    QString sql = QStringLiteral("SELECT %1 %2").arg(picks.join(QStringLiteral(", ")), shown.from);
+    QString sql = WithClauseBefore(shown.with, QStringLiteral("SELECT %1 %2").arg(picks.join(QStringLiteral(", ")), shown.from));
     if (!place.isEmpty()) {
         const QString side = sideOfPlace(terms, place, inclusive ? Side::AtOrAfter : Side::After, [&](const QVariant& v) {
             const QString name = QStringLiteral(":pv%1").arg(binds->size());

@@ -73,10 +73,21 @@ public:
     void setReadWhole(bool whole) { m_readWhole = whole; }
     // Reads the rows at the next opens through read instead, in one statement as it stands and
     // held whole: for a reader that bounds them itself (a user report keeps its first rows and can
-    // be stopped). A failure without a text is one the user asked for.
-    using RowsReader = std::function<bool(const QString& sql, const QVariantMap& binds, std::vector<QVariantList>* rows,
-                                          QSqlRecord* fields, QString* error)>;
+    // be stopped). A failure without a text is one the user asked for. Every statement over those
+    // rows runs through it too (readOverRows); aggregates are taken from the rows held.
+    enum class RowsRead {
+        Shown,  // the rows the dataset holds
+        Over,   // a statement over them (a grouping)
+    };
+    using RowsReader = std::function<bool(const QString& sql, const QVariantMap& binds, RowsRead what,
+                                          std::vector<QVariantList>* rows, QSqlRecord* fields, QString* error)>;
     void setRowsReader(RowsReader read) { m_rowsReader = std::move(read); }
+    bool readsThroughRowsReader() const { return bool(m_rowsReader); }
+    // The rows of the statement selectOver builds, read whole: through the rows reader when there
+    // is one, else as the dataset reads. False with error on failure; an empty error when the user
+    // stopped it.
+    bool readOverRows(const QString& selectList, const QString& extraWhere, const QVariantMap& extraBinds, const QString& tail,
+                      std::vector<QVariantList>* rows, QSqlRecord* fields, QString* error) const;
     void close();
     bool isOpen() const { return m_open; }
     bool requery();              // runs the SQL again; the current row moves to the first row
@@ -153,7 +164,9 @@ private:
     void bindAll(QSqlQuery& q) const;
     QVariantMap allBinds() const;
     QString statementSql() const;  // effectiveSql() without a closing semicolon
-    void splitText(QString* body, QString* order) const;  // the SQL text's body and its own order
+    // The SQL text's body, its own order and its leading WITH clause (see SplitLeadingWith).
+    void splitText(QString* body, QString* order, QString* with = nullptr) const;
+    QString withHead() const;
     const Dialect& dialect() const;
     // Runs a read-only statement to its end and finishes it.
     // A read-only statement run forward only on the connection that should see the rows;
@@ -190,6 +203,7 @@ private:
         bool keyed = false; // the order is closed by the key
         QString key;        // the one key field, quoted, of a keyed order: pages past the first read by key
         QString rows;       // "FROM (<text>) FLT", the rows before the filter
+        QString with;       // the text's leading WITH clause, which goes in front of statements over from and rows
         bool filtered = false;
         QVariantMap binds;
     } m_shown;
@@ -205,6 +219,8 @@ private:
     QString m_error;
 };
 
+// A statement with a WITH clause (empty: none) in front of it.
+QString WithClauseBefore(const QString& with, const QString& statement);
 // Splits "... ORDER BY x" into its body and the order clause (empty when none).
 void SplitOrderBy(const QString& sql, QString* body, QString* orderBy);
 // An order clause ("ORDER BY a DESC") closed by those of keyFields it does not already name; an

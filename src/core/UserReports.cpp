@@ -1,8 +1,10 @@
 #include "UserReports.h"
+#include "ReportRows.h"
 #include "SqlDataset.h"
 #include "db/AppPaths.h"
 #include "db/DbConnection.h"
 #include "db/SqliteHandle.h"
+#include "db/SqlitePrintfBound.h"
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
@@ -379,8 +381,14 @@ int readOnlyAuthorizer(void*, int action, const char* arg1, const char* arg2, co
 bool guardSqlite(DbConnection* c, QString* error)
 {
     sqlite3* handle = SqliteHandle(c->db());
-    if (!handle || !c->exec(QStringLiteral("PRAGMA query_only=1"))) {
+    // Temporary tables and sorts go to files, where the connection's bound on them holds.
+    if (!handle || !c->exec(QStringLiteral("PRAGMA query_only=1")) || !c->exec(QStringLiteral("PRAGMA temp_store=FILE"))) {
         *error = c->errorText();
+        return false;
+    }
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, MaxReportValueBytes);
+    if (!BoundSqlitePrintf(handle, MaxReportValueBytes)) {
+        *error = QStringLiteral("Rapor bağlantısında printf işlevi sınırlanamadı.");
         return false;
     }
     sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr);
@@ -405,6 +413,7 @@ std::unique_ptr<DbConnection> OpenReportConnection(const DbConnection& company, 
     auto c = std::make_unique<DbConnection>(QStringLiteral("%1:rapor%2").arg(company.name()).arg(++serial));
     c->setConnectionString(company.connectionString());
     c->setReadOnly(true);
+    c->setTempFileLimit(ReportLimits().tempBytes);
     if (!c->open()) {
         *error = c->errorText();
         return nullptr;
@@ -512,7 +521,8 @@ const QList<ErrorCause>& errorCauses()
         {QRegularExpression(QStringLiteral("permission was denied|not authorized"), ci),
          QStringLiteral("Rapor yalnızca veri okuyabilir: sorgu, rapora izin verilmeyen bir işlem istedi.")},
         {QRegularExpression(QStringLiteral("string or blob too big"), ci),
-         QStringLiteral("Raporda veritabanının işleyebileceğinden büyük bir değer var.")},
+         QStringLiteral("Raporda %1 MB'tan uzun bir değer oluştu: rapor sorgusundaki bir metin veya değer en çok %1 MB olabilir.")
+             .arg(MaxReportValueBytes >> 20)},
         {QRegularExpression(QStringLiteral("malformed JSON"), ci),
          QStringLiteral("Raporda JSON işlevlerine verilen bir metin geçerli bir JSON metni değil; sorgudaki JSON metnini "
                         "denetleyin.")},

@@ -48,9 +48,15 @@ enum class ReportText {
 // second batch (a GO line). Literals, quoted and bracketed names and comments are not read as words.
 ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* why);
 
+// The longest text or blob a report's statement may make on SQLite. SQLite looks for "Vazgeç"
+// only between the steps of a statement, never inside one function call: bounded so, every call
+// (randomblob, printf, replace ...) ends within moments and in bounded memory.
+inline constexpr int MaxReportValueBytes = 16 << 20;
+
 // A user report's own connection to the catalog of company, opened for the report and closed with
 // it (with the returned object). It only reads: on SQLite the file is opened read-only with
-// query_only, and an authorizer lets statements read and nothing else (no pragma, no attach); on
+// query_only, and an authorizer lets statements read and nothing else (no pragma, no attach);
+// values are bounded by MaxReportValueBytes and temporary files by ReportLimits::tempBytes. On
 // SQL Server it runs as ReportDbUser. Null and *error (Turkish, the database's text on a further
 // line) when it cannot be opened or guarded: the report is then not run, never run unguarded.
 std::unique_ptr<DbConnection> OpenReportConnection(const DbConnection& company, QString* error);

@@ -9,6 +9,7 @@
 #include "ServerConnection.h"
 #include "SqliteErrorLog.h"
 #include "SqliteHandle.h"
+#include "SqliteTempLimit.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -16,6 +17,13 @@
 #include <sqlite3.h>
 
 DbConnection::DbConnection(QString name) : m_name(std::move(name)) {}
+
+void DbConnection::setTempFileLimit(qint64 maxBytes)
+{
+    if (!m_tempLimit)
+        m_tempLimit = std::make_unique<SqliteTempLimit>(maxBytes);
+    m_tempLimit->setMaxBytes(maxBytes);
+}
 
 namespace {
 
@@ -108,9 +116,12 @@ bool DbConnection::open()
         m_file = file;
         d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        d.setDatabaseName(file);
+        // A bound on temporary files needs the VFS that counts them, named in the file's URI.
+        const bool limited = m_tempLimit && m_tempLimit->isValid();
+        d.setDatabaseName(limited ? SqliteUriWithVfs(file, m_tempLimit->vfsName()) : file);
         d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultBusyTimeoutMs)
-                            + (m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+                            + (m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString())
+                            + (limited ? QStringLiteral(";QSQLITE_OPEN_URI") : QString()));
         if (!d.open()) {
             m_error = translatedError(QStringLiteral("\"%1\" veritabanına bağlanılamadı: %2").arg(m_catalog, d.lastError().text()));
             return false;

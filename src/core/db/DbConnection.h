@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class SqliteTempLimit;
 // A connection of its own beside a DbConnection, to the same catalog, for one long read (a print, an
 // export, a grouped list): its open statement then shares the connection with nothing else, which
 // SQL Server through FreeTDS cannot do, and holds no read snapshot on a connection that writes.
@@ -46,6 +47,11 @@ public:
     // CompanyCatalogTables()). open() then reads them in one statement and fails naming what is not
     // as expected, before anything is written into the catalog.
     void setExpectedTables(const CatalogTables* tables) { m_expected = tables; }
+    // Set before open() (SQLite): the connection's temporary files (sorts, groupings) may hold at
+    // most maxBytes together; a write past that fails as a full disk. Changed later, it applies to
+    // the next write.
+    void setTempFileLimit(qint64 maxBytes);
+    SqliteTempLimit* tempFileLimit() const { return m_tempLimit.get(); }
 
     // Opens the connection; on failure returns false and errorText() says why, in Turkish.
     // An embedded catalog runs in WAL journal mode, so that readers never block a writer.
@@ -122,6 +128,8 @@ private:
     int m_transactionSession = 0; // the SQL Server login the transaction was begun under
     bool m_readOnly = false;
     bool m_deadlock = false;
+    // Goes after the destructor closed the connection that writes through it.
+    std::unique_ptr<SqliteTempLimit> m_tempLimit;
 };
 
 // Rolls back unless commit() was called: every save that may fail half-way uses one.

@@ -81,6 +81,8 @@ TFRaporlar::TFRaporlar(QWidget* parent) : QWidget(parent)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setFilterHint(QStringLiteral("Arama İşlemi için tıklayınız."));
     cxGrid1->setDataset(DMSTOK->QSorgu);
+    // The last grouping's line goes when another one (or none) is asked for.
+    connect(cxGrid1, &DataGrid::groupColumnSet, this, [this] { setReadLines(m_rowsLine, QString()); });
 
     PFiltre = new QFrame(this);
     PFiltre->setObjectName(QStringLiteral("PFiltre"));
@@ -232,10 +234,13 @@ void TFRaporlar::longRunOver()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TFRaporlar::setReadLine(const QString& text)
+void TFRaporlar::setReadLines(const QString& rows, const QString& over)
 {
-    lblRaporDurumu->setText(text);
-    lblRaporDurumu->setVisible(!text.isEmpty());
+    m_rowsLine = rows;
+    QStringList lines{rows, over};
+    lines.removeAll(QString());
+    lblRaporDurumu->setText(lines.join(QLatin1Char(' ')));
+    lblRaporDurumu->setVisible(!lines.isEmpty());
 }
 
 void TFRaporlar::showEvent(QShowEvent* event)
@@ -322,8 +327,9 @@ bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
     // does its connection.
     cxGrid1->clearFilter(false);
     cxGrid1->clearSort();
+    cxGrid1->setGroupColumn(QString());
     endReport();
-    setReadLine(QString());
+    setReadLines(QString(), QString());
     // Every failure names the report, never the catalog or the installation.
     const QString name = QFileInfo(fileName).fileName();
     QString sql, why;
@@ -356,11 +362,15 @@ bool TFRaporlar::LoadReportSql(const QString& fileName, QString* error)
     // keeps the first of them and can be stopped.
     m_reader = std::make_unique<ReportReader>(m_reportConn.get());
     m_reader->setWaitHandlers([this] { longRunStarted(); }, [this] { longRunOver(); });
-    QSorgu->setRowsReader([this](const QString& text, const QVariantMap& binds, std::vector<QVariantList>* rows,
-                                 QSqlRecord* fields, QString* failure) {
+    QSorgu->setRowsReader([this](const QString& text, const QVariantMap& binds, SqlDataset::RowsRead what,
+                                 std::vector<QVariantList>* rows, QSqlRecord* fields, QString* failure) {
         const bool ok = m_reader->read(text, binds, rows, fields, failure);
         const ReportReadEnd& end = m_reader->lastEnd();
-        setReadLine(ok || end.stopped ? ReportReadLine(end, m_reader->limits()) : QString());
+        const bool told = ok || end.stopped;
+        if (what == SqlDataset::RowsRead::Shown)
+            setReadLines(told ? ReportReadLine(end, m_reader->limits()) : QString(), QString());
+        else
+            setReadLines(m_rowsLine, told ? ReportGroupingLine(end, m_reader->limits()) : QString());
         return ok;
     });
     return OpenReport(QSorgu, sql, &why) || failed();

@@ -16,9 +16,9 @@ class QTreeWidgetItem;
 
 // User SQL reports: the ".SQL" files of "OzelRapor" under "Ozel raporlar"; choosing one runs it on
 // a connection of its own that only reads, into the grid (columns from the result), with a date
-// filter when it has a TARIH column. A report's statement (also when the grid filters or sorts
-// it) runs beside the window: past about a second the waiting panel offers "Vazgeç", which stops
-// it. Only the first rows of a long result are kept; the line under the grid says so.
+// filter when it has a TARIH column. A report's statement (also when the grid filters, sorts or
+// groups it) runs beside the window: past about a second the waiting panel offers "Vazgeç",
+// which stops it. Only the first rows of a long result are kept; the line under the grid says so.
 class TFRaporlar : public QWidget {
     Q_OBJECT
 public:
@@ -66,7 +66,8 @@ private:
     // Called by the reader when a statement runs long, and when it is over.
     void longRunStarted();
     void longRunOver();
-    void setReadLine(const QString& text);
+    // The line under the grid: how the rows shown were read, then how a grouping over them was.
+    void setReadLines(const QString& rows, const QString& over);
 
     QTreeWidgetItem* m_root = nullptr;
     std::unique_ptr<DbConnection> m_reportConn;  // the shown report's, while it is shown
@@ -75,6 +76,7 @@ private:
     QList<QPointer<QWidget>> m_disabled;         // the parts the panel turned off
     bool m_waitingForRun = false;                // the panel came up for a long run alone
     bool m_closeWhenOver = false;                // closed while a statement ran
+    QString m_rowsLine;  // how the rows shown were read
     QString m_dateField;  // the result's TARIH column as the result names it
     bool m_shown = false;
 };

@@ -827,14 +827,22 @@ void DataGrid::setGroupColumn(const QString& field)
     m_groupField = field;
     if (!field.isEmpty())
         m_groupBox->setVisible(true);
+    Q_EMIT groupColumnSet(field);
     rebuildGroupModel();
-    QWidget* rows = field.isEmpty() ? static_cast<QWidget*>(m_view) : m_tree;
+    showGroupView(!m_groupField.isEmpty());
+    updateGroupBox();
+}
+
+void DataGrid::showGroupView(bool grouped)
+{
+    QWidget* rows = grouped ? static_cast<QWidget*>(m_tree) : m_view;
+    if (m_stack->currentWidget() == rows)
+        return;
     const bool hadFocus = m_stack->currentWidget()->hasFocus();
     m_stack->setCurrentWidget(rows);
     setFocusProxy(rows);
     if (hadFocus)
         rows->setFocus(Qt::OtherFocusReason);
-    updateGroupBox();
 }
 
 void DataGrid::updateGroupBox()
@@ -864,6 +872,20 @@ void DataGrid::rebuildGroupModel()
     const Column& g = m_columns[columnIndex(m_groupField)];
     m_groupModel = std::make_unique<GroupedRowsModel>(m_dataset, g.field, g.caption.isEmpty() ? g.field : g.caption,
                                                       g.kind, cols, m_keyField);
+    if (!m_groupModel->error().isEmpty() || m_groupModel->stopped()) {
+        // No groups to show: the rows again, and why.
+        const QString error = m_groupModel->error();
+        m_groupModel.reset();
+        m_groupField.clear();
+        showGroupView(false);
+        updateGroupBox();
+        if (!error.isEmpty())
+            Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error);
+        return;
+    }
+    connect(m_groupModel.get(), &GroupedRowsModel::readFailed, this,
+            [](const QString& error) { Prompter::instance().message(error, QStringLiteral("Hata"), Prompter::Icon::Error); },
+            Qt::QueuedConnection);
     setTreeModel(m_groupModel.get());
     for (int i = 0; i < cols.size(); ++i) {
         const Column& c = m_columns[columnIndex(cols[i].field)];

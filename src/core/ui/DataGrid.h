@@ -125,7 +125,8 @@ public:
     void setGroupByBoxVisible(bool visible);
     bool isGroupByBoxVisible() const;
     void toggleGroupByBox() { setGroupByBoxVisible(!isGroupByBoxVisible()); }
-    // Groups the rows by a column; empty returns to the flat table.
+    // Groups the rows by a column; empty returns to the flat table, as does a grouping whose read
+    // failed (a message says why) or was stopped.
     void setGroupColumn(const QString& field);
     QString groupColumn() const { return m_groupField; }
 
@@ -164,6 +165,8 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
     void filterChanged(const QString& filterText);
+    // A grouping was asked for (empty: none), before its rows are read.
+    void groupColumnSet(const QString& field);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -185,6 +188,7 @@ private:
     void onDatasetRowChanged(int row);
     void onViewRowChanged(int row);
     void rebuildGroupModel();
+    void showGroupView(bool grouped);
     void updateGroupBox();
     void showHeaderMenu(const QPoint& pos);
     void showRowMenu(const QPoint& pos);

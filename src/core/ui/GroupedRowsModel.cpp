@@ -21,20 +21,33 @@ GroupedRowsModel::GroupedRowsModel(SqlDataset* dataset, const QString& groupFiel
         m_fields << keyField;
     if (!dataset->isOpen())
         return;
-    m_reader = dataset->openLongReader();
     const QString g = GridQuoteField(groupField);
     const Dialect& dialect = dataset->connection() ? dataset->connection()->dialect() : currentDialect();
-    QSqlQuery q = dataset->selectOver(g + QStringLiteral(", COUNT(*)"), QString(), {},
-                                      QStringLiteral("GROUP BY %1 ORDER BY %2")
-                                          .arg(g, groupKind == ExportTable::Kind::Text ? dialect.orderText(g) : g),
-                                      &m_error, m_reader.get());
-    while (q.isActive() && q.next()) {
+    const QString tail = QStringLiteral("GROUP BY %1 ORDER BY %2").arg(g, groupKind == ExportTable::Kind::Text ? dialect.orderText(g) : g);
+    auto add = [this](const QVariant& value, const QVariant& count) {
         auto grp = std::make_unique<Group>();
-        grp->value = q.value(0);
-        grp->count = q.value(1).toLongLong();
+        grp->value = value;
+        grp->count = count.toLongLong();
         m_groups.push_back(std::move(grp));
+    };
+    if (dataset->readsThroughRowsReader()) {
+        // A user report: the grouping is bounded and stoppable as the report's own read is.
+        std::vector<QVariantList> rows;
+        if (!dataset->readOverRows(g + QStringLiteral(", COUNT(*)"), QString(), {}, tail, &rows, nullptr, &m_error)) {
+            m_stopped = m_error.isEmpty();
+            return;
+        }
+        for (const QVariantList& r : rows)
+            add(r.value(0), r.value(1));
+        return;
     }
+    m_reader = dataset->openLongReader();
+    QSqlQuery q = dataset->selectOver(g + QStringLiteral(", COUNT(*)"), QString(), {}, tail, &m_error, m_reader.get());
+    while (q.isActive() && q.next())
+        add(q.value(0), q.value(1));
     q.finish();
+    if (!m_error.isEmpty() && dataset->connection())
+        m_error = dataset->connection()->translatedError(m_error);
 }
 
 GroupedRowsModel::~GroupedRowsModel() = default;
@@ -49,18 +62,51 @@ qint64 GroupedRowsModel::groupRowCount(int group) const
     return group >= 0 && group < groupCount() ? m_groups[size_t(group)]->count : 0;
 }
 
+QString GroupedRowsModel::groupWhere(const Group& g, QVariantMap* binds) const
+{
+    const QString col = GridQuoteField(m_groupField);
+    if (!g.value.isValid() || g.value.isNull())
+        return col + QStringLiteral(" IS NULL");
+    binds->insert(QStringLiteral(":grp"), g.value);
+    return col + QStringLiteral(" = :grp");
+}
+
 void GroupedRowsModel::startGroup(Group& g) const
 {
     g.started = true;
-    const QString col = GridQuoteField(m_groupField);
-    const bool isNull = !g.value.isValid() || g.value.isNull();
+    QVariantMap binds;
+    const QString where = groupWhere(g, &binds);
     QString error;
-    g.cursor = std::make_unique<QSqlQuery>(m_dataset->selectOver(
-        QStringLiteral("*"), isNull ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = :grp"),
-        isNull ? QVariantMap{} : QVariantMap{{QStringLiteral(":grp"), g.value}}, m_dataset->effectiveOrderClause(), &error,
-        m_reader.get()));
+    g.cursor = std::make_unique<QSqlQuery>(
+        m_dataset->selectOver(QStringLiteral("*"), where, binds, m_dataset->effectiveOrderClause(), &error, m_reader.get()));
     if (!g.cursor->isActive())
         g.done = true;
+}
+
+std::vector<QVariantList> GroupedRowsModel::readGroupWhole(const Group& g)
+{
+    QVariantMap binds;
+    const QString where = groupWhere(g, &binds);
+    std::vector<QVariantList> read, rows;
+    QSqlRecord rec;
+    QString error;
+    if (!m_dataset->readOverRows(QStringLiteral("*"), where, binds, m_dataset->effectiveOrderClause(), &read, &rec, &error)) {
+        if (!error.isEmpty())
+            Q_EMIT readFailed(error);
+        return rows;
+    }
+    QList<int> at;
+    for (const QString& f : std::as_const(m_fields))
+        at << rec.indexOf(f);
+    rows.reserve(read.size());
+    for (const QVariantList& r : read) {
+        QVariantList row;
+        row.reserve(at.size());
+        for (int i : std::as_const(at))
+            row << r.value(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 QVariant GroupedRowsModel::keyOf(const QModelIndex& index) const
@@ -127,6 +173,17 @@ void GroupedRowsModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     Group& g = *m_groups[size_t(parent.row())];
+    if (m_dataset->readsThroughRowsReader()) {
+        // A report's group is read at once through its reader, its first rows kept.
+        g.started = g.done = true;
+        std::vector<QVariantList> rows = readGroupWhole(g);
+        if (rows.empty())
+            return;
+        beginInsertRows(parent, 0, int(rows.size()) - 1);
+        g.rows = std::move(rows);
+        endInsertRows();
+        return;
+    }
     if (!g.started)
         startGroup(g);
     if (g.done)

@@ -11,7 +11,9 @@ class SqlDataset;
 // The rows of a dataset grouped by one column, for the grid's group view: one top-level row per
 // value of the column (with its row count), the rows of a group below it. Groups come from one
 // GROUP BY query over the filtered rows; a group's rows are read when it is expanded, a chunk at
-// a time, so that large groups stay cheap. The model reads on a connection of its own.
+// a time, so that large groups stay cheap. The model reads on a connection of its own. Over a
+// dataset read through a rows reader (a user report) every statement runs through that reader,
+// bounded and stoppable, and a group's rows come whole, their first ones kept.
 class GroupedRowsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -27,7 +29,10 @@ public:
                      QObject* parent = nullptr);
     ~GroupedRowsModel() override;
 
+    // Why the groups could not be read; empty when they were, or when the user stopped the read
+    // (stopped()).
     QString error() const { return m_error; }
+    bool stopped() const { return m_stopped; }
     int groupCount() const { return int(m_groups.size()); }
     QVariant groupValue(int group) const;
     qint64 groupRowCount(int group) const;
@@ -47,6 +52,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+Q_SIGNALS:
+    // A group's rows could not be read (error says why, in Turkish).
+    void readFailed(const QString& error);
+
 private:
     struct Group {
         QVariant value;
@@ -56,7 +65,9 @@ private:
         bool started = false;
         bool done = false;
     };
+    QString groupWhere(const Group& g, QVariantMap* binds) const;
     void startGroup(Group& g) const;
+    std::vector<QVariantList> readGroupWhole(const Group& g);
 
     SqlDataset* m_dataset;
     std::unique_ptr<ReaderConnection> m_reader; // declared before the groups, whose cursors use it
@@ -66,4 +77,5 @@ private:
     QStringList m_fields; // shown columns, then the key
     std::vector<std::unique_ptr<Group>> m_groups;
     QString m_error;
+    bool m_stopped = false;
 };
