@@ -83,6 +83,7 @@ bool SavedReport::readRecord(const Entry& e, char kind, QByteArray* plain) const
     if (k != kind || stored != e.stored || size > quint32(Limits::RecordBytes))
         return false;
     const QByteArray bytes = m_file.read(stored);
+    m_inflated += size;
     return bytes.size() == qsizetype(stored) && BytesCrc(bytes) == crc && InflateBytes(bytes, qsizetype(size), plain);
 }
 
@@ -147,12 +148,16 @@ bool SavedReport::check(const ProgressFn& progress, bool* cancelled)
     if (!m.ok() || !m.atEnd() || m_rows < 0 || m_rows > Limits::Rows || m_bandRows < 0 || m_bandRows > Limits::Rows
         || m_rowsPerChunk < 1 || m_rowsPerChunk > 65536 || m_bandRowsPerChunk < 1 || m_bandRowsPerChunk > 65536
         || (!m_hasBody && m_rows > 0) || m_rowChunks.size() != Chunks(m_rows, m_rowsPerChunk)
-        || m_bandChunks.size() != Chunks(m_bandRows, m_bandRowsPerChunk) || (columns == 0 && m_bandRows > 0))
+        || m_bandChunks.size() != Chunks(m_bandRows, m_bandRowsPerChunk) || (columns == 0 && m_bandRows > 0)
+        || qint64(m_bandRows) * columns > Limits::Cells)
         return bad;
 
     const qsizetype steps = m_pages.size() + m_images.size() + m_rowChunks.size() + m_bandChunks.size();
     qsizetype done = 0;
+    // A file whose records inflate past what any report does is refused before it takes long.
     auto step = [&] {
+        if (m_inflated > Limits::PlainBytes)
+            return false;
         ++done;
         *cancelled = progress && !progress(int(done * m_pages.size() / steps), int(m_pages.size()));
         return !*cancelled;

@@ -29,6 +29,9 @@ constexpr int RecordBytes = 32 * 1024 * 1024;   // one record, inflated
 constexpr int Rows = 5000000;
 constexpr int Columns = 1000;
 constexpr int Images = 4096;
+// What the check of a file may inflate altogether (a record of zeros deflates a thousandfold).
+constexpr qint64 PlainBytes = 4LL * 1024 * 1024 * 1024;
+constexpr qint64 Cells = 20000000; // the band's rows times its columns
 } // namespace SavedReportLimits
 
 // "bnr", and the file dialogs' filter.
@@ -89,6 +92,7 @@ private:
     QList<int> m_kinds;
     int m_bandRows = 0, m_bandRowsPerChunk = 1;
     QList<Entry> m_pages, m_images, m_rowChunks, m_bandChunks;
+    mutable qint64 m_inflated = 0; // bytes inflated so far
     mutable int m_cachedChunk = -1;
     mutable QStringList m_cachedRows;
     mutable QList<std::pair<quint32, QImage>> m_pictures; // the pictures used last
