@@ -1041,7 +1041,6 @@ void TestGrid::gridSignals()
     g.resize(500, 300);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
-    QSignalSpy activated(&g, &DataGrid::activated);
     QSignalSpy enter(&g, &DataGrid::enterPressed);
     QSignalSpy dbl(&g, &DataGrid::rowDoubleClicked);
     QSignalSpy current(&g, &DataGrid::currentRowChanged);
@@ -1061,7 +1060,7 @@ void TestGrid::gridSignals()
     QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(dbl.count(), 1);
     QCOMPARE(dbl.last().value(0).toInt(), 3);
-    QCOMPARE(activated.count(), 2);
+    QCOMPARE(enter.count(), 1);
     QCOMPARE(g.currentValue(QStringLiteral("ID")).toInt(), 4);
 }
 
@@ -1235,13 +1234,15 @@ void TestGrid::gridGroupView()
     const QModelIndex child = m->index(m->rowCount(parent) - 1, 0, parent);
     QCOMPARE(m->valueOf(child, QStringLiteral("DEPARTMAN")), m->groupValue(big));
 
-    // Picking a row of a group moves the dataset to it; activation names that row.
-    QSignalSpy activated(&g, &DataGrid::activated);
+    // Picking a row of a group moves the dataset to it; Enter names that row.
+    QSignalSpy enter(&g, &DataGrid::enterPressed);
+    QSignalSpy dbl(&g, &DataGrid::rowDoubleClicked);
     g.groupView()->setCurrentIndex(child);
     QCOMPARE(g.currentKey(), m->keyOf(child));
     QTest::keyClick(g.groupView(), Qt::Key_Return);
-    QCOMPARE(activated.count(), 1);
-    QCOMPARE(activated.last().value(0).toInt(), g.currentRow());
+    QCOMPARE(enter.count(), 1);
+    QCOMPARE(enter.last().value(0).toInt(), g.currentRow());
+    QCOMPARE(dbl.count(), 0);
 
     // Hiding the box returns to the table.
     g.toggleGroupByBox();

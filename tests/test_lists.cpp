@@ -28,6 +28,19 @@
 #include "reservations/forms/RezerIsl.h"
 #include "reservations/forms/RezerLis.h"
 #include "reservations/forms/UYARI.h"
+#include "reservations/forms/MasaIsim.h"
+#include "accounts/forms/CARILISTE.h"
+#include "accounts/forms/DOVIZ.h"
+#include "core/DefinitionPicking.h"
+#include "core/UserReports.h"
+#include "core/forms/LogListe.h"
+#include "core/forms/Raporlar.h"
+#include "core/ui/WindowRegistry.h"
+#include "definitions/DefinitionMembers.h"
+#include "definitions/RegisterWindows.h"
+#include "definitions/forms/DefinitionList.h"
+#include "definitions/forms/DepartListesi.h"
+#include "definitions/forms/OzelGunler.h"
 #include "setup/DemoData.h"
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +60,7 @@
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QTableView>
+#include <QTreeView>
 #include "core/ui/FilterHeader.h"
 #include <QTest>
 #include <QToolButton>
@@ -254,6 +268,167 @@ QString monthText(const QString& column, int m, int y)
     return QStringLiteral("(%1 >= '01.%2.%3') AND (%1 <= '%4.%2.%3')").arg(column).arg(m).arg(y).arg(QDate(y, m, 1).daysInMonth());
 }
 
+// A list under the row keys: its window (owned here when the test made it, else the frame's tab),
+// its grid, and for a picker what it handed on and the row's value it should have.
+struct RowKeysList {
+    std::unique_ptr<QWidget> own;
+    QPointer<QWidget> window;
+    DataGrid* grid = nullptr;
+    std::function<QString()> taken;
+    QString row;
+    // The reservation editor as the fireworks and menu pickers see it.
+    struct Editor : BookingPickTarget {
+        QString picked;
+        void pickMenu(int, const QString& name, double, const QString&) override { picked = name; }
+        void pickExtra(int, const QString& name, double, std::optional<int>) override { picked = name; }
+        void hesapla() override {}
+    } editor;
+};
+
+// Notes each window run modally (the row's edit window) and closes it at once.
+class ModalsPrompter : public ScriptedPrompter {
+public:
+    QStringList modals;
+    int runModal(QWidget* window) override
+    {
+        modals << QString::fromLatin1(window->metaObject()->className());
+        return 0;
+    }
+};
+
+QStringList mdiClasses(const TfMainForm& f)
+{
+    QStringList r;
+    for (QWidget* w : f.mdiChildren())
+        r << QString::fromLatin1(w->metaObject()->className());
+    return r;
+}
+
+bool openSqlDataset(SqlDataset* d, const QString& sql)
+{
+    d->close();
+    d->setSql(sql);
+    return d->open();
+}
+
+// Opens a list with one row at least, as its opener does: the lists of the tool bar in the frame,
+// the others as windows of their own. Definition lists are named by their member ("Susle"), with
+// " picker" when the reservation editor opened them to pick.
+bool openRowKeysList(Frame& r, const QString& list, RowKeysList& l)
+{
+    TestCatalog& c = r.c;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    auto fromToolBar = [&](const char* button, const char* className) {
+        QTest::mouseClick(r.f.toolButton(QLatin1String(button)), Qt::LeftButton);
+        l.window = r.f.findMdiChild(QLatin1String(className));
+        l.grid = l.window ? l.window->findChild<DataGrid*>() : nullptr;
+        return l.grid != nullptr;
+    };
+    auto own = [&](QWidget* w, DataGrid* grid) {
+        l.own.reset(w);
+        l.window = w;
+        l.grid = grid;
+        w->show();
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    };
+    demo::Booking b = named("E1", QDate::currentDate(), "ENTER");
+    if (list == "reservations")
+        return addHall(c, "S1", "BÜYÜK SALON") && insertBooking(c, b) && fromToolBar("Btn_RezerLis", "TFRezerLis");
+    if (list == "cancellations") {
+        MoveRequest m;
+        m.bookingId = insertBooking(c, b);
+        return MoveBookingToCancellations(m).ok && fromToolBar("BTN_IptalLis", "TfIPTAL_LIS");
+    }
+    if (list == "warnings") {
+        b.ONAYLA = QStringLiteral("HAYIR");
+        return insertBooking(c, b) && fromToolBar("Btn_UyariLis", "TFUYARI");
+    }
+    if (list == "results") {
+        auto* w = new TFListe;
+        return insertBooking(c, b) && own(w, w->UYARGrid) && w->OpenList({QStringLiteral("SELECT * FROM B_Rez"), {}});
+    }
+    if (list == "table reservations")
+        return c.exec(QStringLiteral("INSERT INTO B_MasaRez(TARIH,ADI,DURUM,ONAY) VALUES('%1','ALİ','HAYIR','R')").arg(today))
+               && fromToolBar("Btn_MasaRezLis", "TFMasaRezLis");
+    if (list == "names") {
+        l.row = QStringLiteral("ALİ");
+        l.taken = [&l] { return l.editor.picked; };
+        if (!c.exec(QStringLiteral("INSERT INTO B_MasaRez(TARIH,ADI,DURUM,ONAY) VALUES('%1','ALİ','HAYIR','R')").arg(today)))
+            return false;
+        auto* w = new TFMasaIsim(l.row, [&l](const QVariantMap& row) {
+            l.editor.picked = row.value(QStringLiteral("ADI")).toString();
+            return true;
+        });
+        return own(w, w->stok);
+    }
+    if (list == "cash book")
+        return c.exec(QStringLiteral("INSERT INTO B_Kasa(TARIH,FISNO,GC,KODU) VALUES('%1','K1','T','C1')").arg(today))
+               && fromToolBar("Btn_KasaLis", "TFKasaLis");
+    if (list.startsWith("customers")) {
+        if (!c.exec(QStringLiteral("INSERT INTO B_CariKart(KODU,UNVAN) VALUES('C1','AHMET')"))
+            || !openSqlDataset(DMSTOK->QB_CariKart, QStringLiteral("select * from B_CariKart ORDER BY KODU ASC")))
+            return false;
+        auto* w = new TFCARILISTE;
+        if (list.endsWith(" picker")) {
+            w->setPickerMode(TFCARILISTE::RezPicker);
+            l.row = QStringLiteral("C1");
+            l.taken = [w] { return w->SelectedCode(); };
+        }
+        return own(w, w->CxDbGrid);
+    }
+    if (list == "rates") {
+        auto* w = new TFDOVIZ;
+        return c.exec(QStringLiteral("INSERT INTO B_Doviz(TARIH,DALIS,DSATIS,EALIS,ESATIS) VALUES('%1',30,31,32,33)").arg(today))
+               && openSqlDataset(DMSTOK->QKur, QStringLiteral("SELECT * FROM B_Doviz ORDER BY TARIH DESC")) && own(w, w->DOVIZGrid);
+    }
+    if (list == "log") {
+        auto* w = new TFLogListe;
+        if (!c.exec(QStringLiteral("INSERT INTO LOG(TARIH,KULLANICI,TABLO,KAYITNO,DEGISIKLIK) VALUES('%1','1: YÖNETİCİ:','B_Rez','1','ADI')").arg(today))
+            || !own(w, w->Grid))
+            return false;
+        w->oxButton2Click();
+        return true;
+    }
+    if (list == "user reports") {
+        QFile file(UserReportFolder() + QStringLiteral("/Salonlar.SQL"));
+        if (!addHall(c, "S1", "BÜYÜK SALON") || !QDir().mkpath(UserReportFolder()) || !file.open(QIODevice::WriteOnly)
+            || file.write("SELECT KODU, ADI FROM DEPARTMAN") < 0)
+            return false;
+        file.close();
+        auto* w = new TFRaporlar;
+        if (!own(w, w->cxGrid1))
+            return false;
+        w->lstRaporlarChange(TFRaporlar::FindTreeNode(w->lstRaporlar, QStringLiteral("Salonlar"), true));
+        return true;
+    }
+    if (list == "halls") {
+        auto* w = new TFDepartListesi;
+        return addHall(c, "S1", "BÜYÜK SALON") && openSqlDataset(DMSTOK->QDEPARTMAN, QStringLiteral("SELECT * FROM DEPARTMAN ORDER BY KODU"))
+               && own(w, w->GRID);
+    }
+    if (list == "special days") {
+        auto* w = new TFOzelGunler;
+        return c.exec(QStringLiteral("INSERT INTO B_OzelGunler(ACIKLAMA,BASLAMA,TATIL) VALUES('BAYRAM','%1',1)").arg(today))
+               && openSqlDataset(DMSTOK->QOzelGunler, QStringLiteral("select * from B_OzelGunler")) && own(w, w->stok);
+    }
+    const DefinitionMember* m = definitionMember(list.section(QLatin1Char(' '), 0, 0));
+    if (!m || !c.exec(QStringLiteral("INSERT INTO %1(%2) VALUES('X')").arg(m->table, m->keyColumn))
+        || !openSqlDataset(DMSTOK->dataset(m->dataset), m->listSql()))
+        return false;
+    auto* w = static_cast<DefinitionList*>(WindowRegistry::find(m->listClass)->create());
+    l.row = QStringLiteral("X");
+    l.taken = [w, &l] { return w->SelectedCode().isEmpty() ? l.editor.picked : w->SelectedCode(); };
+    if (list.endsWith(" picker")) {
+        w->ShowSelectButton();
+        w->SetCallerEditor(&l.editor);
+        w->SetMenuSlot(1);
+        if (m->pick == DefinitionMember::Pick::ExtraSlot)
+            w->SetPickerCaption(extraSlotCaptions().first());
+    }
+    return own(w, w->Grid);
+}
+
 }
 
 class TestLists : public QObject {
@@ -298,6 +473,8 @@ private Q_SLOTS:
     void printExportAndLayout();
     void escapeClosesOnlyTheCalendar_data();
     void escapeClosesOnlyTheCalendar();
+    void enterAndDoubleClickInTheRows_data();
+    void enterAndDoubleClickInTheRows();
 };
 
 // ---------------------------------------------------------------- date filters
@@ -829,6 +1006,7 @@ void TestLists::initTestCase()
 {
     RegisterReservationWindows();
     RegisterAccountWindows(); // the cash book of the tool bar
+    RegisterDefinitionWindows();
 }
 
 void TestLists::reservationListOpensOnThisMonth()
@@ -1035,7 +1213,7 @@ void TestLists::reservationListOpensTheEditor()
     ScriptedPrompter p;
     auto* w = r.open<TFRezerLis>("Btn_RezerLis");
     QVERIFY(w);
-    // Enter in a box moves on to the next control; in the grid it shows the row (below).
+    // Enter in a box moves on to the next control; a double click on a row shows it (below).
     w->e_adi->setFocus();
     QTRY_VERIFY(w->e_adi->hasFocus());
     QTest::keyClick(w->e_adi, Qt::Key_Return);
@@ -1074,10 +1252,12 @@ void TestLists::reservationListOpensTheEditor()
     QVERIFY(editor);
     QCOMPARE(editor->EditMode, int(TFRezerIsl::New));
 
-    // Enter on a row shows it, once the open editor may go.
+    // A double click on a row shows it, once the open editor may go.
     QVERIFY(w->stok->locate(id));
     p.expectChoice(1);
-    QTest::keyClick(w->stok->view(), Qt::Key_Return);
+    const QPoint row = w->stok->view()->visualRect(w->stok->view()->currentIndex()).center();
+    QTest::mouseClick(w->stok->view()->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(w->stok->view()->viewport(), Qt::LeftButton, {}, row);
     VERIFY_PROMPTER(p);
     QTRY_VERIFY(editor.isNull());
     auto* shownEditor = qobject_cast<TFRezerIsl*>(r.f.findMdiChild("TFRezerIsl"));
@@ -1547,6 +1727,108 @@ void TestLists::escapeClosesOnlyTheCalendar()
     QVERIFY(list->isVisible());
     // A second Esc, now outside the calendar, is the list's own again.
     QCOMPARE(r.f.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestLists::enterAndDoubleClickInTheRows_data()
+{
+    // "moves on" to the next control, "opens" the row's window (the class in opens), "takes" the row
+    // (a picker, which then closes) or "nothing".
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("enter");
+    QTest::addColumn<QString>("doubleClick");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("reservation list") << "reservations" << "moves on" << "opens" << "TFRezerIsl";
+    QTest::newRow("cancellation list") << "cancellations" << "moves on" << "nothing" << "";
+    QTest::newRow("warning list") << "warnings" << "nothing" << "nothing" << "";
+    QTest::newRow("result list") << "results" << "nothing" << "nothing" << "";
+    QTest::newRow("table reservation list") << "table reservations" << "nothing" << "opens" << "TFMasaRezIsl";
+    QTest::newRow("name picker") << "names" << "takes" << "takes" << "";
+    QTest::newRow("customer list") << "customers" << "moves on" << "opens" << "TFCarigir";
+    QTest::newRow("customer picker") << "customers picker" << "takes" << "takes" << "";
+    QTest::newRow("cash book") << "cash book" << "moves on" << "opens" << "TfKasaIsl";
+    QTest::newRow("rates") << "rates" << "nothing" << "nothing" << "";
+    QTest::newRow("log list") << "log" << "nothing" << "nothing" << "";
+    QTest::newRow("user reports") << "user reports" << "nothing" << "nothing" << "";
+    QTest::newRow("halls") << "halls" << "moves on" << "nothing" << "";
+    QTest::newRow("special days") << "special days" << "nothing" << "nothing" << "";
+    QTest::newRow("decorations") << "Susle" << "moves on" << "opens" << "TFSusleIsl";
+    QTest::newRow("decoration picker") << "Susle picker" << "takes" << "takes" << "";
+    QTest::newRow("music") << "Muzik" << "moves on" << "opens" << "TFMuzikIsl";
+    QTest::newRow("music picker") << "Muzik picker" << "takes" << "takes" << "";
+    QTest::newRow("equipment") << "Ekip" << "moves on" << "opens" << "TFEkipIsl";
+    QTest::newRow("equipment picker") << "Ekip picker" << "takes" << "takes" << "";
+    QTest::newRow("banquet types") << "VevoveTipi" << "moves on" << "opens" << "TFVevoveTipiIsl";
+    QTest::newRow("guest types") << "Misafir" << "moves on" << "nothing" << "";
+    QTest::newRow("time slots") << "Zaman" << "moves on" << "nothing" << "";
+    QTest::newRow("hall layouts") << "SalonDuzen" << "takes" << "takes" << "";
+    QTest::newRow("hall layout picker") << "SalonDuzen picker" << "takes" << "takes" << "";
+    QTest::newRow("fireworks") << "Havai" << "moves on" << "opens" << "TFHavaiIsl";
+    QTest::newRow("fireworks picker") << "Havai picker" << "takes" << "takes" << "";
+    QTest::newRow("menus") << "Menu" << "moves on" << "opens" << "TFMenuIsl";
+    QTest::newRow("menu picker") << "Menu picker" << "takes" << "takes" << "";
+}
+
+// Enter in a list's rows (also grouped by a column) and a double click on a row, each in a list of
+// its own.
+void TestLists::enterAndDoubleClickInTheRows()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, enter);
+    QFETCH(QString, doubleClick);
+    QFETCH(QString, opens);
+    enum Gesture { EnterInRows, EnterInGroups, DoubleClick };
+    for (const Gesture gesture : {EnterInRows, EnterInGroups, DoubleClick}) {
+        const QString expected = gesture == DoubleClick ? doubleClick : enter;
+        const QString what = QStringList{"Enter", "Enter in groups", "double click"}.at(gesture) + QStringLiteral(": ") + expected;
+        Frame r;
+        QVERIFY2(r.c.ok(), qPrintable(r.c.error()));
+        r.show();
+        ModalsPrompter p;
+        RowKeysList l;
+        QVERIFY2(openRowKeysList(r, list, l), qPrintable(r.c.error()));
+        QTRY_VERIFY(!l.grid->isEmpty());
+        l.grid->setCurrentRow(0);
+        QAbstractItemView* rows = l.grid->view();
+        const QStringList before = mdiClasses(r.f);
+        if (gesture == DoubleClick) {
+            int column = 0;
+            while (l.grid->view()->isColumnHidden(column))
+                ++column;
+            const QPoint at = rows->visualRect(rows->model()->index(0, column)).center();
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        } else {
+            if (gesture == EnterInGroups) {
+                l.grid->setGroupColumn(l.grid->visibleFields().first());
+                rows = l.grid->groupView();
+                QAbstractItemModel* groups = rows->model();
+                const QModelIndex group = groups->index(0, 0);
+                if (groups->canFetchMore(group))
+                    groups->fetchMore(group);
+                rows->setCurrentIndex(groups->index(0, 0, group));
+                QVERIFY(rows->currentIndex().isValid());
+            }
+            rows->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(rows));
+            QTest::keyClick(rows, Qt::Key_Return);
+        }
+        VERIFY_PROMPTER(p);
+        QStringList opened = p.modals;
+        for (const QString& c : mdiClasses(r.f))
+            if (!before.contains(c))
+                opened << c;
+        QVERIFY2(opened == (expected == QLatin1String("opens") ? QStringList{opens} : QStringList()),
+                 qPrintable(what + QStringLiteral(", opened: ") + opened.join(QLatin1Char(' '))));
+        QVERIFY2(l.window && l.window->isVisible() == (expected != QLatin1String("takes")), qPrintable(what));
+        if (expected == QLatin1String("takes"))
+            QCOMPARE(l.taken(), l.row);
+        else if (l.taken)
+            QCOMPARE(l.taken(), QString());
+        if (gesture != DoubleClick && expected == QLatin1String("moves on"))
+            QVERIFY2(QApplication::focusWidget() != rows && l.window->isAncestorOf(QApplication::focusWidget()), qPrintable(what));
+        if (gesture != DoubleClick && expected == QLatin1String("nothing"))
+            QVERIFY2(QApplication::focusWidget() == rows, qPrintable(what));
+    }
 }
 
 QTEST_MAIN(TestLists)

@@ -201,12 +201,12 @@ QString statusBarUserName()
 
 void EnterMovesFocus::watch(QWidget* box) { box->installEventFilter(this); }
 
-void EnterMovesFocus::watchGrid(DataGrid* grid, std::function<bool()> when)
+void EnterMovesFocus::watchGrid(DataGrid* grid, std::function<bool()> when, std::function<void()> otherwise)
 {
     // Installed after the grid's own filter, so this one sees the key first.
     for (QWidget* rows : {static_cast<QWidget*>(grid->view()), static_cast<QWidget*>(grid->groupView())}) {
         if (when)
-            m_when.insert(rows, when);
+            m_grids.insert(rows, {when, otherwise});
         watch(rows);
     }
 }
@@ -216,7 +216,13 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (!m_when.contains(watched) || m_when.value(watched)())) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (const auto grid = m_grids.constFind(watched); grid != m_grids.cend() && !grid->when()) {
+                if (!grid->otherwise)
+                    return QObject::eventFilter(watched, event);
+                grid->otherwise();
+                return true;
+            }
             // Ctrl or Shift with Enter starts a new line in a note.
             if (auto* memo = qobject_cast<QPlainTextEdit*>(watched); memo && (press->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
                 memo->insertPlainText(QStringLiteral("\n"));

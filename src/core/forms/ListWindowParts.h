@@ -80,12 +80,17 @@ public:
     using QObject::QObject;
     void watch(QWidget* box);
     // Enter in the grid's rows (and its group view) moves on while when() holds (always without
-    // one); otherwise the grid has it (a picker takes the row).
-    void watchGrid(DataGrid* grid, std::function<bool()> when = {});
+    // one); otherwise it runs otherwise() (a picker takes the row, also from an empty grid), or,
+    // without one, the grid has it (enterPressed).
+    void watchGrid(DataGrid* grid, std::function<bool()> when = {}, std::function<void()> otherwise = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QHash<QObject*, std::function<bool()>> m_when;
+    struct GridEnter {
+        std::function<bool()> when;
+        std::function<void()> otherwise;
+    };
+    QHash<QObject*, GridEnter> m_grids;
 };

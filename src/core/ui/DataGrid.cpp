@@ -204,10 +204,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onViewRowChanged(current.isValid() ? current.row() : -1); });
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        Q_EMIT rowDoubleClicked(index.row());
-        Q_EMIT activated(index.row());
-    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
     connect(m_tree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { onTreeActivated(index, false); });
     connect(m_groupCombo, &QComboBox::activated, this,
             [this](int i) { setGroupColumn(m_groupCombo->itemData(i).toString()); });
@@ -923,7 +920,6 @@ void DataGrid::onTreeActivated(const QModelIndex& index, bool byEnter)
         Q_EMIT enterPressed(row);
     else
         Q_EMIT rowDoubleClicked(row);
-    Q_EMIT activated(row);
 }
 
 // ---------------------------------------------------------------- rows
@@ -1155,7 +1151,6 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
         if (enter && watched == m_view && currentRow() >= 0) {
             Q_EMIT enterPressed(currentRow());
-            Q_EMIT activated(currentRow());
         } else if (enter && watched == m_tree) {
             onTreeActivated(m_tree->currentIndex(), true);
         }

@@ -160,7 +160,8 @@ public:
     void setContextMenu(QMenu* menu) { m_rowMenu = menu; }
 
 Q_SIGNALS:
-    void activated(int row);        // Enter or double-click on a row
+    // Enter and a double click on a row each on its own, so that a list binds only what it means
+    // (most move on with Enter and show the row on a double click).
     void enterPressed(int row);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);

@@ -88,6 +88,8 @@ DefinitionList::DefinitionList(const QString& memberId, QWidget* parent)
     layout->addWidget(PANELBUTTON);
     layout->addWidget(Grid, 1);
 
+    // Enter in the rows picks in a picker (the layout list is always one) and moves on elsewhere.
+    (new EnterMovesFocus(this))->watchGrid(Grid, [this] { return !isPicker(); }, [this] { btn_secClick(); });
     addWindowKey(this, Qt::Key_F2, [this] { run(ListCommand::New); });
     addWindowKey(this, Qt::Key_F6, [this] { run(ListCommand::Show); });
     addWindowKey(this, Qt::Key_F12, [this] { run(ListCommand::Print); });
@@ -174,12 +176,9 @@ void DefinitionList::FormShow()
 
 void DefinitionList::keyPressEvent(QKeyEvent* event)
 {
-    // Enter moves on to the next control; in the grid of a picker it picks the row.
+    // Enter moves on to the next control (the grid's rows have their own handling).
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == Grid->view() && isPicker())
-            btn_secClick();
-        else
-            focusNextChild();
+        focusNextChild();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -75,7 +75,7 @@ TFDepartListesi::TFDepartListesi(QWidget* parent) : QWidget(parent)
     addWindowKey(this, Qt::Key_F12, [this] { BTNYAZDIRClick(); });
     addWindowKey(this, Qt::Key_Escape, [this] { bkapatClick(); });
     // Enter moves on from the grid as from any other control.
-    connect(GRID, &DataGrid::enterPressed, this, [this] { focusNextChild(); });
+    (new EnterMovesFocus(this))->watchGrid(GRID);
 }
 
 TFDepartListesi::~TFDepartListesi() { GRID->clearFilter(false); }

@@ -124,8 +124,9 @@ TfIPTAL_LIS::TfIPTAL_LIS(QWidget* parent) : QWidget(parent), m_data(DMSTOK->QIpt
     auto* enter = new EnterMovesFocus(this);
     for (QWidget* w : {static_cast<QWidget*>(e_kodu), static_cast<QWidget*>(e_REZ), static_cast<QWidget*>(e_ISLEM),
                        static_cast<QWidget*>(e_salon), static_cast<QWidget*>(e_adi), static_cast<QWidget*>(DateEdit1),
-                       static_cast<QWidget*>(DateEdit2), static_cast<QWidget*>(stok->view())})
+                       static_cast<QWidget*>(DateEdit2)})
         enter->watch(w);
+    enter->watchGrid(stok);
     addWindowKey(this, Qt::Key_F12, [this] { Btn_YazdirClick(); });
     addWindowKey(this, Qt::Key_Escape, [this] { btn_kapatClick(); });
 }

@@ -54,7 +54,7 @@ TFRezerLis::TFRezerLis(QWidget* parent) : QWidget(parent)
     QRezListe->setKeyFields({QStringLiteral("ID")});
     stok = createListGrid(this, {QStringLiteral("stok"), kColumns, QStringLiteral("ID"), QStringLiteral("ADISOYADI"), QStringLiteral("Rezer"), true, bookingGridKind},
                           QRezListe);
-    connect(stok, &DataGrid::activated, this, [this] { Btn_GosterClick(); });
+    connect(stok, &DataGrid::rowDoubleClicked, this, [this] { Btn_GosterClick(); });
 
     Btn_Yeni = createButton(this, QStringLiteral("Btn_Yeni"), QStringLiteral("F2 Yeni Kayıt  "), [this] { Btn_YeniClick(); });
     Btn_Goster = createButton(this, QStringLiteral("Btn_Goster"), QStringLiteral("F6 Göster"), [this] { Btn_GosterClick(); });
@@ -109,6 +109,8 @@ TFRezerLis::TFRezerLis(QWidget* parent) : QWidget(parent)
     for (QWidget* w : {static_cast<QWidget*>(e_adi), static_cast<QWidget*>(DateEdit1), static_cast<QWidget*>(DateEdit2),
                        static_cast<QWidget*>(cxCheckBox1)})
         enter->watch(w);
+    // Enter moves on from the rows too; a double click shows the booking.
+    enter->watchGrid(stok);
     addWindowKey(this, Qt::Key_F2, [this] { Btn_YeniClick(); });
     addWindowKey(this, Qt::Key_F6, [this] { Btn_GosterClick(); });
     addWindowKey(this, Qt::Key_F12, [this] { Btn_YazdirClick(); });
