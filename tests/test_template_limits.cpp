@@ -1,6 +1,8 @@
 // Templates that cannot hang or crash a print: what a template may load (only regular files of the
-// program's rapor/ folder, each under a cap; a device, a pipe or a file elsewhere is left out and
-// named among the designer's problems), and how deep its markup may nest before it is refused.
+// program's rapor/ folder, each under a cap, all of a print's pictures under one; a device, a pipe
+// or a file elsewhere is left out and named among the designer's problems), and how deep its
+// markup may nest, how many cells its spans may cover and how long a block's text may be before it
+// is refused; a field's value too long for a page prints its beginning.
 #include "common/ScriptedPrompter.h"
 #include "common/TestCatalog.h"
 #include "core/report/ReportPages.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -88,17 +91,8 @@ struct Painted {
     int red = 0, green = 0;
 };
 
-Painted paintFirstPage(const QString& source, const ReportSources& sources = {})
+Painted paintFirstPage(const ReportPages& pages)
 {
-    ReportTemplate tpl;
-    QString error;
-    if (!ParseReportTemplate(source, &tpl, &error)) {
-        qWarning("%s", qPrintable(error));
-        return {};
-    }
-    ReportRenderInput in;
-    in.sources = sources;
-    ReportPages pages(RenderReport(tpl, in));
     QImage page(pages.pixelSize(96), QImage::Format_RGB32);
     page.fill(Qt::white);
     {
@@ -115,10 +109,31 @@ Painted paintFirstPage(const QString& source, const ReportSources& sources = {})
     return r;
 }
 
+Painted paintFirstPage(const QString& source, const ReportSources& sources = {})
+{
+    ReportTemplate tpl;
+    QString error;
+    if (!ParseReportTemplate(source, &tpl, &error)) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    ReportRenderInput in;
+    in.sources = sources;
+    return paintFirstPage(ReportPages(RenderReport(tpl, in)));
+}
+
 QString tables(int levels, const QString& cell = {})
 {
     return QStringLiteral("<table border=1><tr><td>%1").arg(cell).repeated(levels) + QStringLiteral("x")
         + QStringLiteral("</td></tr></table>").repeated(levels);
+}
+
+// A band of rows of one cell spanning columns and rows, and one cell beside it.
+QString bandOfSpans(int columns, int rows, int cells = 1)
+{
+    return QStringLiteral("<table border=1><!-- band T --><tr>")
+        + QStringLiteral("<td colspan=%1 rowspan=%2>[T.\"A\"]</td>").arg(columns).arg(rows).repeated(cells)
+        + QStringLiteral("<td>y</td></tr><!-- /band --></table>");
 }
 
 QString nestedIfs(int levels)
@@ -136,8 +151,12 @@ private Q_SLOTS:
     void resources_data();
     void resources();
     void designerNamesWhatIsLeftOut();
-    void nesting_data();
-    void nesting();
+    void markupLimits_data();
+    void markupLimits();
+    void longValuePrintsItsBeginning_data();
+    void longValuePrintsItsBeginning();
+    void picturesOfAPrintWithinTheirCap();
+    void longTextExportsWithProgress();
 
 private:
     std::unique_ptr<TestCatalog> m_cat;
@@ -272,7 +291,7 @@ void TestTemplateLimits::designerNamesWhatIsLeftOut()
     d.reject();
 }
 
-void TestTemplateLimits::nesting_data()
+void TestTemplateLimits::markupLimits_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("refused"); // what the message says; empty: laid out
@@ -286,6 +305,33 @@ void TestTemplateLimits::nesting_data()
     const QString span = QStringLiteral("<table border=1><tr><td colspan=%1>a</td></tr><tr><td>b</td></tr></table>");
     QTest::newRow("cell spanning the most columns") << span.arg(MaxCellSpan) << "";
     QTest::newRow("cell spanning 10,000 columns") << span.arg(10000) << "sütun kaplayabilir";
+    const QString rowSpan = QStringLiteral("<table border=1><tr><td rowspan=%1>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
+    QTest::newRow("cell spanning the most rows") << rowSpan.arg(MaxCellSpan) << "";
+    QTest::newRow("cell spanning 10,000 rows") << rowSpan.arg(10000) << "satır kaplayabilir (rowspan)";
+    // A band's rows stack their spanning cells side by side.
+    const QString together = QStringLiteral("colspan × rowspan");
+    QTest::newRow("band of cells 10 by 10") << bandOfSpans(10, 10) << "";
+    QTest::newRow("band of cells 100 by 100") << bandOfSpans(100, 100) << together;
+    QTest::newRow("band of eleven cells 10 rows high") << bandOfSpans(1, 10, 11) << together;
+    QTest::newRow("table of rows spanning more cells than plain cells fit")
+        << QStringLiteral("<table>") + QStringLiteral("<tr><td colspan=10 rowspan=10>x</td></tr>").repeated(2600)
+               + QStringLiteral("</table>")
+        << QStringLiteral("en çok %1 hücre").arg(QLocale(QLocale::Turkish).toString(MaxTableCells));
+    // A block's text is laid out as one piece, through line breaks and inline elements.
+    const QString word(MaxTextRun, QLatin1Char('x'));
+    const QString tooLong = QStringLiteral("en çok %1 karakter").arg(QLocale(QLocale::Turkish).toString(MaxTextRun));
+    QTest::newRow("word at the limit") << QStringLiteral("<p>%1</p>").arg(word) << "";
+    QTest::newRow("word one past") << QStringLiteral("<p>%1x</p>").arg(word) << tooLong;
+    QTest::newRow("word in a cell") << QStringLiteral("<table><tr><td>a</td><td>%1x</td></tr></table>").arg(word) << tooLong;
+    QTest::newRow("word after the last tag") << QStringLiteral("<p>a</p>%1x").arg(word) << tooLong;
+    const QString thousand(1000, QLatin1Char('x'));
+    const int pieces = MaxTextRun / 1000 + 1;
+    QTest::newRow("lines of one paragraph") << QStringLiteral("<p>") + (thousand + QStringLiteral("<br>")).repeated(pieces) << tooLong;
+    QTest::newRow("bold words of one paragraph")
+        << QStringLiteral("<p>") + QStringLiteral("<b>%1</b> ").arg(thousand).repeated(pieces) << tooLong;
+    QTest::newRow("paragraphs") << QStringLiteral("<p>%1</p>\n").arg(thousand).repeated(pieces) << "";
+    QTest::newRow("text in comments and styles")
+        << QStringLiteral("<p>a<!-- %1 --><style>%1</style>b</p>").arg(QString(MaxTextRun * 2, QLatin1Char('x'))) << "";
     QTest::newRow("rows and cells never closed")
         << QStringLiteral("<table>") + QStringLiteral("<tr><td>a<td>b").repeated(500) + QStringLiteral("</table>") << "";
     QTest::newRow("paragraphs never closed") << QStringLiteral("<p>satır").repeated(2000) << "";
@@ -306,7 +352,7 @@ void TestTemplateLimits::nesting_data()
     QTest::newRow("band of paragraphs never closed") << QStringLiteral("<!-- band T --><p>[T.\"A\"]<!-- /band -->") << "";
 }
 
-void TestTemplateLimits::nesting()
+void TestTemplateLimits::markupLimits()
 {
     QFETCH(QString, source);
     QFETCH(QString, refused);
@@ -330,6 +376,100 @@ void TestTemplateLimits::nesting()
     QImage page(rep.pages()->pixelSize(96), QImage::Format_RGB32);
     QPainter p(&page);
     rep.pages()->paintPage(&p, rep.pageCount() - 1, 96, 96);
+}
+
+void TestTemplateLimits::longValuePrintsItsBeginning_data()
+{
+    QTest::addColumn<QString>("source");
+    // A row of plain cells is drawn from its cells; any other markup is laid out from its HTML.
+    QTest::newRow("plain table row") << QStringLiteral("<table border=1><!-- band N --><tr><td>[N.\"A\"]</td></tr><!-- /band --></table>");
+    QTest::newRow("paragraph of a band") << QStringLiteral("<!-- band N --><p><b>[N.\"A\"]</b></p><!-- /band -->");
+    QTest::newRow("current row") << QStringLiteral("<p>[N.\"A\"]</p>");
+}
+
+void TestTemplateLimits::longValuePrintsItsBeginning()
+{
+    QFETCH(QString, source);
+    // A note pasted into a booking is a value of the print: 10 MB of it, one word, printed on one page
+    // after a minute.
+    const QString value = QStringLiteral("başı") + QString(MaxFieldText + 1000, QLatin1Char('x')) + QStringLiteral("SONU");
+    TfrReport rep;
+    rep.addDataset(QStringLiteral("N"), ReportSource::fromRows({QStringLiteral("A")}, {{value}, {QStringLiteral("kısa")}}));
+    QVERIFY2(rep.setSource(source), qPrintable(rep.errorText()));
+    QVERIFY(rep.prepare());
+    const int pages = rep.pageCount();
+    QString printed;
+    for (int page = 0; page < pages; ++page)
+        printed += rep.pages()->pageText(page);
+    printed.remove(QLatin1Char('\n'));
+    QVERIFY(printed.contains(QStringLiteral("başı")));
+    QVERIFY(!printed.contains(QStringLiteral("SONU")));
+    QVERIFY(printed.contains(QString(MaxFieldText - 4, QLatin1Char('x')) + QChar(0x2026)));
+    const QString cut = QStringLiteral("[N.\"A\"] alanının bir değeri %1 karakterden uzun")
+                            .arg(QLocale(QLocale::Turkish).toString(MaxFieldText));
+    QCOMPARE(rep.problems().filter(cut).size(), 1);
+}
+
+void TestTemplateLimits::picturesOfAPrintWithinTheirCap()
+{
+    // Pictures of 100 x 100, five of which fit the print's cap: the first ones met are kept, each
+    // once however often it is named, and the others are left out and named among the problems.
+    const qint64 picture = 100 * 100 * 4;
+    struct Cap {
+        Cap() { SetDefaultPrintPictureBytes(5 * 100 * 100 * 4 + 100); }
+        ~Cap() { SetDefaultPrintPictureBytes(MaxPrintPictureBytes); }
+    } cap;
+    QString kept, leftOut;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        // Each picture different, the kept ones red, the others green.
+        image.fill(i < 5 ? QColor(255, 0, i) : QColor(0, 255, i));
+        QVERIFY(writeFile(m_rapor + QStringLiteral("/resim%1.png").arg(i), png(image)));
+        (i < 5 ? kept : leftOut) += QStringLiteral("<img src=\"resim%1.png\">").arg(i);
+    }
+    // The header's picture is met first; a row's value names one too.
+    const QString source = QStringLiteral("<!-- pageheader --><p><img src=\"resim0.png\"></p><!-- /pageheader -->")
+        + QStringLiteral("<p>%1 <img src=\"resim1.png\"></p>").arg(kept)
+        + QStringLiteral("<!-- band R --><p><img src='[R.\"RESIM\"]'></p><!-- /band -->")
+        + QStringLiteral("<p>%1 <img src=\"rapor/resim7.png\"></p>").arg(leftOut);
+    TfrReport rep;
+    rep.addDataset(QStringLiteral("R"), ReportSource::fromRows({QStringLiteral("RESIM")}, {{QStringLiteral("resim2.png")}, {QStringLiteral("resim6.png")}}));
+    QVERIFY2(rep.setSource(source), qPrintable(rep.errorText()));
+    QVERIFY(rep.prepare());
+    QCOMPARE(rep.pageCount(), 1);
+    const Painted painted = paintFirstPage(*rep.pages());
+    QVERIFY(painted.red >= 5 * 100 * 100);
+    QCOMPARE(painted.green, 0);
+    QCOMPARE(rep.pages()->pictures().bytesDecoded(), 5 * picture);
+    const QString overCap = QStringLiteral("yüklenmedi: bir baskının resimleri açıldığında en çok");
+    const QStringList problems = rep.problems().filter(overCap);
+    QCOMPARE(problems.size(), 3);
+    for (const QString& name : {QStringLiteral("resim5.png"), QStringLiteral("resim6.png"), QStringLiteral("resim7.png")})
+        QVERIFY2(problems.filter(name).size() == 1, qPrintable(problems.join(QLatin1Char('\n'))));
+
+    // The designer names the same ones, checked from the budget its preview shows.
+    PictureBudget budget;
+    const QStringList named = ReportResourceProblems(rep.rendered().bodyHtml(), &budget);
+    QCOMPARE(named.filter(overCap).size(), 3);
+    QCOMPARE(budget.bytesDecoded(), 5 * picture);
+}
+
+void TestTemplateLimits::longTextExportsWithProgress()
+{
+    // Few rows, many pages: painting them is long work all the same, with the window and its "Vazgeç".
+    TfrReport rep;
+    QVERIFY(rep.setSource(QStringLiteral("<p>%1</p>\n").arg(QStringLiteral("satır ").repeated(2000)).repeated(20)));
+    QVERIFY(rep.prepare());
+    QVERIFY(rep.pageCount() > 2);
+    for (ReportFormat format : {ReportFormat::Pdf, ReportFormat::Png}) {
+        ScriptedPrompter p;
+        p.cancelProgressAt(2);
+        const QString path = m_cat->path(QStringLiteral("uzun.%1").arg(ReportFormatOf(format).suffix));
+        QVERIFY(!rep.exportTo(format, path));
+        VERIFY_PROMPTER(p);
+        QCOMPARE(p.progressUnits(), QStringList{QStringLiteral("sayfa")});
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 QTEST_MAIN(TestTemplateLimits)

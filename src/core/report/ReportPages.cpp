@@ -28,7 +28,8 @@ QRectF cellRect(QTextDocument* doc, const QTextTableCell& cell, bool last)
 
 } // namespace
 
-ReportPages::ReportPages(const RenderedReport& report) : m_report(report), m_layout(report.page.pageLayout())
+ReportPages::ReportPages(const RenderedReport& report)
+    : m_report(report), m_pictures(std::make_shared<PictureBudget>()), m_layout(report.page.pageLayout())
 {
     relayout();
 }
@@ -43,7 +44,7 @@ ReportPages::~ReportPages() = default;
 
 std::unique_ptr<QTextDocument> ReportPages::makeDocument(const QString& html) const
 {
-    std::unique_ptr<QTextDocument> doc = std::make_unique<ReportDocument>();
+    std::unique_ptr<QTextDocument> doc = std::make_unique<ReportDocument>(m_pictures);
     // No size: nothing is laid out until the caller gives the document its width, once its
     // content and its tables' columns are in.
     doc->setPageSize(QSizeF(0, 0));

@@ -9,6 +9,7 @@
 #include <memory>
 
 class DrawnBand;
+class PictureBudget;
 class QPainter;
 class QTextDocument;
 class SavedReport;
@@ -66,6 +67,8 @@ public:
     QTextDocument* body() const;
     // The paper size in pixels at the given resolution.
     QSize pixelSize(double dpi) const;
+    // The pictures of the report's pages, decoded once and within their cap.
+    const PictureBudget& pictures() const { return *m_pictures; }
 
 private:
     // Rows [first, end) of the streamed band in one document; tail: what follows the band too.
@@ -97,6 +100,7 @@ private:
     void keep(int chunk, std::unique_ptr<QTextDocument> doc) const;
 
     RenderedReport m_report;
+    std::shared_ptr<PictureBudget> m_pictures;
     QPageLayout m_layout;
     QSizeF m_paper;          // layout units
     QMarginsF m_margins;     // layout units

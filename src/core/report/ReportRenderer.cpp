@@ -3,6 +3,7 @@
 #include "ReportValues.h"
 #include "core/GridFilter.h"
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <functional>
@@ -118,7 +119,7 @@ public:
             nodes(m_header, 0, m_header.size(), {}, true, &(r->headerHtml = m_tpl.styles));
         if (!m_footer.isEmpty())
             nodes(m_footer, 0, m_footer.size(), {}, true, &(r->footerHtml = m_tpl.styles));
-        r->problems = m_problems;
+        r->problems = problems;
     }
 
     QString rowHtml(int row) override
@@ -143,7 +144,7 @@ public:
                     continue;
                 TemplateToken& t = m_tokens[part.token];
                 if (t.kind == TemplateToken::Kind::Field)
-                    text.addValue(t.format.apply(fieldValue(part.token, Ctx{row})));
+                    text.addValue(cut(t.format.apply(fieldValue(part.token, Ctx{row})), t));
                 else if (!text.addMarkup(token(part.token, Ctx{row}, false)))
                     return ReportBody::rowCells(row); // markup made at print time: read as written
             }
@@ -264,7 +265,7 @@ private:
     {
         if (!m_seen.contains(p)) {
             m_seen.insert(p);
-            m_problems << p;
+            problems << p;
         }
     }
 
@@ -346,6 +347,19 @@ private:
         if (!t.format.isKnown())
             problem(QStringLiteral("Bilinmeyen biçim: %1 (%2)").arg(t.formatName, t.written));
         return t.format.apply(v);
+    }
+
+    // A field's value as printed: its beginning when it is longer than MaxFieldText.
+    QString cut(QString s, const TemplateToken& t)
+    {
+        if (s.size() <= MaxFieldText)
+            return s;
+        problem(QStringLiteral("%1 alanının bir değeri %2 karakterden uzun: ilk %2 karakteri basıldı")
+                    .arg(t.written, QLocale(QLocale::Turkish).toString(MaxFieldText)));
+        s.truncate(MaxFieldText);
+        if (s.back().isHighSurrogate())
+            s.chop(1);
+        return s + QChar(0x2026);
     }
 
     static QString aggregateKey(const QString& ds, bool sum, const QString& field)
@@ -443,7 +457,7 @@ private:
         case TemplateToken::Kind::Sum:
             return aggregate(index);
         case TemplateToken::Kind::Field: {
-            QString s = format(fieldValue(index, ctx), t);
+            QString s = cut(format(fieldValue(index, ctx), t), t);
             if (s.contains(u'&') || s.contains(u'<') || s.contains(u'>') || s.contains(u'"'))
                 s = s.toHtmlEscaped();
             if (s.contains(u'\n')) {
@@ -702,7 +716,6 @@ private:
     QList<TemplateToken> m_tokens;
     QList<Resolved> m_resolved;          // per token
     QList<Node> m_header, m_body, m_footer;
-    QStringList m_problems;
     QSet<QString> m_seen;
     QHash<QString, int> m_columns;
     QHash<QString, QVariant> m_aggregates; // SUM and COUNT of a field answered by the database
@@ -757,6 +770,8 @@ QString ReportBody::emptyRow(int lines) const
     html += QStringView(rowMarkup).mid(at);
     return html;
 }
+
+QStringList RenderedReport::problemsSoFar() const { return body ? body->problems : problems; }
 
 ReportBandTable RenderedReport::band() const { return body ? body->bandTable() : ReportBandTable(); }
 

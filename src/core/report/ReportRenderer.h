@@ -51,6 +51,9 @@ public:
     // markup but line breaks, no spanning cells): such rows are drawn straight onto the page.
     bool plainRows = false;
     QString rowMarkup;       // the band's row as written
+    // Every problem met so far: also those of rows filled in after the report was rendered (a value
+    // cut short), in order of appearance.
+    QStringList problems;
     virtual QString rowHtml(int row) = 0;
     // Hints from the pages for the source of the rows: the rows [first, end) are laid out next, and
     // a row where a page starts is to be found again without the rows before it.
@@ -71,6 +74,8 @@ struct RenderedReport {
     QStringList problems;             // unknown datasets, fields and formats, in order of appearance
     std::shared_ptr<ReportBody> body;
 
+    // The problems with those met since in the rows filled in.
+    QStringList problemsSoFar() const;
     // The whole body as one page of HTML (HTML export, the designer's preview).
     QString bodyHtml() const;
     ReportBandTable band() const;

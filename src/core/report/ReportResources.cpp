@@ -2,6 +2,7 @@
 #include "ReportTemplate.h"
 #include "core/db/AppPaths.h"
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QCache>
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +87,10 @@ bool readCapped(const QString& path, QByteArray* bytes)
     return bytes->size() <= MaxResourceBytes;
 }
 
+QString tooManyPixels() { return QStringLiteral("resim çok büyük (en çok %1 milyon nokta)").arg(MaxResourcePixels / 1000000); }
+
+bool hasTooManyPixels(const QSize& size) { return size.isValid() && qint64(size.width()) * size.height() > MaxResourcePixels; }
+
 // An image within MaxResourcePixels, or a null image and *why.
 QImage decode(const QByteArray& bytes, QString* why)
 {
@@ -94,9 +99,8 @@ QImage decode(const QByteArray& bytes, QString* why)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAllocationLimit(int(MaxResourcePixels * 4 / (1024 * 1024)) + 1);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxResourcePixels) {
-        *why = QStringLiteral("resim çok büyük (en çok %1 milyon nokta)").arg(MaxResourcePixels / 1000000);
+    if (hasTooManyPixels(reader.size())) {
+        *why = tooManyPixels();
         return {};
     }
     QImage image = reader.read();
@@ -119,39 +123,54 @@ QByteArray dataBytes(const QUrl& name)
 
 bool isData(const QUrl& name) { return name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0; }
 
-// Decoded images of rapor/ by path, size and time, so that a logo on every page is read once.
-QImage cachedImage(const QString& path, QString* why)
+// What a file of rapor/ is kept by: its path, size and time.
+QString fileKey(const QString& path)
 {
-    static QMutex lock;
-    static QCache<QString, QImage> cache(64 * 1024 * 1024);
     const QFileInfo info(path);
-    const QString key = QStringLiteral("%1\n%2\n%3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
-    {
-        const QMutexLocker locked(&lock);
-        if (const QImage* hit = cache.object(key))
-            return *hit;
-    }
-    QByteArray bytes;
-    if (!readCapped(path, &bytes)) {
-        *why = QStringLiteral("okunamadı");
-        return {};
-    }
-    QImage image = decode(bytes, why);
-    if (!image.isNull()) {
-        const QMutexLocker locked(&lock);
-        cache.insert(key, new QImage(image), int(std::min<qint64>(image.sizeInBytes(), INT_MAX)));
-    }
-    return image;
+    return QStringLiteral("%1\n%2\n%3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
-// The image a name stands for, or a null image and *why.
-QImage loadImage(const QUrl& name, QString* why)
+// Decoded images of rapor/ by fileKey, so that a logo of every print is read once.
+QCache<QString, QImage>& recentImages()
 {
-    if (isData(name))
-        return decode(dataBytes(name), why);
-    const QString path = resolve(name, why);
-    return path.isEmpty() ? QImage() : cachedImage(path, why);
+    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    return cache;
 }
+
+QMutex& recentImagesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+// What an image's header tells: its size, and the bytes it takes decoded (0 when it tells nothing).
+struct ImageHeader {
+    QSize size;
+    qint64 bytes = 0;
+};
+
+ImageHeader readHeader(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    ImageHeader h;
+    h.size = reader.size();
+    if (h.size.isValid()) {
+        const QImage::Format format = reader.imageFormat();
+        const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+        h.bytes = qint64(h.size.width()) * h.size.height() * std::max(depth, 8) / 8;
+    }
+    return h;
+}
+
+QString problemLine(const QString& name, const QString& why)
+{
+    return QStringLiteral("Şablondaki \"%1\" yüklenmedi: %2.").arg(name.left(200), why);
+}
+
+qint64 g_defaultPictureBytes = MaxPrintPictureBytes;
 
 QString loadStyleSheet(const QUrl& name)
 {
@@ -167,22 +186,92 @@ QString loadStyleSheet(const QUrl& name)
 
 QString ReportResourceFolder() { return AppPaths::exeFile(QStringLiteral("rapor")); }
 
-QString RefusedReportResource(const QUrl& name, bool image)
+qint64 DefaultPrintPictureBytes() { return g_defaultPictureBytes; }
+
+void SetDefaultPrintPictureBytes(qint64 bytes) { g_defaultPictureBytes = bytes; }
+
+PictureBudget::PictureBudget() : m_cap(DefaultPrintPictureBytes()) {}
+
+PictureBudget::PictureBudget(qint64 cap) : m_cap(cap) {}
+
+QImage PictureBudget::picture(const QUrl& name, QString* why)
+{
+    QByteArray bytes;
+    QString key, path;
+    if (isData(name)) {
+        bytes = dataBytes(name);
+        key = QStringLiteral("data\n") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    } else {
+        path = resolve(name, why);
+        if (path.isEmpty())
+            return {};
+        key = fileKey(path);
+    }
+    if (const auto kept = m_kept.constFind(key); kept != m_kept.cend())
+        return kept.value();
+    if (const auto refused = m_refused.constFind(key); refused != m_refused.cend()) {
+        *why = refused.value();
+        return {};
+    }
+    auto leaveOut = [&](const QString& reason) {
+        *why = reason;
+        m_refused.insert(key, reason);
+        return QImage();
+    };
+    const qint64 mb = 1024 * 1024;
+    const QString overCap = QStringLiteral("bir baskının resimleri açıldığında en çok %1 yer tutabilir, bu resim sığmadı")
+                                .arg(m_cap % mb == 0 ? QStringLiteral("%1 MB").arg(m_cap / mb) : QStringLiteral("%1 KB").arg(m_cap / 1024));
+    auto overBudget = [&](qint64 more) {
+        if (m_bytes + more <= m_cap)
+            return false;
+        m_problems << problemLine(name.toString(), overCap);
+        leaveOut(overCap);
+        return true;
+    };
+    QImage image;
+    if (!path.isEmpty()) {
+        const QMutexLocker locked(&recentImagesLock());
+        if (const QImage* recent = recentImages().object(key))
+            image = *recent;
+    }
+    if (image.isNull()) {
+        if (!path.isEmpty() && !readCapped(path, &bytes))
+            return leaveOut(QStringLiteral("okunamadı"));
+        // Judged from its header first: a picture that does not fit is never decoded.
+        const ImageHeader header = readHeader(bytes);
+        if (hasTooManyPixels(header.size))
+            return leaveOut(tooManyPixels());
+        if (overBudget(header.bytes))
+            return {};
+        image = decode(bytes, why);
+        if (image.isNull())
+            return leaveOut(*why);
+        if (!path.isEmpty()) {
+            const QMutexLocker locked(&recentImagesLock());
+            recentImages().insert(key, new QImage(image), int(std::min<qint64>(image.sizeInBytes(), INT_MAX)));
+        }
+    }
+    if (overBudget(image.sizeInBytes()))
+        return {};
+    m_bytes += image.sizeInBytes();
+    m_kept.insert(key, image);
+    return image;
+}
+
+QString RefusedReportResource(const QUrl& name, bool image, PictureBudget* budget)
 {
     QString why;
     if (image) {
-        if (isData(name) || !resolve(name, &why).isEmpty()) {
-            QImage decoded = loadImage(name, &why);
-            if (!decoded.isNull())
-                return {};
-        }
+        PictureBudget own;
+        if (!(budget ? budget : &own)->picture(name, &why).isNull())
+            return {};
     } else {
         resolve(name, &why);
     }
     return why;
 }
 
-QStringList ReportResourceProblems(const QString& html)
+QStringList ReportResourceProblems(const QString& html, PictureBudget* budget)
 {
     // The places Qt's rich text loads from: src and background of a tag, href of a <link>, and
     // url(...) and @import in styles.
@@ -227,15 +316,21 @@ QStringList ReportResourceProblems(const QString& html)
 
     QStringList problems;
     QSet<QString> seen;
+    PictureBudget own;
     for (const auto& [name, image] : std::as_const(names)) {
         if (name.trimmed().isEmpty() || seen.contains(name))
             continue;
         seen.insert(name);
-        const QString why = RefusedReportResource(QUrl(name), image);
+        const QString why = RefusedReportResource(QUrl(name), image, budget ? budget : &own);
         if (!why.isEmpty())
-            problems << QStringLiteral("Şablondaki \"%1\" yüklenmedi: %2.").arg(name.left(200), why);
+            problems << problemLine(name, why);
     }
     return problems;
+}
+
+ReportDocument::ReportDocument(std::shared_ptr<PictureBudget> budget, QObject* parent)
+    : QTextDocument(parent), m_pictures(budget ? std::move(budget) : std::make_shared<PictureBudget>())
+{
 }
 
 QVariant ReportDocument::loadResource(int type, const QUrl& name)
@@ -245,7 +340,7 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name)
     QVariant value;
     if (type == QTextDocument::ImageResource) {
         QString why;
-        QImage image = loadImage(name, &why);
+        QImage image = m_pictures->picture(name, &why);
         if (image.isNull()) {
             image = QImage(1, 1, QImage::Format_ARGB32);
             image.fill(Qt::transparent);

@@ -63,7 +63,7 @@ TfrDesigner::TfrDesigner(TfrReport* report, QWidget* parent) : QDialog(parent), 
     m_preview->setObjectName(QStringLiteral("brwOnizleme"));
     m_preview->setOpenLinks(false);
     // Loads what the template names as the pages do, never through the browser's own loader.
-    m_preview->setDocument(new ReportDocument(m_preview));
+    m_preview->setDocument(new ReportDocument(nullptr, m_preview));
 
     m_problems = new QListWidget(this);
     m_problems->setObjectName(QStringLiteral("lstSorunlar"));
@@ -174,7 +174,9 @@ void TfrDesigner::refreshPreview()
     }
     const QString html = WithBreakChances(FillPageNumbers(rendered.headerHtml, 1, 1) + rendered.bodyHtml()
                                           + FillPageNumbers(rendered.footerHtml, 1, 1));
-    for (const QString& p : rendered.problems + ReportResourceProblems(html))
+    // The pictures are checked and shown from one budget: each is decoded once.
+    auto pictures = std::make_shared<PictureBudget>();
+    for (const QString& p : rendered.problemsSoFar() + ReportResourceProblems(html, pictures.get()))
         m_problems->addItem(p);
     m_preview->document()->setDefaultFont(ReportDefaultFont(rendered.page));
     // Laid out as wide as the page prints, so a wide table scrolls instead of wrapping letter by letter.
@@ -184,6 +186,9 @@ void TfrDesigner::refreshPreview()
     // The reader keeps his place while the text is edited (the new page would scroll to its cursor).
     const int across = m_preview->horizontalScrollBar()->value();
     const int down = m_preview->verticalScrollBar()->value();
+    // The pictures of the text before are let go with it.
+    m_preview->document()->clear();
+    static_cast<ReportDocument*>(m_preview->document())->setPictures(pictures);
     m_preview->setHtml(html);
     m_preview->horizontalScrollBar()->setValue(across);
     m_preview->verticalScrollBar()->setValue(down);

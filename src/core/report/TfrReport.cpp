@@ -2,6 +2,7 @@
 #include "CompiledMarkup.h"
 #include "ReportCatalog.h"
 #include "ReportPages.h"
+#include "ReportResources.h"
 #include "SavedReport.h"
 #include "TfrDesigner.h"
 #include "TfrPreview.h"
@@ -195,6 +196,14 @@ bool TfrReport::prepare()
     return true;
 }
 
+QStringList TfrReport::problems() const
+{
+    QStringList all = m_rendered.problemsSoFar();
+    if (m_pages)
+        all += m_pages->pictures().problems();
+    return all;
+}
+
 QTextDocument* TfrReport::document() const { return m_pages ? m_pages->body() : nullptr; }
 
 int TfrReport::pageCount() const { return m_pages ? m_pages->pageCount() : 0; }
@@ -209,7 +218,11 @@ bool TfrReport::exportTo(ReportFormat format, const QString& path, QStringList* 
     if (!m_pages && !prepare())
         return false;
     std::unique_ptr<WorkProgress> progress;
-    if (isLong() && format != ReportFormat::Csv)
+    // Going through every page is long work for a report of few rows too (a long text, a large
+    // table): those exports always have the window, which shows only once the work takes long.
+    const bool byPages = !ExportsRows(format) && format != ReportFormat::Csv && format != ReportFormat::Html
+                         && format != ReportFormat::Odt && format != ReportFormat::Text;
+    if (byPages || (isLong() && format != ReportFormat::Csv))
         progress = Prompter::instance().progress(ExportsRows(format) ? QStringLiteral("satır") : QStringLiteral("sayfa"));
     QString error;
     if (!ExportReport(*m_pages, m_rendered, format, path, &error, written, progress ? progress->fn() : ProgressFn(),

@@ -58,8 +58,9 @@ public:
     bool prepare();
     bool isPrepared() const { return m_pages != nullptr; }
     QString errorText() const { return m_error; }
-    // Unknown datasets, fields and formats met by the last prepare (they printed empty).
-    QStringList problems() const { return m_rendered.problems; }
+    // Unknown datasets, fields and formats met by the last prepare (they printed empty), values cut
+    // short and pictures left out for the cap of a print's pictures, as far as the pages were made.
+    QStringList problems() const;
     const RenderedReport& rendered() const { return m_rendered; }
     // The prepared body and its pages; null before a successful prepare.
     QTextDocument* document() const;
