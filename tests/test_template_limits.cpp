@@ -174,6 +174,10 @@ void TestTemplateLimits::initTestCase()
     QVERIFY(writeFile(m_rapor + QStringLiteral("/notes.txt"), "no picture here"));
     QVERIFY(writeFile(m_rapor + QStringLiteral("/huge.png"), png(QImage(5000, 5000, QImage::Format_Mono))));
     QVERIFY(writeFile(m_rapor + QStringLiteral("/big.png"), QByteArray(MaxResourceBytes + 1, 'x')));
+    // 16 bits a colour: twice the bytes a pixel of any other picture while it is decoded.
+    QImage deep(20000, 450, QImage::Format_RGBA64);
+    deep.fill(Qt::red);
+    QVERIFY(deep.save(m_rapor + QStringLiteral("/deep.png"), "PNG", 80)); // compressed lightly, which is quick
     QVERIFY(QFile::link(QStringLiteral("logo.png"), m_rapor + QStringLiteral("/same.png")));
     QVERIFY(QFile::link(QStringLiteral("../elsewhere.png"), m_rapor + QStringLiteral("/out.png")));
     m_pipe = m_cat->path(QStringLiteral("pipe"));
@@ -197,6 +201,7 @@ void TestTemplateLimits::resources_data()
     QTest::newRow("its full path") << img << "{dir}/rapor/logo.png" << true << "";
     QTest::newRow("file address") << img << "file://{dir}/rapor/logo.png" << true << "";
     QTest::newRow("link within rapor/") << img << "same.png" << true << "";
+    QTest::newRow("16 bits a colour") << img << "deep.png" << true << "";
     QTest::newRow("written into the template") << img << QString::fromLatin1("data:image/png;base64," + redPng) << true << "";
     QTest::newRow("background in rapor/") << back << "logo.png" << true << "";
     QTest::newRow("/dev/zero") << img << "/dev/zero" << false << outside;

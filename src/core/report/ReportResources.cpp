@@ -98,7 +98,8 @@ QImage decode(const QByteArray& bytes, QString* why)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(int(MaxResourcePixels * 4 / (1024 * 1024)) + 1);
+    // A picture of 16 bits a colour decodes to 8 bytes a pixel; it is kept at 4, as any other.
+    reader.setAllocationLimit(int(MaxResourcePixels * 8 / (1024 * 1024)) + 1);
     if (hasTooManyPixels(reader.size())) {
         *why = tooManyPixels();
         return {};
@@ -106,6 +107,8 @@ QImage decode(const QByteArray& bytes, QString* why)
     QImage image = reader.read();
     if (image.isNull())
         *why = QStringLiteral("resim olarak okunamadı");
+    else if (image.depth() > 32)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
 }
 
@@ -160,7 +163,7 @@ ImageHeader readHeader(const QByteArray& bytes)
     if (h.size.isValid()) {
         const QImage::Format format = reader.imageFormat();
         const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-        h.bytes = qint64(h.size.width()) * h.size.height() * std::max(depth, 8) / 8;
+        h.bytes = qint64(h.size.width()) * h.size.height() * std::clamp(depth, 8, 32) / 8;
     }
     return h;
 }
