@@ -62,11 +62,11 @@ QString RefusedReportResource(const QUrl& name, bool image, PictureBudget* budge
 QStringList ReportResourceProblems(const QString& html, PictureBudget* budget = nullptr);
 
 // The one kind of document the report layer lays out: it loads resources through the checks above,
-// its pictures through the budget of its print.
+// its pictures through the budget of its print (none: a budget of its own).
 class ReportDocument : public QTextDocument {
     Q_OBJECT
 public:
-    explicit ReportDocument(std::shared_ptr<PictureBudget> budget, QObject* parent = nullptr);
+    explicit ReportDocument(std::shared_ptr<PictureBudget> budget = nullptr, QObject* parent = nullptr);
     PictureBudget& pictures() const { return *m_pictures; }
     // Starts a new budget (the designer's preview of a changed text).
     void setPictures(std::shared_ptr<PictureBudget> budget) { m_pictures = std::move(budget); }
