@@ -3,6 +3,8 @@
 //   bench_reportstop
 // - a call past the value bound (randomblob(1e9), printf('%.*c',1e9,'x'), hex of hex of zeroblob(6e7),
 //   30 doublings by replace): the time until it ends by itself;
+// - text searches within the bound (instr, replace, LIKE, GLOB, trim) built to cost the text's
+//   length times the pattern's: the time until they end, and SQLite's own on smaller texts;
 // - calls within the bound on every row of an endless report: the time from "Vazgeç" to the end;
 // - an endless report grouped, stopped: the time from "Vazgeç" to the end;
 // - a report of 10,000,000 rows in three groups: the time to its groups.
@@ -96,6 +98,46 @@ int main(int argc, char** argv)
     measure(reader, QStringLiteral("4 replace over 16 MB"),
             perRow.arg(QStringLiteral("replace(replace(replace(replace(hex(zeroblob(8000000 - n % 2)), '0', 'y'), 'y', '0'), '0', 'y'), 'y', '0')")),
             true);
+
+    // Text searches inside one call: a 16 MB text of "a" and patterns that match nowhere, found
+    // at every place but the last.
+    out << "text searches over 16 MB in one call, until they end\n";
+    const QString text16 = QStringLiteral("replace(hex(zeroblob(8000000)), '0', 'a')");
+    const auto as = [](int n) { return QStringLiteral("replace(hex(zeroblob(%1)), '0', 'a')").arg(n / 2); };
+    const auto one = [&](const QString& what, const QString& expr) {
+        measure(reader, what, QStringLiteral("SELECT %1 AS R").arg(expr), false);
+    };
+    one(QStringLiteral("the text alone"), QStringLiteral("length(%1)").arg(text16));
+    one(QStringLiteral("instr, 100 KB pattern"), QStringLiteral("instr(%1, %2 || 'b')").arg(text16, as(100000)));
+    one(QStringLiteral("instr, 200 B pattern"), QStringLiteral("instr(%1, %2 || 'b')").arg(text16, as(200)));
+    one(QStringLiteral("instr, text, character place"), QStringLiteral("instr('ş' || %1 || 'b', 'ab')").arg(text16));
+    one(QStringLiteral("replace, 100 KB pattern"), QStringLiteral("length(replace(%1, %2 || 'b', 'x'))").arg(text16, as(100000)));
+    one(QStringLiteral("replace, 8,000,000 matches"), QStringLiteral("length(replace(%1, 'aa', 'b'))").arg(text16));
+    one(QStringLiteral("LIKE '%a%a…%b', 400 %"),
+        QStringLiteral("%1 LIKE replace(hex(zeroblob(200)), '0', '%a') || '%b'").arg(text16));
+    one(QStringLiteral("LIKE, run of 998 characters"), QStringLiteral("%1 LIKE '%' || %2 || 'b%'").arg(text16, as(996)));
+    one(QStringLiteral("LIKE, run of 998 with _"), QStringLiteral("%1 LIKE '%_' || %2 || 'b%'").arg(text16, as(996)));
+    one(QStringLiteral("LIKE ESCAPE, run of 998"), QStringLiteral("%1 LIKE '%' || %2 || '!%%' ESCAPE '!'").arg(text16, as(996)));
+    one(QStringLiteral("LIKE, pattern of 1001 bytes"), QStringLiteral("%1 LIKE '%' || %2").arg(text16, as(1000)));
+    one(QStringLiteral("GLOB, run of 998 characters"), QStringLiteral("%1 GLOB '*' || %2 || 'b*'").arg(text16, as(996)));
+    one(QStringLiteral("GLOB, run of 161 sets"),
+        QStringLiteral("%1 GLOB '*' || replace(hex(zeroblob(80)), '0', '[a-c]') || '[^a]*'").arg(text16));
+    one(QStringLiteral("ltrim, 4,000,001 characters to trim"),
+        QStringLiteral("length(ltrim(%1, replace(hex(zeroblob(2000000)), '0', 'b') || 'a'))").arg(text16));
+    one(QStringLiteral("rtrim, 4,000,001 characters to trim"),
+        QStringLiteral("length(rtrim(%1, replace(hex(zeroblob(2000000)), '0', 'b') || 'a'))").arg(text16));
+
+    out << "the same calls on a program connection (SQLite's own), smaller\n";
+    {
+        ReportReader plain(&cat.Conn());
+        const auto own = [&](const QString& what, const QString& expr) {
+            measure(plain, what, QStringLiteral("SELECT %1 AS R").arg(expr), false);
+        };
+        own(QStringLiteral("instr, 1 MB text, 100 KB pattern"), QStringLiteral("instr(%1, %2 || 'b')").arg(as(1000000), as(100000)));
+        own(QStringLiteral("GLOB, 16 MB text, run of 50"), QStringLiteral("%1 GLOB '*' || %2 || 'b*'").arg(text16, as(50)));
+        own(QStringLiteral("ltrim, 2,000 of 1,000,001 characters"),
+            QStringLiteral("length(ltrim(%1, replace(hex(zeroblob(500000)), '0', 'b') || 'a'))").arg(as(2000)));
+    }
 
     out << "groupings\n";
     SqlDataset report(QStringLiteral("QSorgu"), conn.get());

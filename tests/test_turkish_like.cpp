@@ -1,5 +1,6 @@
 // The program's own LIKE (registered on every SQLite connection): Turkish case folding, % and _,
-// an escape character, and a cost that grows with the text, not with the number of "%".
+// an escape character, and a cost that grows with the text, not with the number of "%" or the
+// length of a run between them.
 #include "core/db/TurkishText.h"
 #include <QtTest>
 
@@ -38,6 +39,20 @@ void TestTurkishLike::like_data()
     QTest::newRow("many % over a long note, no match") << "%a%a%a%a%a%a%a%a%x" << a420 << "" << false;
     QTest::newRow("many % over a long note, match") << "%a%a%a%a%a%a%a%a%x" << a420 + QLatin1Char('x') << "" << true;
     QTest::newRow("many % and _ , no match") << "%_%_%_%_%_%_%_%_%_%b" << a420 << "" << false;
+    // Runs longer than one word of bits, and one whose masks would be too large (compared place
+    // by place).
+    const QString a100(100, QLatin1Char('a'));
+    QTest::newRow("long run with _, match") << "%" + a100 + "_b%" << a420 + "xb" << "" << true;
+    QTest::newRow("long run with _, no match") << "%" + a100 + "_b%" << a420 + "x" << "" << false;
+    QTest::newRow("long run, Turkish fold") << "%" + QString(70, QChar(0x130)) + "%" << "x" + QString(70, QLatin1Char('i')) << "" << true;
+    QTest::newRow("long run, fold keeps I apart") << "%" + QString(70, QChar(0x130)) << QString(70, QLatin1Char('I')) << "" << false;
+    QString distinct;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 8000; ++c)
+        distinct.append(QChar(c));
+    QString changed = distinct;
+    changed[4000] = QLatin1Char('x');
+    QTest::newRow("run of 8000 kinds, match") << "%" + distinct + "%" << "ab" + distinct + "cd" << "" << true;
+    QTest::newRow("run of 8000 kinds, no match") << "%" + distinct + "%" << "ab" + changed + distinct.left(10) << "" << false;
 }
 
 void TestTurkishLike::like()

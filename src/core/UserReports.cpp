@@ -5,6 +5,7 @@
 #include "db/DbConnection.h"
 #include "db/SqliteHandle.h"
 #include "db/SqlitePrintfBound.h"
+#include "db/SqliteTextBound.h"
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
@@ -387,8 +388,13 @@ bool guardSqlite(DbConnection* c, QString* error)
         return false;
     }
     sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, MaxReportValueBytes);
+    sqlite3_limit(handle, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, MaxReportPatternBytes);
     if (!BoundSqlitePrintf(handle, MaxReportValueBytes)) {
         *error = QStringLiteral("Rapor bağlantısında printf işlevi sınırlanamadı.");
+        return false;
+    }
+    if (!BoundSqliteTextCalls(handle)) {
+        *error = QStringLiteral("Rapor bağlantısında metin arama işlevleri sınırlanamadı.");
         return false;
     }
     sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr);
@@ -523,6 +529,9 @@ const QList<ErrorCause>& errorCauses()
         {QRegularExpression(QStringLiteral("string or blob too big"), ci),
          QStringLiteral("Raporda %1 MB'tan uzun bir değer oluştu: rapor sorgusundaki bir metin veya değer en çok %1 MB olabilir.")
              .arg(MaxReportValueBytes >> 20)},
+        {QRegularExpression(QStringLiteral("LIKE or GLOB pattern too complex"), ci),
+         QStringLiteral("Raporda bir LIKE veya GLOB deseni çok uzun: desen en çok %1 bayt olabilir.")
+             .arg(QLocale(QLocale::Turkish).toString(MaxReportPatternBytes))},
         {QRegularExpression(QStringLiteral("malformed JSON"), ci),
          QStringLiteral("Raporda JSON işlevlerine verilen bir metin geçerli bir JSON metni değil; sorgudaki JSON metnini "
                         "denetleyin.")},

@@ -52,6 +52,9 @@ ReportText CheckReportText(const QString& sql, Dialect::Engine engine, QString* 
 // only between the steps of a statement, never inside one function call: bounded so, every call
 // (randomblob, printf, replace ...) ends within moments and in bounded memory.
 inline constexpr int MaxReportValueBytes = 16 << 20;
+// The longest LIKE or GLOB pattern of a report on SQLite: matching a text costs up to its length
+// times the pattern's / 64, which stays within moments at the longest value.
+inline constexpr int MaxReportPatternBytes = 1000;
 
 // A user report's own connection to the catalog of company, opened for the report and closed with
 // it (with the returned object). It only reads: on SQLite the file is opened read-only with

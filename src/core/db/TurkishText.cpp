@@ -1,5 +1,6 @@
 #include "TurkishText.h"
 #include "SqliteHandle.h"
+#include "WildcardMatch.h"
 #include <QSqlDatabase>
 #include <QVariant>
 #include <sqlite3.h>
@@ -66,70 +67,39 @@ uint sortWeight(QChar c)
     return table[c.unicode()];
 }
 
-// A LIKE pattern as the runs of characters between its "%" signs; "_" matches any one character.
-// Matching takes each run at its leftmost place after the previous one, which is always right for
-// runs separated by "%": no backtracking, so a pattern of many "%" costs no more than a scan.
-struct LikePattern {
-    struct Unit {
-        QChar c;
-        bool any = false;
-    };
-    QList<QList<Unit>> runs;    // runs[0] before the first "%", the last one after the last "%"
-    bool hasPercent = false;
-
-    LikePattern(const QString& p, QChar esc)
-    {
-        runs.append(QList<Unit>());
-        for (int i = 0; i < p.size(); ++i) {
-            const QChar c = p[i];
-            if (!esc.isNull() && c == esc && i + 1 < p.size()) {
-                runs.last().append(Unit{p[++i], false});
-            } else if (c == QLatin1Char('%')) {
-                hasPercent = true;
-                runs.append(QList<Unit>());
-            } else {
-                runs.last().append(Unit{c, c == QLatin1Char('_')});
-            }
-        }
-    }
-
-    static bool matchesAt(const QList<Unit>& run, const QString& t, qsizetype at)
-    {
-        for (qsizetype k = 0; k < run.size(); ++k)
-            if (!run[k].any && run[k].c != t[at + k])
-                return false;
-        return true;
-    }
-
-    bool matches(const QString& t) const
-    {
-        const QList<Unit>& head = runs.first();
-        if (!hasPercent)
-            return t.size() == head.size() && matchesAt(head, t, 0);
-        const QList<Unit>& tail = runs.last();
-        if (t.size() < head.size() + tail.size() || !matchesAt(head, t, 0))
-            return false;
-        qsizetype pos = head.size();
-        const qsizetype tailStart = t.size() - tail.size();
-        for (qsizetype r = 1; r + 1 < runs.size(); ++r) {
-            const QList<Unit>& run = runs[r];
-            qsizetype at = pos;
-            while (at + run.size() <= tailStart && !matchesAt(run, t, at))
-                ++at;
-            if (at + run.size() > tailStart)
-                return false;
-            pos = at + run.size();
-        }
-        return matchesAt(tail, t, tailStart);
-    }
-};
-
-// Matches text against a pattern already folded with trLower.
-bool foldedLike(const QString& foldedPattern, const QString& text, QChar escape)
+// A LIKE pattern already folded with trLower: "%" is a star, "_" any one character, and the escape
+// character makes the next one plain (a last one is itself plain).
+WildcardPattern likePattern(const QString& folded, QChar esc)
 {
-    const QChar esc = escape.isNull() ? escape : trLower(QString(escape)).at(0);
-    return LikePattern(foldedPattern, esc).matches(trLower(text));
+    WildcardPattern p;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const QChar c = folded[i];
+        if (!esc.isNull() && c == esc && i + 1 < folded.size())
+            p.addChar(folded[++i].unicode());
+        else if (c == QLatin1Char('%'))
+            p.addStar();
+        else if (c == QLatin1Char('_'))
+            p.addAny();
+        else
+            p.addChar(c.unicode());
+    }
+    p.finish();
+    return p;
 }
+
+QChar foldedEscape(QChar escape) { return escape.isNull() ? escape : trLower(QString(escape)).at(0); }
+
+bool likeMatches(const WildcardPattern& p, const QString& text)
+{
+    const QString t = trLower(text);
+    return p.matches(reinterpret_cast<const char16_t*>(t.constData()), size_t(t.size()));
+}
+
+// A statement's pattern, kept for its other rows with the escape it was read with.
+struct CachedLike {
+    QChar escape;
+    WildcardPattern pattern;
+};
 
 QString argText(sqlite3_value* v)
 {
@@ -139,6 +109,11 @@ QString argText(sqlite3_value* v)
 
 void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    // As SQLite's own LIKE: a pattern past the connection's bound is refused before it is read.
+    if (sqlite3_value_bytes(argv[0]) > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -150,16 +125,19 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        esc = e[0];
+        esc = foldedEscape(e[0]);
     }
-    // LIKE(A,B) is "B LIKE A": the pattern comes first. Its folded form is kept for the statement's
-    // other rows, so each row folds only its own text.
-    const auto* cached = static_cast<const QString*>(sqlite3_get_auxdata(ctx, 0));
-    const QString pattern = cached ? *cached : trLower(argText(argv[0]));
-    sqlite3_result_int(ctx, foldedLike(pattern, argText(argv[1]), esc) ? 1 : 0);
+    // LIKE(A,B) is "B LIKE A": the pattern comes first. It is read once for the statement's other
+    // rows, so each row folds only its own text.
+    auto* cached = static_cast<CachedLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (cached && cached->escape == esc) {
+        sqlite3_result_int(ctx, likeMatches(cached->pattern, argText(argv[1])) ? 1 : 0);
+        return;
+    }
+    auto* read = new CachedLike{esc, likePattern(trLower(argText(argv[0])), esc)};
+    sqlite3_result_int(ctx, likeMatches(read->pattern, argText(argv[1])) ? 1 : 0);
     // Set last: SQLite may free the data at once when it cannot keep it.
-    if (!cached)
-        sqlite3_set_auxdata(ctx, 0, new QString(pattern), [](void* p) { delete static_cast<QString*>(p); });
+    sqlite3_set_auxdata(ctx, 0, read, [](void* p) { delete static_cast<CachedLike*>(p); });
 }
 
 void sqlCase(sqlite3_context* ctx, sqlite3_value** argv, bool upper)
@@ -198,7 +176,8 @@ int trCompare(const QString& a, const QString& b)
 
 bool trLike(const QString& pattern, const QString& text, QChar escape)
 {
-    return foldedLike(trLower(pattern), text, escape);
+    const QChar esc = foldedEscape(escape);
+    return likeMatches(likePattern(trLower(pattern), esc), text);
 }
 
 bool registerTurkishFunctions(QSqlDatabase& db)
